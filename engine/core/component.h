@@ -1,0 +1,71 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/handle.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Runtime;
+class Collider;
+
+// The base of every behaviour. Lifecycle (see docs/architecture.md): Awake once when the object first
+// becomes active, OnEnable/OnDisable with activation and `enabled`, Start once before the first Update,
+// OnDestroy when destroyed or when its scene unloads. Inactive objects and disabled components get no frame
+// callbacks.
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    GameObject* gameObject = nullptr;
+    Transform* transform = nullptr;
+    LifeToken life;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    // True when enabled and the object is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+    Runtime& runtime() const;
+    // The object's name, for log lines.
+    const std::string& name() const;
+
+    // Methods that animation events and SendMessage can call by name.
+    void RegisterMessage(const std::string& method, std::function<void()> fn) { messages_[method] = std::move(fn); }
+    // Runs the named method if this component registered it; returns whether it did.
+    bool ReceiveMessage(const std::string& method);
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    // The base Update, FixedUpdate and LateUpdate mark themselves unused, so that the frame skips components
+    // that do not override them.
+    virtual void Update() { skip_ |= kSkipUpdate; }
+    virtual void FixedUpdate() { skip_ |= kSkipFixedUpdate; }
+    virtual void LateUpdate() { skip_ |= kSkipLateUpdate; }
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    virtual void OnTriggerEnter(Collider* /*other*/) {}
+    virtual void OnTriggerStay(Collider* /*other*/) {}
+    virtual void OnTriggerExit(Collider* /*other*/) {}
+
+private:
+    friend class GameObject;
+    friend class Runtime;
+    enum : unsigned char { kSkipUpdate = 1, kSkipFixedUpdate = 2, kSkipLateUpdate = 4 };
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    // OnEnable has run without a matching OnDisable.
+    bool live_ = false;
+    unsigned char skip_ = 0;
+    std::unordered_map<std::string, std::function<void()>> messages_;
+};
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class LogType { Info, Warning, Error };
+
+// The run's log. Lines go to standard error (unless muted) and to every subscriber of the log-message
+// event. The static helpers write to the current runtime's log, or to standard error when there is none.
+class Log {
+public:
+    using Listener = std::function<void(const std::string& message, LogType type)>;
+
+    void Write(LogType type, const std::string& message);
+    // Returns an id for Unsubscribe.
+    int Subscribe(Listener fn);
+    void Unsubscribe(int id);
+    // Lines below this level are not printed (they still reach subscribers).
+    LogType printLevel = LogType::Info;
+    bool muted = false;
+
+    static void Info(const std::string& message);
+    static void Warning(const std::string& message);
+    static void Error(const std::string& message);
+
+private:
+    std::vector<std::pair<int, Listener>> listeners_;
+    int nextId_ = 1;
+    int depth_ = 0;
+};
+
+}  // namespace engine

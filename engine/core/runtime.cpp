@@ -1,0 +1,202 @@
+#include "engine/core/runtime.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+namespace {
+Runtime* g_current = nullptr;
+}
+
+Runtime::Runtime(Options opts)
+    : options(std::move(opts)), random(options.seed), templates(*this), scenes(*this), previous_(g_current) {
+    files.assetsRoot = options.assetsRoot;
+    files.persistentDataPath = options.dataDir;
+    g_current = this;
+}
+
+Runtime::~Runtime() {
+    shuttingDown_ = true;
+    Runtime* saved = g_current;
+    g_current = this;
+    scenes.UnloadAll();
+    // Modules go in the reverse order of their creation, each while the ones made before it still exist.
+    while (!owners_.empty()) owners_.pop_back();
+    services_.clear();
+    store_.clear();
+    g_current = saved == this ? previous_ : saved;
+}
+
+Runtime& Runtime::Current() { return *g_current; }
+Runtime* Runtime::TryCurrent() { return g_current; }
+
+void Runtime::LogFailure(const char* what, const std::string& objectName) {
+    std::string why = "unknown exception";
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        why = e.what();
+    } catch (...) {
+    }
+    log.Write(LogType::Error, std::string(what) + " of \"" + objectName + "\" failed: " + why);
+}
+
+bool Runtime::Boot() {
+    for (auto& hook : bootHooks_) Guard("before-first-scene hook", "Runtime", [&] { hook(*this); });
+    return scenes.LoadScene("Boot");
+}
+
+void Runtime::RunPhase(FramePhase phase) {
+    // By index: a phase may create a module.
+    for (size_t i = 0; i < services_.size(); ++i) {
+        RuntimeService* s = services_[i];
+        Guard("frame phase", "engine", [&] { s->OnPhase(phase); });
+    }
+}
+
+void Runtime::CollectLive(std::vector<Component*>& out) {
+    out.clear();
+    for (Scene* s : scenes.loadedScenes())
+        for (auto& root : s->roots_)
+            root->Walk(false, [&](const GameObject& o) {
+                if (!o.activeInHierarchy_ || o.destroying_) return true;
+                for (auto& c : o.components_)
+                    if (c->live_) out.push_back(c.get());
+                return true;
+            });
+}
+
+template <class Fn>
+void Runtime::ForEachLive(const char* what, unsigned char skipBit, Fn&& call) {
+    // Walk a snapshot: callbacks may create, move, deactivate or destroy objects.
+    std::vector<Component*> list;
+    list.swap(scratch_);
+    CollectLive(list);
+    for (Component* c : list) {
+        if (c->skip_ & skipBit) continue;
+        if (!c->live_ || c->gameObject->destroying_) continue;
+        Guard(what, c->gameObject->name, [&] { call(c); });
+    }
+    list.swap(scratch_);
+}
+
+void Runtime::Frame(float dt) {
+    Runtime* saved = g_current;
+    g_current = this;
+    if (dt < 0.0f) dt = 0.0f;
+    const float cut = std::min(dt, time.maximumDeltaTime);
+    const float scaled = cut * time.timeScale;
+    time.unscaledDeltaTime = dt;
+    time.deltaTime = scaled;
+    time.time += scaled;
+    time.unscaledTime += dt;
+    ++time.frameCount;
+    inFrame_ = true;
+
+    RunPhase(FramePhase::Input);
+
+    accumulator_ += scaled;
+    const double step = time.fixedDeltaTime;
+    // A hair of slack so that 1/30 s frames against 0.02 s steps do not lose a step to rounding.
+    while (step > 0.0 && accumulator_ + 1e-7 >= step) {
+        accumulator_ -= step;
+        time.inFixedStep = true;
+        time.deltaTime = time.fixedDeltaTime;
+        ForEachLive("FixedUpdate", Component::kSkipFixedUpdate, [](Component* c) { c->FixedUpdate(); });
+        RunPhase(FramePhase::PhysicsStep);
+        time.inFixedStep = false;
+        time.deltaTime = scaled;
+    }
+    if (accumulator_ < 0.0) accumulator_ = 0.0;
+
+    ForEachLive("Start", 0, [](Component* c) {
+        if (c->started_) return;
+        c->started_ = true;
+        c->Start();
+    });
+    ForEachLive("Update", Component::kSkipUpdate, [](Component* c) {
+        if (c->started_) c->Update();
+    });
+    RunPhase(FramePhase::Scheduled);
+    RunPhase(FramePhase::Tweens);
+    ForEachLive("LateUpdate", Component::kSkipLateUpdate, [](Component* c) {
+        if (c->started_) c->LateUpdate();
+    });
+    RunPhase(FramePhase::Render);
+
+    RunPhase(FramePhase::EndOfFrame);
+    FlushDestroyed();
+    inFrame_ = false;
+    scenes.EndOfFrame();
+    FlushDestroyed();
+    g_current = saved;
+}
+
+void Runtime::QueueDestroy(GameObject* obj) {
+    if (!obj || obj->destroying_) return;
+    obj->Walk(true, [](const GameObject& o) {
+        const_cast<GameObject&>(o).destroying_ = true;
+        return true;
+    });
+    destroyObjects_.emplace_back(obj);
+}
+
+void Runtime::QueueDestroy(Component* c) {
+    if (c) destroyComponents_.emplace_back(c);
+}
+
+void Runtime::NotifyComponentStopped(Component& c, bool destroyed) {
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->OnComponentStopped(c, destroyed);
+}
+
+void Runtime::TearDownComponent(Component& c) {
+    if (c.live_) {
+        c.live_ = false;
+        Guard("OnDisable", c.name(), [&] { c.OnDisable(); });
+    }
+    if (c.awoken_) {
+        c.awoken_ = false;
+        Guard("OnDestroy", c.name(), [&] { c.OnDestroy(); });
+    }
+    NotifyComponentStopped(c, true);
+}
+
+void Runtime::TearDown(GameObject& obj) {
+    obj.destroying_ = true;
+    obj.activeInHierarchy_ = false;
+    for (size_t i = 0; i < obj.components_.size(); ++i) TearDownComponent(*obj.components_[i]);
+    for (size_t i = 0; i < obj.children_.size(); ++i) TearDown(*obj.children_[i]);
+}
+
+void Runtime::FlushDestroyed() {
+    // OnDestroy may destroy more; go until the queues are empty.
+    while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
+        auto components = std::move(destroyComponents_);
+        destroyComponents_.clear();
+        for (auto& h : components) {
+            Component* c = h.get();
+            if (!c) continue;
+            TearDownComponent(*c);
+            if (!h) continue;
+            auto& list = c->gameObject->components_;
+            std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        }
+        auto objects = std::move(destroyObjects_);
+        destroyObjects_.clear();
+        for (auto& h : objects) {
+            GameObject* o = h.get();
+            if (!o) continue;
+            TearDown(*o);
+            if (!h) continue;
+            // Dropping the owner frees the subtree; its handles read null from here on.
+            std::unique_ptr<GameObject> owned = o->ReleaseFromParent();
+            owned.reset();
+        }
+    }
+}
+
+}  // namespace engine

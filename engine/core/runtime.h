@@ -1,0 +1,147 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/files.h"
+#include "engine/core/handle.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/templates.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+class Component;
+class GameObject;
+
+// The steps of one frame in which engine modules (input, physics, routines, tweens, rendering) take part.
+enum class FramePhase { Input, PhysicsStep, Scheduled, Tweens, Render, EndOfFrame };
+
+// An engine module that lives in the runtime and takes part in the frame. Created on first access through
+// Runtime::Get<T>(), destroyed with the runtime in the reverse order of creation.
+class RuntimeService {
+public:
+    virtual ~RuntimeService() = default;
+    virtual void OnPhase(FramePhase /*phase*/) {}
+    // A component's object was deactivated (its routines stop) or the component is going away.
+    virtual void OnComponentStopped(Component& /*c*/, bool /*destroyed*/) {}
+};
+
+// Everything of one run: scenes, time, random numbers, the log, files, templates, the engine modules and the
+// game's singletons. One runtime is current at a time; tests make a fresh one each.
+class Runtime {
+public:
+    struct Options {
+        std::filesystem::path assetsRoot;
+        std::filesystem::path dataDir;
+        std::uint64_t seed = 1;
+        bool headless = true;
+    };
+
+    explicit Runtime(Options options);
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+    ~Runtime();
+
+    static Runtime& Current();
+    static Runtime* TryCurrent();
+
+    const Options options;
+    Time time;
+    Random random;
+    Log log;
+    Files files;
+    Templates templates;
+    SceneManager scenes;
+
+    // One frame in the order of docs/architecture.md; `dt` is the unscaled frame time.
+    void Frame(float dt);
+    // Runs the before-first-scene hooks, then loads the scene "Boot".
+    bool Boot();
+    void AddBeforeFirstSceneHook(std::function<void(Runtime&)> hook) { bootHooks_.push_back(std::move(hook)); }
+
+    // A module or singleton stored in this runtime, made on first use with T(Runtime&) or T().
+    template <class T>
+    T& Get() {
+        auto it = store_.find(typeid(T));
+        if (it != store_.end()) return *static_cast<T*>(it->second.ptr);
+        return Emplace<T>();
+    }
+    template <class T>
+    T* Find() const {
+        auto it = store_.find(typeid(T));
+        return it == store_.end() ? nullptr : static_cast<T*>(it->second.ptr);
+    }
+    // Runs `fn`; an exception is caught, logged with `what` and the object's name, and false returned.
+    template <class Fn>
+    bool Guard(const char* what, const std::string& objectName, Fn&& fn) {
+        try {
+            fn();
+            return true;
+        } catch (...) {
+            LogFailure(what, objectName);
+            return false;
+        }
+    }
+    // Logs the exception being handled.
+    void LogFailure(const char* what, const std::string& objectName);
+
+    // Objects waiting for removal at the end of this frame.
+    void QueueDestroy(GameObject* obj);
+    void QueueDestroy(Component* c);
+    void NotifyComponentStopped(Component& c, bool destroyed);
+    // Removes queued objects now (end of frame; tests may call it too).
+    void FlushDestroyed();
+    // Runs OnDisable and OnDestroy over a subtree that is going away now (destroy, scene unload, shutdown).
+    void TearDown(GameObject& obj);
+    bool shuttingDown() const { return shuttingDown_; }
+    // Inside Frame(): callbacks are under way.
+    bool inFrame() const { return inFrame_; }
+
+private:
+    struct Held {
+        void* ptr = nullptr;
+        std::shared_ptr<void> owner;
+    };
+    template <class T>
+    T& Emplace() {
+        std::shared_ptr<T> obj;
+        if constexpr (std::is_constructible_v<T, Runtime&>)
+            obj = std::make_shared<T>(*this);
+        else
+            obj = std::make_shared<T>();
+        T* raw = obj.get();
+        store_[typeid(T)] = Held{raw, obj};
+        order_.push_back(raw);
+        owners_.push_back(obj);
+        if constexpr (std::is_base_of_v<RuntimeService, T>) services_.push_back(raw);
+        return *raw;
+    }
+    void RunPhase(FramePhase phase);
+    void CollectLive(std::vector<Component*>& out);
+    template <class Fn>
+    void ForEachLive(const char* what, unsigned char skipBit, Fn&& call);
+    void TearDownComponent(Component& c);
+
+    std::unordered_map<std::type_index, Held> store_;
+    std::vector<void*> order_;
+    std::vector<std::shared_ptr<void>> owners_;
+    std::vector<RuntimeService*> services_;
+    std::vector<std::function<void(Runtime&)>> bootHooks_;
+    std::vector<Handle<GameObject>> destroyObjects_;
+    std::vector<Handle<Component>> destroyComponents_;
+    std::vector<Component*> scratch_;
+    double accumulator_ = 0.0;
+    Runtime* previous_ = nullptr;
+    bool shuttingDown_ = false;
+    bool inFrame_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+#include <string>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class GameObject;
+
+enum class Space { World, Self };
+
+// Placement of a GameObject relative to its parent. The hierarchy itself (parent, ordered children) is kept
+// by the GameObject; Transform reads and edits it in the usual terms.
+class Transform {
+public:
+    explicit Transform(GameObject* owner) : gameObject(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject* const gameObject;
+
+    // Local placement.
+    Vector3 localPosition{0.0f};
+    Quaternion localRotation = IdentityRotation();
+    Vector3 localScale{1.0f};
+
+    Vector3 position() const;
+    void SetPosition(const Vector3& world);
+    Quaternion rotation() const;
+    void SetRotation(const Quaternion& world);
+    Vector3 localEulerAngles() const { return EulerAngles(localRotation); }
+    void SetLocalEulerAngles(const Vector3& deg) { localRotation = Euler(deg); }
+    Vector3 eulerAngles() const { return EulerAngles(rotation()); }
+    void SetEulerAngles(const Vector3& deg) { SetRotation(Euler(deg)); }
+    Vector3 lossyScale() const;
+
+    Vector3 forward() const { return rotation() * Vector3(0, 0, 1); }
+    Vector3 up() const { return rotation() * Vector3(0, 1, 0); }
+    Vector3 right() const { return rotation() * Vector3(1, 0, 0); }
+
+    // Moves by `delta`, read along this transform's own axes (Space::Self) or the world's.
+    void Translate(const Vector3& delta, Space space = Space::Self);
+    void Rotate(const Vector3& eulerDegrees, Space space = Space::Self);
+    void LookAt(const Vector3& worldTarget, const Vector3& worldUp = Vector3(0, 1, 0));
+
+    Matrix4 localToWorldMatrix() const;
+    Matrix4 worldToLocalMatrix() const;
+    Vector3 TransformPoint(const Vector3& local) const;
+    Vector3 InverseTransformPoint(const Vector3& world) const;
+    Vector3 TransformDirection(const Vector3& local) const { return rotation() * local; }
+
+    // Hierarchy.
+    Transform* parent() const;
+    // Re-parents; with `worldPositionStays` the world placement is kept, otherwise the local one.
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    int childCount() const;
+    Transform* GetChild(int index) const;
+    // Walks child names separated by '/', inactive children included; null when a name is missing.
+    Transform* Find(const std::string& path) const;
+    Transform* root() const;
+    bool IsChildOf(const Transform* ancestor) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+};
+
+}  // namespace engine

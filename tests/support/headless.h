@@ -1,0 +1,39 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/runtime.h"
+
+namespace engine::test {
+
+// A fresh runtime for one test: the repository's assets, a temporary data folder of its own (removed
+// afterwards), no window, and frames stepped by hand.
+class Headless {
+public:
+    explicit Headless(std::uint64_t seed = 1, std::filesystem::path assets = {});
+    ~Headless();
+
+    Runtime& rt() { return *rt_; }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+    // The repository's assets folder.
+    static std::filesystem::path AssetsRoot();
+
+    // Steps `n` frames of `dt` seconds.
+    void Step(int n = 1, float dt = 1.0f / 30.0f);
+    // Steps until `done()` or `maxFrames` frames; returns whether `done()` became true.
+    template <class Pred>
+    bool StepUntil(Pred done, int maxFrames, float dt = 1.0f / 30.0f) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done()) return true;
+            Step(1, dt);
+        }
+        return done();
+    }
+
+private:
+    std::filesystem::path dataDir_;
+    std::unique_ptr<Runtime> rt_;
+};
+
+}  // namespace engine::test
