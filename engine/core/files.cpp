@@ -61,7 +61,11 @@ Files::WriteResult Files::WriteAtomic(const fs::path& path, const std::string& b
     if (ec) return fail("cannot create folder: " + ec.message());
 
     static thread_local std::mt19937 gen{std::random_device{}()};
-    const fs::path tmp = dir / ("." + path.filename().string() + ".tmp-" + std::to_string(gen()));
+    std::string tmpName = ".";
+    tmpName += path.filename().string();
+    tmpName += ".tmp-";
+    tmpName += std::to_string(gen());
+    const fs::path tmp = dir / tmpName;
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return fail(std::string("cannot create temporary file: ") + std::strerror(errno));
     const bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
