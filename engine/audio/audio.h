@@ -1,0 +1,95 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_device.h"
+#include "engine/core/handle.h"
+#include "engine/core/runtime.h"
+
+namespace engine {
+
+class AudioSource;
+
+// The run's audio: the clip cache, every play in progress and the device that makes them heard.
+//
+// The service keeps each play's time itself, from the clips' lengths and the unscaled frame time, on either
+// device, so that what is playing, and for how long, is the same in a window and headless. Time advances at
+// the start of each frame: a play started in a frame has run for the next frame's length at the next frame.
+class Audio : public RuntimeService {
+  public:
+    enum class Device { Silent, Real };
+
+    // Opens the real device unless the run is headless.
+    explicit Audio(Runtime& rt);
+    ~Audio() override;
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
+
+    // Closes the current device (every play stops) and opens `wanted`. A real device that cannot open
+    // leaves the silent one, with a log line. Returns the device in use.
+    Device OpenDevice(Device wanted);
+    Device device() const;
+
+    // The clip <assets>/Audio/<name>.wav, read once and cached. A clip that is missing or unreadable is
+    // logged the first time it is asked for and reads null from then on.
+    std::shared_ptr<const AudioClip> LoadClip(const std::string& name);
+
+    struct Sound {
+        std::string clip;
+        const AudioSource* source = nullptr;
+        float time = 0.0f;
+        bool oneShot = false;
+        bool paused = false;
+        // A real device is making it heard.
+        bool audible = false;
+    };
+    // Every play in progress (paused ones included), oldest first.
+    std::vector<Sound> Playing() const;
+    // Plays in progress and not paused.
+    int playingCount() const;
+    // Plays started since the run began.
+    std::uint64_t playsStarted() const { return playsStarted_; }
+
+    void OnPhase(FramePhase phase) override;
+
+  private:
+    friend class AudioSource;
+
+    struct Voice {
+        Handle<AudioSource> source;
+        std::shared_ptr<const AudioClip> clip;
+        double time = 0.0;
+        float volumeScale = 1.0f;
+        float appliedVolume = -1.0f;
+        bool oneShot = false;
+        bool paused = false;
+        // Whether the device plays it as a loop; the source's `loop` may change while it plays.
+        bool deviceLoops = false;
+        Playback playback;
+    };
+
+    void Start(AudioSource& source, std::shared_ptr<const AudioClip> clip, bool oneShot, float volumeScale);
+    // Ends the plays of `source`: its main play, or all of them.
+    void StopSource(const AudioSource& source, bool oneShotsToo);
+    void PauseSource(const AudioSource& source, bool paused);
+    Voice* MainVoice(const AudioSource& source);
+    const Voice* MainVoice(const AudioSource& source) const;
+    bool SourcePlaying(const AudioSource& source) const;
+    int SourcePlayingCount(const AudioSource& source) const;
+
+    void Advance(double dt);
+    float VolumeOf(const Voice& v) const;
+    void HaltAll();
+
+    Runtime& rt_;
+    std::unique_ptr<AudioDevice> device_;
+    std::unordered_map<std::string, std::shared_ptr<const AudioClip>> clips_;
+    std::vector<Voice> voices_;
+    std::uint64_t playsStarted_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+#include "engine/audio/audio_device.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+constexpr int kMixChannels = 32;
+
+class SdlAudioDevice final : public AudioDevice {
+  public:
+    SdlAudioDevice() = default;
+    ~SdlAudioDevice() override {
+        Mix_HaltChannel(-1);
+        for (auto& [path, chunk] : chunks_)
+            if (chunk) Mix_FreeChunk(chunk);
+        chunks_.clear();
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    bool real() const override { return true; }
+
+    bool Prepare(const AudioClip& clip, std::string* error) override { return Chunk(clip, error) != nullptr; }
+
+    Playback Start(const AudioClip& clip, bool loop, float volume) override {
+        Mix_Chunk* chunk = Chunk(clip, nullptr);
+        if (!chunk) return {};
+        const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        if (channel < 0 || channel >= kMixChannels) return {};
+        Mix_Volume(channel, ToMixVolume(volume));
+        const std::uint64_t serial = ++nextSerial_;
+        owner_[static_cast<size_t>(channel)] = serial;
+        return {channel, serial};
+    }
+
+    void Halt(const Playback& p) override {
+        if (Owns(p)) Mix_HaltChannel(p.channel);
+    }
+    void SetPaused(const Playback& p, bool paused) override {
+        if (!Owns(p)) return;
+        if (paused)
+            Mix_Pause(p.channel);
+        else
+            Mix_Resume(p.channel);
+    }
+    void SetVolume(const Playback& p, float volume) override {
+        if (Owns(p)) Mix_Volume(p.channel, ToMixVolume(volume));
+    }
+
+  private:
+    static int ToMixVolume(float v) {
+        return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+    }
+
+    // The channel has not been handed to a later play since `p` started on it.
+    bool Owns(const Playback& p) const {
+        return p.audible() && p.channel < kMixChannels && owner_[static_cast<size_t>(p.channel)] == p.serial;
+    }
+
+    Mix_Chunk* Chunk(const AudioClip& clip, std::string* error) {
+        const std::string key = clip.path.string();
+        auto it = chunks_.find(key);
+        if (it != chunks_.end()) return it->second;
+        Mix_Chunk* chunk = Mix_LoadWAV(key.c_str());
+        if (!chunk && error) *error = Mix_GetError();
+        // A clip the mixer cannot read is remembered as such and plays silently.
+        chunks_[key] = chunk;
+        return chunk;
+    }
+
+    std::unordered_map<std::string, Mix_Chunk*> chunks_;
+    // The serial of the last play started on each channel.
+    std::vector<std::uint64_t> owner_ = std::vector<std::uint64_t>(kMixChannels, 0);
+    std::uint64_t nextSerial_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioDevice> MakeSilentAudioDevice() {
+    return std::make_unique<AudioDevice>();
+}
+
+std::unique_ptr<AudioDevice> OpenSdlAudioDevice(std::string* error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (error) *error = std::string("SDL audio: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        if (error) *error = std::string("SDL_mixer: ") + Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    Mix_AllocateChannels(kMixChannels);
+    return std::make_unique<SdlAudioDevice>();
+}
+
+}  // namespace engine

@@ -1,0 +1,152 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/runtime.h"
+
+namespace engine {
+
+// The keys the game and the tools read. The window maps its own key codes onto these; others are dropped.
+// clang-format off
+enum class Key {
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+    Escape, Return, Space, Backspace, Tab, Left, Right, Up, Down,
+    Count
+};
+// clang-format on
+
+enum class GestureType {
+    // The touch went down this frame. Its position is where it went down.
+    TouchBegan,
+    // The touch is held and moved this frame: a one-finger drag.
+    Drag,
+    // The touch is held and did not move this frame.
+    Stationary,
+    // The touch was lifted this frame.
+    TouchEnded,
+};
+
+// This frame's gesture of the one touch (a finger or the left mouse button).
+struct Gesture {
+    GestureType type = GestureType::TouchBegan;
+    // Reference units (see Input).
+    Vector2 position{0.0f};
+    Vector2 startPosition{0.0f};
+    // Movement since the gesture of the last frame, in reference units; zero unless `type` is Drag.
+    Vector2 swipe{0.0f};
+    int touchCount = 1;
+};
+
+// Turns the frame's raw events into the frame's input state during FramePhase::Input: the current gesture,
+// the pointer and the keys. Events come from the window or are injected (tests, the autoplay bot); both go
+// through the same queue and take effect at the next Input phase, so read the state from FixedUpdate or
+// Update on.
+//
+// Positions are in reference units of the portrait canvas: x right from 0 to 720, y up from 0 to 1280,
+// origin at the bottom left. The window's pixels (y down from the top left) map onto the canvas fitted
+// whole and centred in the window; points in the bars beside it fall outside 0..720 or 0..1280.
+//
+// Each frame takes at most one press or release of the pointer and of each key: an event that would be a
+// second one (a tap that goes down and up between two frames) waits for the next frame, so that no press
+// goes unseen.
+class Input : public RuntimeService {
+  public:
+    static constexpr float kReferenceWidth = 720.0f;
+    static constexpr float kReferenceHeight = 1280.0f;
+
+    // Asked when a touch begins, with its position: true means the press landed on a widget, and the touch
+    // makes no gesture until it is lifted (the pointer state still follows it, for the widgets).
+    std::function<bool(Vector2)> pointerOverUi;
+
+    // --- This frame's state ---
+
+    // The gesture of this frame, or null when the pointer is up and was not lifted this frame, or when the
+    // touch was claimed by the interface.
+    const Gesture* currentGesture() const { return hasGesture_ ? &gesture_ : nullptr; }
+    Vector2 pointerPosition() const { return pointer_; }
+    // Where the touch held now (or last) went down.
+    Vector2 pressPosition() const { return touchStart_; }
+    bool pointerHeld() const { return held_; }
+    bool pointerPressedThisFrame() const { return pressed_; }
+    bool pointerReleasedThisFrame() const { return released_; }
+    // The touch held now (or lifted this frame) went down on a widget.
+    bool pointerClaimedByUi() const { return claimed_; }
+
+    bool GetKey(Key key) const;
+    bool GetKeyDown(Key key) const;
+    bool GetKeyUp(Key key) const;
+    bool anyKey() const;
+    bool anyKeyDown() const;
+
+    // --- Injection (reference units); each takes effect at the next Input phase ---
+
+    void InjectTouchDown(Vector2 position);
+    void InjectTouchMove(Vector2 position);
+    void InjectTouchUp(Vector2 position);
+    void InjectKey(Key key, bool down);
+    // A press and release of `key` over two frames.
+    void InjectKeyPress(Key key);
+    // A drag from `from` to `to`: down at the next Input phase, then `frames` frames each moving an equal
+    // part of the way (each a Drag gesture), then, when `release`, up at `to` the frame after.
+    void InjectDrag(Vector2 from, Vector2 to, int frames, bool release = true);
+    // A tap: down, then up at the same point the next frame.
+    void InjectTap(Vector2 position);
+    // Events still waiting for a later Input phase.
+    bool hasPendingInput() const;
+
+    // --- The window's raw events, in window pixels (y down from the top left) ---
+
+    void WindowPointerDown(Vector2 pixel, Vector2 windowSize);
+    void WindowPointerMove(Vector2 pixel, Vector2 windowSize);
+    void WindowPointerUp(Vector2 pixel, Vector2 windowSize);
+    void WindowKey(Key key, bool down) { InjectKey(key, down); }
+    // The window lost focus: whatever is held is let go at the next Input phase.
+    void ReleaseAll();
+
+    // The mapping between window pixels and reference units, shared with the renderer of the canvas.
+    static float ReferenceScale(Vector2 windowSize);
+    static Vector2 WindowToReference(Vector2 pixel, Vector2 windowSize);
+    static Vector2 ReferenceToWindow(Vector2 reference, Vector2 windowSize);
+
+    void OnPhase(FramePhase phase) override;
+
+  private:
+    enum class EventType { Down, Move, Up, KeyDown, KeyUp, Cancel };
+    struct Event {
+        EventType type;
+        Vector2 position{0.0f};
+        Key key = Key::Count;
+    };
+
+    void Queue(int frameOffset, Event e);
+    void BeginFrame();
+    // Applies one event; false when it would be a second press or release this frame (it then waits).
+    bool Apply(const Event& e);
+    void MakeGesture();
+    // What letting go of everything held takes, as events.
+    std::vector<Event> CancelEvents() const;
+
+    // pending_[0] is taken at the next Input phase, pending_[k] k phases later.
+    std::deque<std::vector<Event>> pending_;
+
+    Vector2 pointer_{0.0f};
+    // Where the last frame's gesture left the touch; the next drag's swipe is measured from here.
+    Vector2 lastGesturePosition_{0.0f};
+    Vector2 touchStart_{0.0f};
+    bool held_ = false;
+    bool pressed_ = false;
+    bool released_ = false;
+    bool claimed_ = false;
+    bool hasGesture_ = false;
+    Gesture gesture_;
+
+    static constexpr int kKeyCount = static_cast<int>(Key::Count);
+    bool keyHeld_[kKeyCount] = {};
+    bool keyDown_[kKeyCount] = {};
+    bool keyUp_[kKeyCount] = {};
+};
+
+}  // namespace engine

@@ -1,0 +1,245 @@
+// Audio: clips by name, sources that play, overlap, loop and stop, on the silent device and the real one.
+#include "engine/audio/audio.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/game_object.h"
+#include "tests/support/headless.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every clip the game asks for by name.
+const std::vector<std::string> kGameClips = {
+    "heel",       "success", "failed",     "balloon",   "basketball",   "bread",  "can",
+    "cup",        "color",   "color back", "colorball", "duck-octopus", "egg",    "milk",
+    "honey",      "hotdog",  "keyboard",   "piano",     "magic cube",   "orange", "piggybank",
+    "plant cube", "roach",   "sushi",      "diamond",   "lighter",
+};
+
+class AudioTest : public ::testing::Test {
+  protected:
+    std::vector<std::string> warnings;  // before the runtime: its shutdown may still log
+    test::Headless h;
+    Audio& audio = h.rt().Get<Audio>();
+    AudioSource* source = GameObject::New("Speaker")->AddComponent<AudioSource>();
+
+    void SetUp() override {
+        h.rt().log.muted = true;
+        h.rt().log.Subscribe([this](const std::string& m, LogType t) {
+            if (t != LogType::Info) warnings.push_back(m);
+        });
+    }
+    std::shared_ptr<const AudioClip> Clip(const std::string& name) {
+        auto c = audio.LoadClip(name);
+        EXPECT_TRUE(c) << name;
+        return c;
+    }
+    // Steps frames until `seconds` of audio time have passed (frames of 1/30 s).
+    void Run(double seconds) { h.Step(static_cast<int>(seconds * 30.0 + 0.5)); }
+};
+
+TEST_F(AudioTest, EveryGameClipIsAShortMono16BitWav) {
+    for (const std::string& name : kGameClips) {
+        auto clip = Clip(name);
+        if (!clip) continue;
+        EXPECT_EQ(clip->name, name);
+        EXPECT_EQ(clip->frequency, 44100) << name;
+        EXPECT_EQ(clip->channels, 1) << name;
+        EXPECT_EQ(clip->bitsPerSample, 16) << name;
+        EXPECT_GE(clip->length, 0.1f) << name;
+        EXPECT_LE(clip->length, 1.5f) << name;
+        EXPECT_NEAR(clip->length, static_cast<float>(fs::file_size(clip->path) - 44) / 2 / 44100, 1e-4)
+            << name;
+    }
+    EXPECT_EQ(Clip("can").get(), Clip("can").get()) << "loaded once, then cached";
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
+
+TEST_F(AudioTest, MissingClipIsLoggedOnceAndPlaysNothing) {
+    EXPECT_EQ(audio.LoadClip("no such clip"), nullptr);
+    EXPECT_EQ(audio.LoadClip("no such clip"), nullptr);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("no such clip"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("Audio/no such clip.wav"), std::string::npos)
+        << "names the file: " << warnings[0];
+
+    source->clip = audio.LoadClip("no such clip");
+    source->Play();
+    source->PlayOneShot(audio.LoadClip("no such clip"));
+    h.Step();
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_EQ(audio.playsStarted(), 0u);
+    EXPECT_EQ(warnings.size(), 1u) << "not logged again when played";
+}
+
+TEST_F(AudioTest, OneShotsOverlapUntilEachClipLengthPasses) {
+    auto balloon = Clip("balloon");  // 0.3 s
+    auto can = Clip("can");          // 0.7 s
+    source->PlayOneShot(can);
+    h.Step(3);  // 0.1 s
+    source->PlayOneShot(balloon);
+    source->PlayOneShot(balloon);
+    h.Step();
+    EXPECT_EQ(source->playingCount(), 3) << "a second sound never cuts off the first";
+    EXPECT_TRUE(source->isPlaying());
+    Run(0.3);  // can at 0.43 s, balloons past their 0.3 s
+    ASSERT_EQ(audio.Playing().size(), 1u);
+    EXPECT_EQ(audio.Playing()[0].clip, "can");
+    EXPECT_NEAR(audio.Playing()[0].time, 0.1 + 1.0 / 30 + 0.3, 1e-3);
+    Run(0.3);
+    EXPECT_FALSE(source->isPlaying()) << "the can ends at 0.7 s";
+    EXPECT_EQ(audio.playsStarted(), 3u);
+}
+
+TEST_F(AudioTest, PlayRestartsButTheCallerCanKeepMusicRunning) {
+    auto heel = Clip("heel");
+    source->clip = heel;
+    source->Play();
+    source->loop = true;  // the game sets looping after starting the music
+    Run(0.5);
+    EXPECT_NEAR(source->time(), 0.5, 1e-3);
+
+    // The game's "play the music unless it plays" rule, built on isPlaying and clip.
+    auto playMusic = [&](std::shared_ptr<const AudioClip> c) {
+        if (source->isPlaying()) return;
+        source->clip = c;
+        source->Play();
+    };
+    playMusic(Clip("success"));
+    Run(0.1);
+    EXPECT_EQ(source->clip, heel) << "a request while the music plays leaves it running";
+    EXPECT_NEAR(source->time(), 0.6, 1e-3);
+
+    Run(0.6);  // past the clip's 1 s end: looping
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_NEAR(source->time(), 0.2, 1e-3);
+
+    source->Play();
+    EXPECT_FLOAT_EQ(source->time(), 0.0f) << "the engine's Play restarts";
+    EXPECT_EQ(source->playingCount(), 1);
+
+    source->Stop();
+    EXPECT_FALSE(source->isPlaying());
+    playMusic(Clip("success"));
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_EQ(source->clip->name, "success") << "after Stop the requested clip starts";
+}
+
+TEST_F(AudioTest, StopPauseAndDeactivation) {
+    source->clip = Clip("piano");
+    source->Play();
+    source->PlayOneShot(Clip("egg"));
+    h.Step(3);
+    source->Pause();
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_EQ(audio.Playing().size(), 2u) << "paused plays are kept";
+    Run(1.0);
+    source->UnPause();
+    EXPECT_NEAR(source->time(), 0.1, 1e-3) << "time stood still while paused";
+    EXPECT_EQ(source->playingCount(), 2);
+
+    source->Stop();
+    EXPECT_EQ(source->playingCount(), 0) << "Stop ends the one-shots too";
+
+    source->Play();
+    source->gameObject->SetActive(false);
+    EXPECT_EQ(audio.Playing().size(), 0u) << "a deactivated source goes quiet";
+    source->Play();
+    EXPECT_EQ(audio.Playing().size(), 0u) << "an inactive source does not play";
+    source->gameObject->SetActive(true);
+
+    source->Play();
+    Destroy(source->gameObject);
+    h.Step();
+    EXPECT_TRUE(audio.Playing().empty()) << "a destroyed source's plays end";
+}
+
+TEST_F(AudioTest, LoopingCanBeSwitchedOnAndOffWhilePlaying) {
+    source->clip = Clip("sushi");  // 0.3 s
+    source->loop = true;
+    source->Play();
+    Run(1.0);
+    EXPECT_TRUE(source->isPlaying());
+    source->loop = false;
+    Run(0.4);
+    EXPECT_FALSE(source->isPlaying()) << "ends at the end of the current turn";
+}
+
+TEST_F(AudioTest, UnreadableClipIsLoggedWithItsReason) {
+    const fs::path dir = h.dataDir() / "assets";
+    fs::create_directories(dir / "Audio");
+    std::ofstream(dir / "Audio" / "broken.wav") << "RIFF....WAVEjunk";
+    test::Headless other(1, dir);
+    other.rt().log.muted = true;
+    std::vector<std::string> lines;
+    other.rt().log.Subscribe([&](const std::string& m, LogType) { lines.push_back(m); });
+    EXPECT_EQ(other.rt().Get<Audio>().LoadClip("broken"), nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("broken"), std::string::npos) << lines[0];
+}
+
+TEST(AudioDevice, HeadlessRunsAreSilent) {
+    test::Headless h;
+    EXPECT_EQ(h.rt().Get<Audio>().device(), Audio::Device::Silent);
+}
+
+// The real SDL_mixer device on SDL's dummy driver: it opens, plays a generated clip and keeps the same time.
+TEST(AudioDevice, RealDeviceOpensAndPlaysOnTheDummyDriver) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    test::Headless h;
+    h.rt().log.muted = true;
+    Audio& audio = h.rt().Get<Audio>();
+    ASSERT_EQ(audio.OpenDevice(Audio::Device::Real), Audio::Device::Real);
+    auto* speaker = GameObject::New("Speaker")->AddComponent<AudioSource>();
+    speaker->PlayOneShot(audio.LoadClip("balloon"));
+    speaker->PlayOneShot(audio.LoadClip("can"));
+    ASSERT_EQ(audio.Playing().size(), 2u);
+    EXPECT_TRUE(audio.Playing()[0].audible) << "the mixer took the play";
+    EXPECT_TRUE(audio.Playing()[1].audible);
+    speaker->volume = 0.5f;
+    speaker->mute = true;
+    h.Step(15);  // 0.5 s
+    ASSERT_EQ(audio.Playing().size(), 1u) << "the balloon ended after 0.3 s, on the real device too";
+    EXPECT_EQ(audio.Playing()[0].clip, "can");
+
+    // Switching back closes the mixer; the same clips play silently.
+    EXPECT_EQ(audio.OpenDevice(Audio::Device::Silent), Audio::Device::Silent);
+    speaker->PlayOneShot(audio.LoadClip("can"));
+    EXPECT_FALSE(audio.Playing().at(0).audible);
+}
+
+TEST(AudioDevice, RealDeviceFallsBackToSilentWhenItCannotOpen) {
+    const char* saved = std::getenv("SDL_AUDIODRIVER");
+    const std::string keep = saved ? saved : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    test::Headless h;
+    h.rt().log.muted = true;
+    std::vector<std::string> lines;
+    h.rt().log.Subscribe([&](const std::string& m, LogType t) {
+        if (t == LogType::Warning) lines.push_back(m);
+    });
+    EXPECT_EQ(h.rt().Get<Audio>().OpenDevice(Audio::Device::Real), Audio::Device::Silent);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("playing silently"), std::string::npos) << lines[0];
+    if (saved)
+        setenv("SDL_AUDIODRIVER", keep.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+    auto* speaker = GameObject::New("Speaker")->AddComponent<AudioSource>();
+    speaker->PlayOneShot(h.rt().Get<Audio>().LoadClip("egg"));
+    EXPECT_TRUE(speaker->isPlaying());
+}
+
+}  // namespace

@@ -1,0 +1,315 @@
+#include "tools/synth/clips.h"
+
+#include <cmath>
+
+namespace synth {
+
+namespace {
+
+using M = Filter::Mode;
+
+double Note(int midi) {
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
+
+// Two heel strikes per second, each gone well before the next: the clip loops without a seam.
+Sound Heel(Noise& n) {
+    Sound s(1.0);
+    for (double at : {0.0, 0.5}) {
+        s.NoiseBurst(n, at, 0.05, 1.0f, 0.0005, 0.008, M::BandPass, 3200, 2400, 2.5);
+        s.Tone(at, 0.15, 180, 90, 0.7f, 0.001, 0.03);
+        s.NoiseBurst(n, at + 0.012, 0.08, 0.3f, 0.002, 0.015, M::LowPass, 900, 400, 0.8);
+    }
+    s.Finish(0.7f);
+    return s;
+}
+
+Sound Success(Noise&) {
+    Sound s(1.3);
+    const int notes[] = {72, 76, 79, 84};
+    for (int i = 0; i < 4; ++i)
+        s.Bell(i * 0.11, 1.3 - i * 0.11, Note(notes[i]), i == 3 ? 1.0f : 0.7f, 0.9, {1.0, 2.0, 3.01, 4.2},
+               {1.0, 0.35, 0.15, 0.08});
+    s.Finish(0.8f, 0.2);
+    return s;
+}
+
+// A little falling phrase that ends on a long, wobbling low note.
+Sound Failed(Noise&) {
+    Sound s(1.4);
+    const int notes[] = {67, 66, 65};
+    for (int i = 0; i < 3; ++i)
+        s.Tone(i * 0.25, 0.26, Note(notes[i]), Note(notes[i]), 0.6f, 0.01, 0.5, Wave::Triangle);
+    s.Tone(0.75, 0.65, Note(64), Note(62), 0.7f, 0.01, 0.5, Wave::Triangle, 5.5, 0.012);
+    s.Tone(0.75, 0.65, Note(52), Note(50), 0.25f, 0.02, 0.5, Wave::Sine);
+    s.Finish(0.75f, 0.2);
+    return s;
+}
+
+Sound Balloon(Noise& n) {
+    Sound s(0.3);
+    s.NoiseBurst(n, 0.0, 0.3, 1.0f, 0.0003, 0.025, M::HighPass, 1200, 600, 0.7);
+    s.Tone(0.0, 0.12, 120, 50, 0.6f, 0.0005, 0.03);
+    s.Finish(0.9f);
+    return s;
+}
+
+Sound Basketball(Noise& n) {
+    Sound s(0.4);
+    s.Tone(0.0, 0.4, 160, 70, 1.0f, 0.001, 0.07);
+    s.Tone(0.0, 0.25, 420, 380, 0.25f, 0.001, 0.04, Wave::Triangle);
+    s.NoiseBurst(n, 0.0, 0.03, 0.4f, 0.0005, 0.006, M::BandPass, 1500, 1500, 1.5);
+    s.Finish(0.85f);
+    return s;
+}
+
+Sound Bread(Noise& n) {
+    Sound s(0.45);
+    s.NoiseBurst(n, 0.0, 0.45, 0.6f, 0.06, 0.12, M::LowPass, 1800, 600, 0.7);
+    s.Crackle(n, 0.02, 0.35, 18, 0.5f, 2500, 3.0);
+    s.Finish(0.7f);
+    return s;
+}
+
+Sound Can(Noise& n) {
+    Sound s(0.7);
+    s.NoiseBurst(n, 0.0, 0.02, 0.8f, 0.0002, 0.004, M::HighPass, 3000, 3000, 0.7);
+    s.Bell(0.0, 0.7, 523.0, 0.8f, 0.5, {1.0, 2.27, 3.56, 5.06, 6.7}, {0.6, 1.0, 0.7, 0.5, 0.3});
+    s.Bell(0.09, 0.6, 610.0, 0.35f, 0.3, {1.0, 2.27, 3.56}, {0.6, 1.0, 0.6});
+    s.Finish(0.75f, 0.08);
+    return s;
+}
+
+Sound Cup(Noise& n) {
+    Sound s(0.35);
+    s.Crackle(n, 0.0, 0.12, 10, 1.0f, 1800, 4.0, 0.003);
+    s.NoiseBurst(n, 0.0, 0.35, 0.4f, 0.002, 0.05, M::BandPass, 1200, 700, 1.2);
+    s.Finish(0.8f);
+    return s;
+}
+
+// Wet splats: low noise that closes down, with a few bubbles rising out of it.
+void Splat(Sound& s, Noise& n, double at, float amp) {
+    s.NoiseBurst(n, at, 0.4, amp, 0.004, 0.08, M::LowPass, 2500, 300, 1.5);
+    for (int i = 0; i < 5; ++i) {
+        const double t = at + 0.03 + n.Uniform() * 0.25;
+        const double f = 300 + n.Uniform() * 500;
+        s.Tone(t, 0.05, f, f * 1.8, amp * 0.25f, 0.002, 0.015);
+    }
+}
+
+Sound Color(Noise& n) {
+    Sound s(0.5);
+    Splat(s, n, 0.0, 1.0f);
+    s.Finish(0.8f);
+    return s;
+}
+
+// The paint sucked back into its pot: a splat that swells instead of dying.
+Sound ColorBack(Noise& n) {
+    Sound s(0.5);
+    s.NoiseBurst(n, 0.0, 0.5, 1.0f, 0.42, 10.0, M::LowPass, 300, 2200, 1.5);
+    s.Tone(0.3, 0.15, 200, 600, 0.3f, 0.1, 0.1);
+    s.Finish(0.75f, 0.05);
+    return s;
+}
+
+Sound ColorBall(Noise& n) {
+    Sound s(0.75);
+    for (int i = 0; i < 6; ++i) {
+        const double at = i * 0.11;
+        s.Tone(at, 0.09, 700 + 90 * i, 350 + 60 * i, 0.8f, 0.001, 0.025);
+        s.NoiseBurst(n, at, 0.02, 0.3f, 0.0003, 0.004, M::HighPass, 2000, 2000, 0.8);
+    }
+    s.Finish(0.75f);
+    return s;
+}
+
+// A rubber squeak: a bright tone that rises, wobbles and falls.
+Sound DuckOctopus(Noise& n) {
+    Sound s(0.4);
+    s.Tone(0.0, 0.4, 1100, 800, 0.8f, 0.02, 0.25, Wave::Square, 22.0, 0.04);
+    s.Tone(0.0, 0.4, 2200, 1600, 0.2f, 0.02, 0.2, Wave::Sine, 22.0, 0.04);
+    s.NoiseBurst(n, 0.0, 0.4, 0.15f, 0.02, 0.2, M::BandPass, 2500, 2000, 2.0);
+    s.Finish(0.6f, 0.06);
+    return s;
+}
+
+Sound Egg(Noise& n) {
+    Sound s(0.45);
+    s.Crackle(n, 0.0, 0.08, 25, 1.0f, 3500, 3.0, 0.0015);
+    s.NoiseBurst(n, 0.05, 0.4, 0.5f, 0.01, 0.07, M::LowPass, 1500, 250, 2.0);
+    s.Finish(0.8f);
+    return s;
+}
+
+Sound Milk(Noise& n) {
+    Sound s(0.75);
+    s.NoiseBurst(n, 0.0, 0.75, 1.0f, 0.01, 0.18, M::BandPass, 3000, 500, 0.9);
+    for (int i = 0; i < 10; ++i) {
+        const double t = 0.05 + n.Uniform() * 0.55;
+        const double f = 500 + n.Uniform() * 900;
+        s.Tone(t, 0.04, f, f * 1.5, 0.2f, 0.002, 0.012);
+    }
+    s.Finish(0.75f);
+    return s;
+}
+
+// A slow, sticky squelch: low noise whose filter wobbles, over a sagging tone.
+Sound Honey(Noise& n) {
+    Sound s(0.6);
+    s.NoiseBurst(n, 0.0, 0.6, 0.8f, 0.05, 0.2, M::BandPass, 250, 900, 3.0);
+    s.Tone(0.0, 0.6, 140, 90, 0.5f, 0.05, 0.25, Wave::Triangle, 9.0, 0.15);
+    s.Finish(0.7f, 0.08);
+    return s;
+}
+
+Sound HotDog(Noise& n) {
+    Sound s(0.45);
+    s.NoiseBurst(n, 0.0, 0.45, 0.8f, 0.02, 0.09, M::LowPass, 1200, 300, 2.5);
+    s.Tone(0.0, 0.3, 220, 130, 0.4f, 0.01, 0.08, Wave::Sine, 14.0, 0.1);
+    s.NoiseBurst(n, 0.05, 0.35, 0.12f, 0.05, 0.15, M::HighPass, 5000, 5000, 0.7);
+    s.Finish(0.7f);
+    return s;
+}
+
+Sound Keyboard(Noise& n) {
+    Sound s(0.5);
+    const double at[] = {0.0, 0.07, 0.16, 0.22, 0.33, 0.41};
+    for (double t : at) {
+        s.NoiseBurst(n, t, 0.03, 1.0f, 0.0002, 0.003, M::BandPass, 4200, 4200, 2.0);
+        s.Tone(t + 0.004, 0.03, 900, 700, 0.3f, 0.0005, 0.008);
+    }
+    s.Finish(0.75f);
+    return s;
+}
+
+// A hammered string: a soft hammer thump and harmonics, each a little sharp and dying at its own pace.
+Sound Piano(Noise& n) {
+    Sound s(1.2);
+    const double f = Note(72);
+    const double gains[] = {1.0, 0.5, 0.3, 0.2, 0.12, 0.08};
+    for (int h = 1; h <= 6; ++h) {
+        const double fh = f * h * (1.0 + 0.0004 * h * h);
+        s.Tone(0.0, 1.2, fh, fh, static_cast<float>(gains[h - 1]), 0.003, 0.6 / std::sqrt(h));
+    }
+    s.NoiseBurst(n, 0.0, 0.02, 0.2f, 0.0005, 0.004, M::LowPass, 2000, 2000, 0.7);
+    s.Finish(0.75f, 0.15);
+    return s;
+}
+
+Sound MagicCube(Noise& n) {
+    Sound s(0.8);
+    for (int i = 0; i < 9; ++i) {
+        const double t = i * 0.07;
+        const double f = Note(84 + (i * 5) % 12);
+        s.Bell(t, 0.8 - t, f, 0.5f, 0.25, {1.0, 2.76}, {1.0, 0.3});
+    }
+    s.NoiseBurst(n, 0.0, 0.8, 0.1f, 0.2, 0.3, M::HighPass, 7000, 7000, 0.7);
+    s.Finish(0.7f, 0.12);
+    return s;
+}
+
+Sound Orange(Noise& n) {
+    Sound s(0.45);
+    s.NoiseBurst(n, 0.0, 0.45, 1.0f, 0.003, 0.06, M::BandPass, 2200, 800, 2.0);
+    s.Tone(0.0, 0.2, 150, 80, 0.5f, 0.001, 0.04);
+    s.Crackle(n, 0.02, 0.2, 8, 0.25f, 5000, 2.0);
+    s.Finish(0.8f);
+    return s;
+}
+
+// Crockery breaking, then coins spilling out of it.
+Sound PiggyBank(Noise& n) {
+    Sound s(0.9);
+    s.NoiseBurst(n, 0.0, 0.3, 0.9f, 0.0005, 0.05, M::HighPass, 2500, 1500, 0.8);
+    s.Crackle(n, 0.0, 0.15, 20, 0.6f, 4000, 3.0);
+    for (int i = 0; i < 10; ++i) {
+        const double t = 0.12 + n.Uniform() * 0.6;
+        const double f = 2600 + n.Uniform() * 1800;
+        s.Bell(t, 0.9 - t, f, 0.35f, 0.12, {1.0, 1.48, 2.31}, {1.0, 0.6, 0.4});
+    }
+    s.Finish(0.75f, 0.1);
+    return s;
+}
+
+Sound PlantCube(Noise& n) {
+    Sound s(0.4);
+    s.Crackle(n, 0.0, 0.3, 30, 0.8f, 1400, 2.0, 0.003);
+    s.NoiseBurst(n, 0.0, 0.4, 0.5f, 0.01, 0.1, M::LowPass, 800, 300, 0.9);
+    s.Finish(0.75f);
+    return s;
+}
+
+Sound Roach(Noise& n) {
+    Sound s(0.3);
+    s.Crackle(n, 0.0, 0.04, 12, 1.0f, 2800, 4.0, 0.0012);
+    s.NoiseBurst(n, 0.02, 0.28, 0.6f, 0.005, 0.05, M::BandPass, 900, 400, 3.0);
+    s.Finish(0.8f);
+    return s;
+}
+
+Sound Sushi(Noise& n) {
+    Sound s(0.3);
+    s.NoiseBurst(n, 0.0, 0.3, 1.0f, 0.01, 0.06, M::LowPass, 1000, 250, 1.2);
+    s.Tone(0.0, 0.15, 300, 200, 0.3f, 0.005, 0.04);
+    s.Finish(0.7f);
+    return s;
+}
+
+// Glass: a bright crash and a few high, clear rings.
+Sound Diamond(Noise& n) {
+    Sound s(0.7);
+    s.NoiseBurst(n, 0.0, 0.35, 0.8f, 0.0005, 0.06, M::HighPass, 5000, 3000, 0.8);
+    s.Crackle(n, 0.0, 0.2, 15, 0.5f, 6000, 4.0, 0.0015);
+    for (double f : {2637.0, 3520.0, 4186.0})
+        s.Bell(0.01 * (f / 2637.0), 0.7, f, 0.35f, 0.35, {1.0, 2.41}, {1.0, 0.3});
+    s.Finish(0.75f, 0.1);
+    return s;
+}
+
+// A flint flick, then a flame taking with a whoosh.
+Sound Lighter(Noise& n) {
+    Sound s(0.6);
+    s.NoiseBurst(n, 0.0, 0.03, 1.0f, 0.0002, 0.004, M::BandPass, 6000, 6000, 1.5);
+    s.Tone(0.0, 0.02, 2500, 2000, 0.3f, 0.0002, 0.004, Wave::Square);
+    s.NoiseBurst(n, 0.05, 0.55, 0.8f, 0.12, 0.25, M::BandPass, 500, 2500, 1.2);
+    s.Finish(0.75f);
+    return s;
+}
+
+}  // namespace
+
+const std::vector<ClipRecipe>& Clips() {
+    static const std::vector<ClipRecipe> clips = {
+        {"heel", Heel},
+        {"success", Success},
+        {"failed", Failed},
+        {"balloon", Balloon},
+        {"basketball", Basketball},
+        {"bread", Bread},
+        {"can", Can},
+        {"cup", Cup},
+        {"color", Color},
+        {"color back", ColorBack},
+        {"colorball", ColorBall},
+        {"duck-octopus", DuckOctopus},
+        {"egg", Egg},
+        {"milk", Milk},
+        {"honey", Honey},
+        {"hotdog", HotDog},
+        {"keyboard", Keyboard},
+        {"piano", Piano},
+        {"magic cube", MagicCube},
+        {"orange", Orange},
+        {"piggybank", PiggyBank},
+        {"plant cube", PlantCube},
+        {"roach", Roach},
+        {"sushi", Sushi},
+        {"diamond", Diamond},
+        {"lighter", Lighter},
+    };
+    return clips;
+}
+
+}  // namespace synth

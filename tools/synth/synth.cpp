@@ -1,0 +1,175 @@
+#include "tools/synth/synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <numbers>
+
+namespace synth {
+
+namespace {
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+double Osc(Wave wave, double phase) {
+    const double p = phase - std::floor(phase);
+    switch (wave) {
+        case Wave::Sine:
+            return std::sin(kTwoPi * p);
+        case Wave::Triangle:
+            return 4.0 * std::abs(p - 0.5) - 1.0;
+        case Wave::Square:
+            return p < 0.5 ? 1.0 : -1.0;
+        case Wave::Saw:
+            return 2.0 * p - 1.0;
+    }
+    return 0.0;
+}
+
+double Envelope(double t, double attack, double tau) {
+    const double rise = attack > 0.0 ? std::min(1.0, t / attack) : 1.0;
+    return rise * std::exp(-t / tau);
+}
+
+size_t IndexOf(double seconds) {
+    return static_cast<size_t>(std::max(0.0, seconds) * kRate);
+}
+
+void PutLE(std::ofstream& out, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out.put(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+}  // namespace
+
+double Noise::Uniform() {
+    state_ ^= state_ >> 12;
+    state_ ^= state_ << 25;
+    state_ ^= state_ >> 27;
+    return static_cast<double>((state_ * 0x2545F4914F6CDD1Dull) >> 11) / 9007199254740992.0;
+}
+
+float Noise::White() {
+    return static_cast<float>(Uniform() * 2.0 - 1.0);
+}
+
+std::uint64_t SeedOf(const std::string& name) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : name)
+        h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+float Filter::Process(float x, double cutoffHz) {
+    const double g = std::tan(std::numbers::pi * std::clamp(cutoffHz, 10.0, kRate * 0.45) / kRate);
+    const double a1 = 1.0 / (1.0 + g * (g + k_));
+    const double a2 = g * a1;
+    const double a3 = g * a2;
+    const double v3 = x - ic2_;
+    const double v1 = a1 * ic1_ + a2 * v3;
+    const double v2 = ic2_ + a2 * ic1_ + a3 * v3;
+    ic1_ = 2.0 * v1 - ic1_;
+    ic2_ = 2.0 * v2 - ic2_;
+    switch (mode_) {
+        case Mode::LowPass:
+            return static_cast<float>(v2);
+        case Mode::BandPass:
+            return static_cast<float>(v1);
+        case Mode::HighPass:
+            return static_cast<float>(x - k_ * v1 - v2);
+    }
+    return 0.0f;
+}
+
+void Sound::Tone(double start, double dur, double f0, double f1, float amp, double attack, double tau,
+                 Wave wave, double vibratoHz, double vibratoDepth) {
+    const size_t first = IndexOf(start);
+    const size_t n = IndexOf(dur);
+    double phase = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        double f = f0 * std::pow(f1 / f0, t / dur);
+        if (vibratoHz > 0.0) f *= 1.0 + vibratoDepth * std::sin(kTwoPi * vibratoHz * t);
+        phase += f / kRate;
+        Add(first + i, static_cast<float>(amp * Envelope(t, attack, tau) * Osc(wave, phase)));
+    }
+}
+
+void Sound::Bell(double start, double dur, double f, float amp, double tau, const std::vector<double>& ratios,
+                 const std::vector<double>& gains) {
+    for (size_t p = 0; p < ratios.size(); ++p) {
+        const double gain = p < gains.size() ? gains[p] : 1.0 / static_cast<double>(p + 1);
+        // Higher partials die away sooner, which is most of what makes a struck sound.
+        Tone(start, dur, f * ratios[p], f * ratios[p], static_cast<float>(amp * gain), 0.001,
+             tau / ratios[p]);
+    }
+}
+
+void Sound::NoiseBurst(Noise& noise, double start, double dur, float amp, double attack, double tau,
+                       Filter::Mode mode, double f0, double f1, double q) {
+    Filter filter(mode, q);
+    const size_t first = IndexOf(start);
+    const size_t n = IndexOf(dur);
+    for (size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double cutoff = f0 * std::pow(f1 / f0, t / dur);
+        Add(first + i,
+            static_cast<float>(amp * Envelope(t, attack, tau)) * filter.Process(noise.White(), cutoff));
+    }
+}
+
+void Sound::Crackle(Noise& noise, double start, double dur, int count, float amp, double centre, double q,
+                    double clickTau) {
+    for (int c = 0; c < count; ++c) {
+        const double at = start + noise.Uniform() * dur;
+        const float level = amp * static_cast<float>(0.4 + 0.6 * noise.Uniform());
+        const double pitch = centre * (0.7 + 0.6 * noise.Uniform());
+        NoiseBurst(noise, at, clickTau * 8.0, level, 0.0, clickTau, Filter::Mode::BandPass, pitch, pitch, q);
+    }
+}
+
+void Sound::Finish(float peak, double fadeSeconds) {
+    float loudest = 0.0f;
+    for (float s : samples_)
+        loudest = std::max(loudest, std::abs(s));
+    if (loudest > 0.0f)
+        for (float& s : samples_)
+            s *= peak / loudest;
+    const size_t fade = std::min(samples_.size(), IndexOf(fadeSeconds));
+    for (size_t i = 0; i < fade; ++i)
+        samples_[samples_.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
+}
+
+bool WriteWav(const std::filesystem::path& path, const Sound& sound, std::string* error) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        if (error) *error = "cannot open " + path.string() + " for writing";
+        return false;
+    }
+    const auto& s = sound.samples();
+    const std::uint32_t dataBytes = static_cast<std::uint32_t>(s.size() * 2);
+    out.write("RIFF", 4);
+    PutLE(out, 36 + dataBytes, 4);
+    out.write("WAVEfmt ", 8);
+    PutLE(out, 16, 4);
+    PutLE(out, 1, 2);  // PCM
+    PutLE(out, 1, 2);  // mono
+    PutLE(out, kRate, 4);
+    PutLE(out, kRate * 2, 4);
+    PutLE(out, 2, 2);
+    PutLE(out, 16, 2);
+    out.write("data", 4);
+    PutLE(out, dataBytes, 4);
+    for (float v : s) {
+        const long q = std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f);
+        PutLE(out, static_cast<std::uint32_t>(static_cast<std::int16_t>(q)) & 0xFFFF, 2);
+    }
+    out.flush();
+    if (!out) {
+        if (error) *error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace synth
