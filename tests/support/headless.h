@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/runtime.h"
+#include "engine/input/input.h"
 
 namespace engine::test {
 
@@ -15,6 +16,8 @@ public:
     ~Headless();
 
     Runtime& rt() { return *rt_; }
+    // The input layer a player uses: tests inject touches, drags and keys here.
+    Input& input() { return rt_->Get<Input>(); }
     const std::filesystem::path& dataDir() const { return dataDir_; }
     // The repository's assets folder.
     static std::filesystem::path AssetsRoot();
