@@ -1,0 +1,16 @@
+#include "ui/ui_root.h"
+
+#include "engine/core/game_object.h"
+#include "ui/ui_manager.h"
+
+namespace stompwalk {
+
+void UIRoot::Awake() {
+    engine::DontDestroyOnLoad(gameObject);
+    if (IsShowFPS)
+        UIManager::Instance().ShowPanel(UIPanelType::FPS, -1);
+    else
+        UIManager::Instance().HidePanel(UIPanelType::FPS);
+}
+
+}  // namespace stompwalk
