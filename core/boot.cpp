@@ -1,0 +1,58 @@
+#include "core/boot.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/content_fault.h"
+#include "core/game_manager.h"
+#include "core/level_manager.h"
+#include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+
+namespace stompwalk {
+namespace {
+
+// A scene may store its own frame rate and skin list on the manager; otherwise a new manager's hold.
+std::unique_ptr<engine::GameObject> BuildGameManager(const nlohmann::json& fields) {
+    auto obj = engine::GameObject::Create(GameManager::kTypeName);
+    auto* manager = obj->AddComponent<GameManager>();
+    if (auto it = fields.find("targetFrameRate"); it != fields.end() && it->is_number_integer())
+        manager->targetFrameRate = it->get<int>();
+    if (auto it = fields.find("AllSkin"); it != fields.end() && it->is_array()) {
+        manager->AllSkin.clear();
+        for (const auto& id : *it)
+            if (id.is_number_integer()) manager->AllSkin.push_back(id.get<int>());
+    }
+    return obj;
+}
+
+std::unique_ptr<engine::GameObject> BuildLevelManager(const nlohmann::json&) {
+    auto obj = engine::GameObject::Create(LevelManager::kTypeName);
+    obj->AddComponent<LevelManager>();
+    return obj;
+}
+
+bool Stopped(engine::Runtime& rt) {
+    if (!GameStopped(rt)) return false;
+    engine::Log::Error("stopped: " + ContentFault::Of(rt).message());
+    return true;
+}
+
+}  // namespace
+
+void RegisterGame(engine::Runtime& rt) {
+    rt.templates.Register("Managers/GameManager", BuildGameManager);
+    rt.templates.Register("Managers/LevelManager", BuildLevelManager);
+}
+
+int RunHeadless(engine::Runtime& rt, long frames) {
+    if (!rt.Boot()) return 1;
+    if (Stopped(rt)) return 1;
+    for (long i = 0; i < frames; ++i) {
+        const int fps = rt.time.targetFrameRate > 0 ? rt.time.targetFrameRate : 60;
+        rt.Frame(1.0f / static_cast<float>(fps));
+        if (Stopped(rt)) return 1;
+    }
+    return 0;
+}
+
+}  // namespace stompwalk

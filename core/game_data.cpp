@@ -1,0 +1,202 @@
+#include "core/game_data.h"
+
+namespace stompwalk {
+namespace {
+
+using nlohmann::json;
+
+// nlohmann's messages start with "[json.exception.type_error.302] "; the reader names the member instead.
+std::string Reason(const std::exception& e) {
+    std::string what = e.what();
+    if (what.rfind("[json.exception.", 0) == 0) {
+        auto end = what.find("] ");
+        if (end != std::string::npos) return what.substr(end + 2);
+    }
+    return what;
+}
+
+void RequireObject(const json& j) {
+    if (!j.is_object()) throw RecordError(std::string("expected a JSON object, found ") + j.type_name());
+}
+
+// Fills `out` from member `name` when present; a null member counts as missing.
+template <class T>
+void Field(const json& j, const char* name, T& out) {
+    auto it = j.find(name);
+    if (it == j.end() || it->is_null()) return;
+    try {
+        it->get_to(out);
+    } catch (const RecordError& e) {
+        throw RecordError(std::string(name) + ": " + e.what());
+    } catch (const std::exception& e) {
+        throw RecordError(std::string(name) + ": " + Reason(e));
+    }
+}
+
+// Lists name the element that failed.
+template <class T>
+void ListField(const json& j, const char* name, std::vector<T>& out) {
+    auto it = j.find(name);
+    if (it == j.end() || it->is_null()) return;
+    if (!it->is_array())
+        throw RecordError(std::string(name) + ": expected an array, found " + it->type_name());
+    out.clear();
+    for (std::size_t i = 0; i < it->size(); ++i) {
+        try {
+            out.push_back((*it)[i].template get<T>());
+        } catch (const RecordError& e) {
+            throw RecordError(std::string(name) + "[" + std::to_string(i) + "]: " + e.what());
+        } catch (const std::exception& e) {
+            throw RecordError(std::string(name) + "[" + std::to_string(i) + "]: " + Reason(e));
+        }
+    }
+}
+
+}  // namespace
+
+void from_json(const json& j, PlayerStarSkinData& r) {
+    RequireObject(j);
+    Field(j, "SkinID", r.SkinID);
+    Field(j, "CurCount", r.CurCount);
+    Field(j, "MaxCount", r.MaxCount);
+}
+
+void from_json(const json& j, PlayerData& r) {
+    RequireObject(j);
+    Field(j, "ID", r.ID);
+    Field(j, "Name", r.Name);
+    Field(j, "Score", r.Score);
+    Field(j, "CurLevelID", r.CurLevelID);
+    Field(j, "isFirst", r.isFirst);
+    Field(j, "ShoeID", r.ShoeID);
+    Field(j, "FootID", r.FootID);
+    Field(j, "LineID", r.LineID);
+    ListField(j, "FootBag", r.FootBag);
+    ListField(j, "ShoeBag", r.ShoeBag);
+    ListField(j, "LineBag", r.LineBag);
+    ListField(j, "StarSkinBag", r.StarSkinBag);
+    Field(j, "ShoeUnlockLevel", r.ShoeUnlockLevel);
+    Field(j, "FootUnlockLevel", r.FootUnlockLevel);
+    Field(j, "LineUnlockLevel", r.LineUnlockLevel);
+    Field(j, "MaxKeyCount", r.MaxKeyCount);
+    Field(j, "CurKeyCount", r.CurKeyCount);
+    Field(j, "CurUnlockProgress", r.CurUnlockProgress);
+    Field(j, "MaxUnlockProgress", r.MaxUnlockProgress);
+}
+
+void from_json(const json& j, SettingData& r) {
+    RequireObject(j);
+    Field(j, "IsEnableSound", r.IsEnableSound);
+    Field(j, "IsEnableVibrate", r.IsEnableVibrate);
+    Field(j, "MaxLevel", r.MaxLevel);
+}
+
+void from_json(const json& j, LevelData& r) {
+    RequireObject(j);
+    Field(j, "LevelID", r.LevelID);
+    Field(j, "NextLevelID", r.NextLevelID);
+    Field(j, "LevelName", r.LevelName);
+    Field(j, "NextLevelName", r.NextLevelName);
+    Field(j, "PassScore", r.PassScore);
+    Field(j, "IconID", r.IconID);
+    Field(j, "BGID", r.BGID);
+    Field(j, "HasKey", r.HasKey);
+    Field(j, "KeyPosX", r.KeyPosX);
+    Field(j, "KeyPosY", r.KeyPosY);
+    Field(j, "KeyPosZ", r.KeyPosZ);
+}
+
+void from_json(const json& j, UnlockData& r) {
+    RequireObject(j);
+    Field(j, "CurID", r.CurID);
+    Field(j, "NextID", r.NextID);
+    Field(j, "DisplayValue", r.DisplayValue);
+    Field(j, "Value", r.Value);
+}
+
+void from_json(const json& j, UnlockDataTable& r) {
+    RequireObject(j);
+    ListField(j, "Datas", r.Datas);
+}
+
+void from_json(const json& j, LotteryData& r) {
+    RequireObject(j);
+    Field(j, "ID", r.ID);
+    Field(j, "ItemID", r.ItemID);
+    Field(j, "ItemType", r.ItemType);
+    Field(j, "IsSpecial", r.IsSpecial);
+    Field(j, "IsSingle", r.IsSingle);
+    Field(j, "Num", r.Num);
+    Field(j, "IconID", r.IconID);
+    Field(j, "Probability", r.Probability);
+}
+
+void from_json(const json& j, LotteryDataTable& r) {
+    RequireObject(j);
+    ListField(j, "Datas", r.Datas);
+}
+
+void to_json(json& j, const PlayerStarSkinData& r) {
+    j = json{{"SkinID", r.SkinID}, {"CurCount", r.CurCount}, {"MaxCount", r.MaxCount}};
+}
+
+void to_json(json& j, const PlayerData& r) {
+    j = json{{"ID", r.ID},
+             {"Name", r.Name},
+             {"Score", r.Score},
+             {"CurLevelID", r.CurLevelID},
+             {"isFirst", r.isFirst},
+             {"ShoeID", r.ShoeID},
+             {"FootID", r.FootID},
+             {"LineID", r.LineID},
+             {"FootBag", r.FootBag},
+             {"ShoeBag", r.ShoeBag},
+             {"LineBag", r.LineBag},
+             {"StarSkinBag", r.StarSkinBag},
+             {"ShoeUnlockLevel", r.ShoeUnlockLevel},
+             {"FootUnlockLevel", r.FootUnlockLevel},
+             {"LineUnlockLevel", r.LineUnlockLevel},
+             {"MaxKeyCount", r.MaxKeyCount},
+             {"CurKeyCount", r.CurKeyCount},
+             {"CurUnlockProgress", r.CurUnlockProgress},
+             {"MaxUnlockProgress", r.MaxUnlockProgress}};
+}
+
+void to_json(json& j, const SettingData& r) {
+    j = json{
+        {"IsEnableSound", r.IsEnableSound}, {"IsEnableVibrate", r.IsEnableVibrate}, {"MaxLevel", r.MaxLevel}};
+}
+
+void to_json(json& j, const LevelData& r) {
+    j = json{{"LevelID", r.LevelID},     {"NextLevelID", r.NextLevelID},
+             {"LevelName", r.LevelName}, {"NextLevelName", r.NextLevelName},
+             {"PassScore", r.PassScore}, {"IconID", r.IconID},
+             {"BGID", r.BGID},           {"HasKey", r.HasKey},
+             {"KeyPosX", r.KeyPosX},     {"KeyPosY", r.KeyPosY},
+             {"KeyPosZ", r.KeyPosZ}};
+}
+
+void to_json(json& j, const UnlockData& r) {
+    j = json{{"CurID", r.CurID}, {"NextID", r.NextID}, {"DisplayValue", r.DisplayValue}, {"Value", r.Value}};
+}
+
+void to_json(json& j, const UnlockDataTable& r) {
+    j = json{{"Datas", r.Datas}};
+}
+
+void to_json(json& j, const LotteryData& r) {
+    j = json{{"ID", r.ID},
+             {"ItemID", r.ItemID},
+             {"ItemType", r.ItemType},
+             {"IsSpecial", r.IsSpecial},
+             {"IsSingle", r.IsSingle},
+             {"Num", r.Num},
+             {"IconID", r.IconID},
+             {"Probability", r.Probability}};
+}
+
+void to_json(json& j, const LotteryDataTable& r) {
+    j = json{{"Datas", r.Datas}};
+}
+
+}  // namespace stompwalk

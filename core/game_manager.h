@@ -1,0 +1,79 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/event_info.h"
+#include "core/game_data.h"
+#include "core/manager_base.h"
+
+namespace stompwalk {
+
+// What the game manager asks of the panel layer. The panel manager fills these in when it is wired into the
+// run; until then the requests do nothing.
+struct GameManagerHooks {
+    // First frame: the first loading panel, at draw position 120.
+    std::function<void()> openFirstLoadingPanel;
+    // A level starts: the top bar at 110 and the main menu at 105; the progress bar hidden.
+    std::function<void()> showLevelMenus;
+};
+
+// The owner of the player's record, the settings, the prize pools and the unlock chains for the whole run.
+// Every change to the record, the settings or the special prize pool is followed by SaveData().
+class GameManager : public ManagerBase<GameManager> {
+  public:
+    static constexpr const char* kTypeName = "GameManager";
+    static constexpr const char* kPlayerFile = "PlayerData.es3";
+    static constexpr const char* kPlayerKey = "User";
+    static constexpr const char* kSettingFile = "Config.es3";
+    static constexpr const char* kSettingKey = "Setting";
+    static constexpr const char* kPrizePoolFile = "SpecialPrizePool.es3";
+    static constexpr const char* kPrizePoolKey = "SpecialPrizePool";
+
+    // The last state received on the bus.
+    stompwalk::GameState GameState = stompwalk::GameState::Start;
+    PlayerData Player;
+    SettingData Setting;
+    // Special (skin) prizes not won yet; saved.
+    LotteryDataTable SpecialPrizePool;
+    // The diamond prizes of the lottery file, rebuilt at every start and never saved.
+    std::vector<LotteryData> CommonPrizePool;
+    int targetFrameRate = 30;
+    // Diamonds earned in the level being played.
+    int CurScore = 0;
+    // Until the first loading panel has finished.
+    bool isFirst = true;
+    // The unlock chains keyed by CurID.
+    std::map<int, UnlockData> SkinUnlockDatas;
+    std::map<int, UnlockData> FootUnlockDatas;
+    std::map<int, UnlockData> LineUnlockDatas;
+    // Points into Player.StarSkinBag, so a change through either is one change; rebuilt whenever Player is
+    // replaced. Nothing adds to the bag while the game runs, so the pointers stay put.
+    std::map<int, PlayerStarSkinData*> PlayerStarSkinDatas;
+    std::map<int, LotteryData> LotteryDatas;
+    std::vector<int> AllSkin{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    // AllSkin without the owned shoe skins, in AllSkin order.
+    std::vector<int> NotUnlockSkin;
+    bool IsShowLottery = false;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    void LoadData();
+    void SaveData();
+    void InsertSkinItemToBag(int id);
+    void InsertFootItemToBag(int id);
+    void InsertLineItemToBag(int id);
+    void UpdateStarSkinBag(int id, int count);
+
+    void onUpdateGameState(const EventInfo& eventInfo);
+
+  private:
+    void UpdateNotUnlockSkin();
+    void IndexStarSkins();
+    void RemoveSpecialPrizes(int itemType, int itemID);
+};
+
+}  // namespace stompwalk

@@ -1,0 +1,110 @@
+#include "core/content_check.h"
+
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "core/json_helper.h"
+#include "tests/core/game_test_support.h"
+
+namespace stompwalk {
+namespace {
+
+using nlohmann::json;
+using test::AssetsCopy;
+
+std::vector<std::string> Lines(const std::filesystem::path& root) {
+    std::vector<std::string> out;
+    for (const ContentProblem& p : CheckAllContent(root))
+        out.push_back(p.Line());
+    return out;
+}
+
+// Runs stompwalk-check on `root`; returns the exit status, and what it listed in `listed`.
+int Check(const std::filesystem::path& root, std::string& listed) {
+    std::ostringstream out, err;
+    int status = RunContentCheck({root.string()}, out, err);
+    listed = out.str();
+    return status;
+}
+
+TEST(ContentCheckTest, TheShippedContentHasNoProblem) {
+    std::string listed;
+    EXPECT_EQ(Check(engine::test::Headless::AssetsRoot(), listed), 0);
+    EXPECT_EQ(listed, "");
+}
+
+TEST(ContentCheckTest, ADeletedLevelFileIsNamed) {
+    AssetsCopy assets;
+    assets.Remove("Data/Level/Level7.json");
+    std::string listed;
+    EXPECT_EQ(Check(assets.path(), listed), 1);
+    // Level 6 now leads nowhere.
+    EXPECT_EQ(listed,
+              "Data/Level/Level7.json: is missing\n"
+              "Data/Level/Level6.json: NextLevelID 7 names no level\n");
+}
+
+TEST(ContentCheckTest, ARemovedUnlockStepIsNamed) {
+    AssetsCopy assets;
+    auto chain = JsonHelper::LoadJson<UnlockDataTable>((assets / "Data/FootUnlock.json").string());
+    chain->Datas.erase(chain->Datas.begin() + 2);  // step 3
+    assets.Write("Data/FootUnlock.json", json(*chain).dump());
+    std::string listed;
+    EXPECT_EQ(Check(assets.path(), listed), 1);
+    EXPECT_EQ(
+        listed,
+        "Data/FootUnlock.json: step 3, reached from FootUnlockLevel 1 of Data/PlayerData.json, is not in the "
+        "table\n");
+}
+
+TEST(ContentCheckTest, EveryKindOfProblemIsListedWithItsFile) {
+    AssetsCopy assets;
+    assets.Write("Data/Config.json", R"({"MaxLevel": 3})");
+    assets.Write("Data/Level/Level2.json", "{ not json");
+    assets.Write("Data/Level/Level3.json", R"({"LevelID": 3, "NextLevelID": 1, "LevelName": ""})");
+    assets.Write("Data/PlayerData.json",
+                 R"({"CurLevelID": 9, "ShoeUnlockLevel": 1, "FootUnlockLevel": 1, "LineUnlockLevel": 9,
+                     "MaxKeyCount": 0, "MaxUnlockProgress": 100})");
+    assets.Write("Data/SkinUnlock.json",
+                 R"({"Datas": [{"CurID": 1, "NextID": 2}, {"CurID": 2, "NextID": 1}]})");
+    assets.Write("Data/LotteryData.json",
+                 R"({"Datas": [{"ID": 1, "IsSpecial": true, "ItemType": 4}, {"ID": 2, "IsSpecial": true,
+                     "ItemType": 1, "ItemID": 30}]})");
+    assets.Remove("Localization.json");
+    const std::vector<std::string> expected = {
+        "Data/PlayerData.json: MaxKeyCount must be greater than 0",
+        "Data/Level/Level2.json: does not parse as JSON",
+        "Data/Level/Level3.json: LevelName is empty",
+        "Data/Level/Level1.json: NextLevelID 2 names no level",
+        "Data/PlayerData.json: CurLevelID 9 names no level",
+        "Data/SkinUnlock.json: the chain from ShoeUnlockLevel 1 of Data/PlayerData.json has no end: step 2 "
+        "leads "
+        "back to step 1",
+        "Data/LineUnlock.json: step 9, reached from LineUnlockLevel 9 of Data/PlayerData.json, is not in the "
+        "table",
+        "Data/LotteryData.json: prize 1: ItemType 4 is no kind of skin (1 shoe, 2 foot, 3 strap)",
+        "Data/LotteryData.json: prize 2: ItemID 30 is no shoe skin",
+        "Data/LotteryData.json: holds no common (diamond) prize",
+        "Localization.json: is missing",
+    };
+    EXPECT_EQ(Lines(assets.path()), expected);
+}
+
+TEST(ContentCheckTest, AMissingFileIsListedOnceAndTheRestStillChecked) {
+    AssetsCopy assets;
+    assets.Remove("Data/PlayerData.json");
+    assets.Remove("Data/Config.json");
+    EXPECT_EQ(Lines(assets.path()),
+              (std::vector<std::string>{"Data/PlayerData.json: is missing", "Data/Config.json: is missing"}));
+}
+
+TEST(ContentCheckTest, UsageAndAMissingFolder) {
+    std::ostringstream out, err;
+    EXPECT_EQ(RunContentCheck({"a", "b"}, out, err), 2);
+    EXPECT_EQ(RunContentCheck({"/no/such/folder"}, out, err), 1);
+    EXPECT_NE(out.str().find("/no/such/folder: is not a folder"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace stompwalk
