@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/core/game_object.h"
+#include "core/boot.h"
 #include "engine/core/runtime.h"
 
 namespace {
@@ -84,9 +84,7 @@ int main(int argc, char** argv) {
                         .dataDir = engine::Files::FindDataDir(args.dataDir),
                         .seed = args.seed,
                         .headless = args.headless});
-    rt.Boot();
-    const float frameTime = 1.0f / 30.0f;
-    long frames = args.frames >= 0 ? args.frames : (args.headless ? 0 : 30 * 60);
-    for (long i = 0; i < frames; ++i) rt.Frame(frameTime);
-    return 0;
+    stompwalk::RegisterGame(rt);
+    if (!args.headless) rt.log.Write(engine::LogType::Warning, "no window in this build: running headless");
+    return stompwalk::RunHeadless(rt, args.frames >= 0 ? args.frames : 0);
 }
