@@ -1,0 +1,165 @@
+#include "engine/physics/physics.h"
+
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+
+using physics_detail::TriggerEvent;
+using physics_detail::TriggerKind;
+
+Physics::Physics(Runtime& rt) : runtime(rt), world_(std::make_unique<physics_detail::World>(gravity_)) {}
+
+Physics::~Physics() {
+    // Components that outlive the world (a runtime going down) must not reach back into it.
+    for (auto& c : world_->colliders()) {
+        c->collider->entry_ = nullptr;
+        c->collider->physics_ = nullptr;
+    }
+    for (auto& b : world_->bodies()) {
+        b->rb->entry_ = nullptr;
+        b->rb->physics_ = nullptr;
+    }
+}
+
+void Physics::SetGravity(const Vector3& g) {
+    gravity_ = g;
+    world_->SetGravity(g);
+}
+
+void Physics::OnPhase(FramePhase phase) {
+    if (phase == FramePhase::PhysicsStep) Simulate(runtime.time.fixedDeltaTime);
+}
+
+void Physics::Simulate(float dt) {
+    if (!(dt > 0.0f)) return;
+    world_->Prepare();
+    world_->Step(dt);
+    std::vector<TriggerEvent> events;
+    world_->UpdatePairs(events);
+    Dispatch(events);
+}
+
+void Physics::SyncTransforms() {
+    world_->SyncShapes();
+}
+
+// Runs the callbacks of this step's pair changes. Each may deactivate, disable or destroy either collider
+// (or load a scene), so both are checked again before every call.
+void Physics::Dispatch(const std::vector<TriggerEvent>& events) {
+    const auto live = [](const Handle<Collider>& h, std::uint32_t id) {
+        const Collider* c = h.get();
+        return c && c->entry_ && c->entry_->id == id && !c->gameObject->isDestroying();
+    };
+    struct Call {
+        Component* receiver;
+        Collider* other;
+        TriggerKind kind;
+    };
+    std::vector<Handle<Component>> receivers;
+    for (const TriggerEvent& e : events) {
+        for (int side = 0; side < 2; ++side) {
+            if (!live(e.a, e.idA) || !live(e.b, e.idB)) break;
+            Collider* self = side == 0 ? e.a.get() : e.b.get();
+            Collider* other = side == 0 ? e.b.get() : e.a.get();
+            receivers.clear();
+            for (auto& c : self->gameObject->components())
+                receivers.emplace_back(c.get());
+            if (const physics_detail::BodyEntry* body = self->entry_->body) {
+                GameObject* owner = body->rb->gameObject;
+                if (owner != self->gameObject)
+                    for (auto& c : owner->components())
+                        receivers.emplace_back(c.get());
+            }
+            for (const Handle<Component>& h : receivers) {
+                if (!live(e.a, e.idA) || !live(e.b, e.idB)) break;
+                Component* c = h.get();
+                if (!c || !c->isActiveAndEnabled()) continue;
+                Call call{c, other, e.kind};
+                const char* what = e.kind == TriggerKind::Enter  ? "OnTriggerEnter"
+                                   : e.kind == TriggerKind::Stay ? "OnTriggerStay"
+                                                                 : "OnTriggerExit";
+                runtime.Guard(what, c->name(), [&call] {
+                    switch (call.kind) {
+                        case TriggerKind::Enter:
+                            call.receiver->OnTriggerEnter(call.other);
+                            break;
+                        case TriggerKind::Stay:
+                            call.receiver->OnTriggerStay(call.other);
+                            break;
+                        case TriggerKind::Exit:
+                            call.receiver->OnTriggerExit(call.other);
+                            break;
+                    }
+                });
+            }
+        }
+    }
+}
+
+std::optional<RaycastHit> Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                           int layerMask) {
+    const float length = glm::length(direction);
+    if (!(length > 1e-12f) || !(maxDistance > 0.0f)) return std::nullopt;
+    // An endless ray is a long one: Bullet needs an end point.
+    const float reach = std::isfinite(maxDistance) ? maxDistance : 1e6f;
+    world_->SyncShapes();
+    const auto r = world_->Raycast(origin, origin + direction / length * reach, layerMask);
+    if (!r) return std::nullopt;
+    RaycastHit hit;
+    hit.point = r->point;
+    hit.normal = r->normal;
+    hit.distance = r->distance;
+    hit.collider = r->collider->collider;
+    hit.rigidbody = r->collider->body ? r->collider->body->rb : nullptr;
+    hit.transform = hit.collider->transform;
+    return hit;
+}
+
+int Physics::colliderCount() const {
+    return static_cast<int>(world_->colliders().size());
+}
+int Physics::bodyCount() const {
+    return static_cast<int>(world_->bodies().size());
+}
+int Physics::overlappingPairCount() const {
+    return static_cast<int>(world_->pairCount());
+}
+
+void Physics::Add(Collider& c) {
+    if (c.entry_) return;
+    c.entry_ = world_->Add(c);
+    c.physics_ = this;
+}
+
+void Physics::Remove(Collider& c) {
+    if (!c.entry_) return;
+    world_->Remove(c.entry_);
+    c.entry_ = nullptr;
+}
+
+void Physics::Add(Rigidbody& rb) {
+    if (rb.entry_) return;
+    rb.entry_ = world_->Add(rb);
+    rb.physics_ = this;
+}
+
+void Physics::Remove(Rigidbody& rb) {
+    if (!rb.entry_) return;
+    world_->Remove(rb.entry_);
+    rb.entry_ = nullptr;
+}
+
+void Physics::WakeUp(Rigidbody& rb) {
+    if (rb.entry_) world_->WakeUp(*rb.entry_);
+}
+
+bool Physics::IsSleeping(const Rigidbody& rb) const {
+    return rb.entry_ && world_->IsSleeping(*rb.entry_);
+}
+
+}  // namespace engine

@@ -1,0 +1,326 @@
+// The physics world before, during and after a step: syncing from the transforms, stepping, writing back,
+// the trigger pairs, and ray casts.
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include "engine/core/game_object.h"
+#include "engine/physics/physics_util.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine::physics_detail {
+
+namespace {
+
+// The collider behind a contact or ray hit: a bare collider itself, or the part of a body at `child`.
+ColliderEntry* Resolve(const Entry* e, int child) {
+    if (!e->isBody) return const_cast<ColliderEntry*>(static_cast<const ColliderEntry*>(e));
+    const auto& parts = static_cast<const BodyEntry*>(e)->parts;
+    if (parts.empty()) return nullptr;
+    return child >= 0 && child < static_cast<int>(parts.size()) ? parts[child] : parts[0];
+}
+
+bool Gone(const ColliderEntry& c) {
+    return c.collider->gameObject->isDestroying();
+}
+
+bool InMask(const ColliderEntry& c, int mask) {
+    const int layer = c.collider->gameObject->layer;
+    return layer >= 0 && layer < 32 && ((static_cast<unsigned>(mask) >> layer) & 1u);
+}
+
+Pair MakePair(ColliderEntry* a, ColliderEntry* b) {
+    if (a->id > b->id) std::swap(a, b);
+    return {(static_cast<std::uint64_t>(a->id) << 32) | b->id, a, b};
+}
+
+}  // namespace
+
+// --- Before the step ----------------------------------------------------------------------------------
+
+void World::SyncShapes() {
+    Reconcile();
+    for (auto& c : colliders_)
+        if (c->object) SyncBare(*c);
+    for (auto& owned : bodies_) {
+        BodyEntry& b = *owned;
+        if (!b.body || !b.inWorld) continue;
+        for (ColliderEntry* part : b.parts) {
+            if (part->collider->isTrigger)
+                MarkPending(*part);
+            else if (part->collider->shape() != part->local)
+                MarkDirty(b);
+        }
+        if (b.rb->isKinematic != b.kinematic) SwitchMode(b);
+        if (b.kinematic) SyncKinematic(b);
+    }
+    Reconcile();
+}
+
+// Bullet wants a body out of the world while it changes between kinematic and dynamic; it starts from
+// where its transform is now.
+void World::SwitchMode(BodyEntry& b) {
+    world_->removeRigidBody(b.body.get());
+    const Matrix4 m = b.rb->transform->localToWorldMatrix();
+    const Pose p = Decompose(m);
+    const btTransform bt(Bt(p.rotation), Bt(p.position));
+    b.body->setWorldTransform(bt);
+    b.body->setInterpolationWorldTransform(bt);
+    b.matrix = m;
+    b.localPosition = b.rb->transform->localPosition;
+    b.localRotation = b.rb->transform->localRotation;
+    ApplyMode(b);
+    world_->addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+}
+
+void World::SyncBare(ColliderEntry& c) {
+    Collider& col = *c.collider;
+    if (col.isTrigger != c.trigger) {
+        MarkPending(c);
+        return;
+    }
+    const Matrix4 m = col.transform->localToWorldMatrix();
+    const ColliderShape s = col.shape();
+    if (m == c.matrix && s == c.local) return;
+    const Pose p = Decompose(m);
+    bool readd = false;
+    const Vector3 tolerance = 1e-5f * glm::max(glm::abs(c.scale), Vector3(1.0f));
+    if (!(s == c.local) || glm::any(glm::greaterThan(glm::abs(p.scale - c.scale), tolerance))) {
+        c.local = s;
+        c.scale = p.scale;
+        c.shape = MakeShape(s, p.scale);
+        world_->removeCollisionObject(c.object.get());
+        c.object->setCollisionShape(c.shape.get());
+        readd = true;
+    }
+    if (m != c.matrix && !c.moving) {
+        // The first move: from now on it is checked against colliders that stand still.
+        c.moving = c.collider->moved_ = true;
+        if (!readd) world_->removeCollisionObject(c.object.get());
+        readd = true;
+    }
+    c.matrix = m;
+    c.object->setWorldTransform(ShapeTransform(m, s.center, p.rotation));
+    if (readd)
+        AddBare(c);
+    else
+        world_->updateSingleAabb(c.object.get());  // ray casts before the step see it where it is
+}
+
+// A kinematic body follows its transform, and its parts follow theirs: the walker's shoes are parts of its
+// body and move with the walk animation.
+void World::SyncKinematic(BodyEntry& b) {
+    const Matrix4 m = b.rb->transform->localToWorldMatrix();
+    bool moved = false;
+    if (m != b.matrix) {
+        b.matrix = m;
+        const Pose p = Decompose(m);
+        // Bullet takes the body's velocity from the move since the last step, so it pushes what it meets.
+        b.body->setWorldTransform(btTransform(Bt(p.rotation), Bt(p.position)));
+        moved = true;
+    }
+    if (b.ownShape && b.ownShape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+        auto& compound = static_cast<btCompoundShape&>(*b.ownShape);
+        const btTransform toBody = b.body->getWorldTransform().inverse();
+        bool partsMoved = false;
+        for (int i = 0; i < static_cast<int>(b.parts.size()); ++i) {
+            ColliderEntry& part = *b.parts[i];
+            const Matrix4 pm = part.collider->transform->localToWorldMatrix();
+            if (pm == part.matrix && !moved) continue;
+            const Pose pp = Decompose(pm);
+            const Vector3 tolerance = 1e-5f * glm::max(glm::abs(part.scale), Vector3(1.0f));
+            if (glm::any(glm::greaterThan(glm::abs(pp.scale - part.scale), tolerance))) MarkDirty(b);
+            part.matrix = pm;
+            compound.updateChildTransform(i, toBody * ShapeTransform(pm, part.local.center, pp.rotation),
+                                          false);
+            partsMoved = true;
+        }
+        if (partsMoved) compound.recalculateLocalAabb();
+        moved |= partsMoved;
+    }
+    if (moved) world_->updateSingleAabb(b.body.get());
+}
+
+void World::Prepare() {
+    SyncShapes();
+    for (auto& owned : bodies_)
+        if (owned->inWorld) SyncDynamic(*owned);
+}
+
+void World::SyncDynamic(BodyEntry& b) {
+    Rigidbody& rb = *b.rb;
+    const Vector3 force = rb.pendingForce_;
+    const Vector3 kick = rb.pendingVelocityChange_;
+    const bool wake = rb.wakeRequested_;
+    rb.pendingForce_ = Vector3(0.0f);
+    rb.pendingVelocityChange_ = Vector3(0.0f);
+    rb.wakeRequested_ = false;
+    if (b.kinematic) return;
+
+    btRigidBody& body = *b.body;
+    bool activate = wake;
+    Transform& t = *rb.transform;
+    if (t.localPosition != b.localPosition || t.localRotation != b.localRotation) {
+        const Pose p = Decompose(t.localToWorldMatrix());
+        const btTransform bt(Bt(p.rotation), Bt(p.position));
+        body.setWorldTransform(bt);
+        body.setInterpolationWorldTransform(bt);
+        world_->updateSingleAabb(&body);
+        b.localPosition = t.localPosition;
+        b.localRotation = t.localRotation;
+        activate = true;
+    }
+    if (rb.mass != b.mass || rb.useGravity != b.gravity || rb.drag != b.drag ||
+        rb.angularDrag != b.angularDrag || rb.constraints != b.constraints) {
+        // This also sets the velocities from the fields, which hold the simulated ones unless code changed
+        // them.
+        ApplyMode(b);
+        activate = true;
+    }
+    if (rb.velocity != b.velocity) {
+        body.setLinearVelocity(Bt(rb.velocity) * body.getLinearFactor());
+        b.velocity = rb.velocity;
+        activate = true;
+    }
+    if (rb.angularVelocity != b.angularVelocity) {
+        body.setAngularVelocity(Bt(rb.angularVelocity) * body.getAngularFactor());
+        b.angularVelocity = rb.angularVelocity;
+        activate = true;
+    }
+    if (kick != Vector3(0.0f)) {
+        body.setLinearVelocity(body.getLinearVelocity() + Bt(kick) * body.getLinearFactor());
+        activate = true;
+    }
+    if (force != Vector3(0.0f)) {
+        // Bullet clears applied forces after each step: this one acts for exactly one step.
+        body.applyCentralForce(Bt(force));
+        activate = true;
+    }
+    if (activate) body.activate(true);
+}
+
+// --- The step -----------------------------------------------------------------------------------------
+
+void World::Step(float dt) {
+    // No sub-steps: the frame already cuts time into fixed steps.
+    world_->stepSimulation(dt, 0);
+    for (auto& owned : bodies_) {
+        BodyEntry& b = *owned;
+        if (!b.inWorld || b.kinematic) continue;
+        const btRigidBody& body = *b.body;
+        const bool active = body.isActive();
+        if (!active && !b.awake) continue;
+        b.awake = active;
+        Rigidbody& rb = *b.rb;
+        const btTransform& t = body.getWorldTransform();
+        rb.transform->SetPosition(Glm(t.getOrigin()));
+        rb.transform->SetRotation(Glm(t.getRotation()));
+        b.localPosition = rb.transform->localPosition;
+        b.localRotation = rb.transform->localRotation;
+        rb.velocity = b.velocity = Glm(body.getLinearVelocity());
+        rb.angularVelocity = b.angularVelocity = Glm(body.getAngularVelocity());
+    }
+}
+
+// Two colliders overlap when a contact point of their manifold has no gap: Bullet keeps points a little
+// apart too, and those are not an overlap.
+void World::UpdatePairs(std::vector<TriggerEvent>& events) {
+    scratch_.clear();
+    const int n = dispatcher_->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        const Entry* ea = EntryOf(m->getBody0());
+        const Entry* eb = EntryOf(m->getBody1());
+        if (!ea || !eb || (!ea->trigger && !eb->trigger)) continue;
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            if (pt.getDistance() > 0.0f) continue;
+            ColliderEntry* ca = Resolve(ea, pt.m_index0);
+            ColliderEntry* cb = Resolve(eb, pt.m_index1);
+            if (ca && cb && ca != cb && !Gone(*ca) && !Gone(*cb)) scratch_.push_back(MakePair(ca, cb));
+            break;
+        }
+    }
+    const auto byKey = [](const Pair& x, const Pair& y) { return x.key < y.key; };
+    std::sort(scratch_.begin(), scratch_.end(), byKey);
+    scratch_.erase(std::unique(scratch_.begin(), scratch_.end(),
+                               [](const Pair& x, const Pair& y) { return x.key == y.key; }),
+                   scratch_.end());
+
+    const auto event = [&events](TriggerKind kind, const Pair& p) {
+        events.push_back(
+            {kind, Handle<Collider>(p.a->collider), Handle<Collider>(p.b->collider), p.a->id, p.b->id});
+    };
+    size_t i = 0, j = 0;
+    while (i < pairs_.size() || j < scratch_.size()) {
+        if (j == scratch_.size() || (i < pairs_.size() && pairs_[i].key < scratch_[j].key)) {
+            // A collider on its way out (Destroy was called) ends its pairs without an Exit.
+            if (!Gone(*pairs_[i].a) && !Gone(*pairs_[i].b)) event(TriggerKind::Exit, pairs_[i]);
+            ++i;
+        } else if (i == pairs_.size() || scratch_[j].key < pairs_[i].key) {
+            event(TriggerKind::Enter, scratch_[j]);
+            ++j;
+        } else {
+            event(TriggerKind::Stay, scratch_[j]);
+            ++i;
+            ++j;
+        }
+    }
+    pairs_.swap(scratch_);
+}
+
+// --- Queries ------------------------------------------------------------------------------------------
+
+namespace {
+
+struct RayCallback : btCollisionWorld::RayResultCallback {
+    // Bullet's default ray test against convex shapes is approximate; the GJK one lands on the surface.
+    explicit RayCallback(int mask) : mask(mask) {
+        m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
+    int mask;
+    ColliderEntry* hit = nullptr;
+    btVector3 normal{0, 1, 0};
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const Entry* e = EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (!e) return false;
+        if (e->isBody) return true;  // parts are checked one by one in addSingleResult
+        const auto* c = static_cast<const ColliderEntry*>(e);
+        return !c->trigger && InMask(*c, mask);
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const Entry* e = EntryOf(r.m_collisionObject);
+        ColliderEntry* c =
+            e ? Resolve(e, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1) : nullptr;
+        if (!c || c->trigger || !InMask(*c, mask)) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        hit = c;
+        normal = normalInWorldSpace
+                     ? r.m_hitNormalLocal
+                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+};
+
+}  // namespace
+
+std::optional<RayResult> World::Raycast(const Vector3& from, const Vector3& to, int layerMask) {
+    RayCallback cb(layerMask);
+    world_->rayTest(Bt(from), Bt(to), cb);
+    if (!cb.hit) return std::nullopt;
+    const float fraction = cb.m_closestHitFraction;
+    const btVector3 n = cb.normal.length2() > 0 ? cb.normal.normalized() : btVector3(0, 1, 0);
+    return RayResult{from + (to - from) * fraction, Glm(n), glm::length(to - from) * fraction, cb.hit};
+}
+
+void World::WakeUp(BodyEntry& b) {
+    if (b.body) b.body->activate(true);
+}
+
+bool World::IsSleeping(const BodyEntry& b) const {
+    return b.body && !b.kinematic && b.body->getActivationState() == ISLAND_SLEEPING;
+}
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,71 @@
+#include "engine/physics/rigidbody.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "engine/physics/physics.h"
+
+namespace engine {
+
+Rigidbody::~Rigidbody() {
+    Leave();
+}
+
+void Rigidbody::OnEnable() {
+    runtime().Get<Physics>().Add(*this);
+}
+void Rigidbody::OnDisable() {
+    Leave();
+}
+void Rigidbody::OnDestroy() {
+    Leave();
+}
+
+void Rigidbody::Leave() {
+    if (physics_ && entry_) physics_->Remove(*this);
+}
+
+void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
+    if (isKinematic) return;
+    switch (mode) {
+        case ForceMode::Force:
+            pendingForce_ += force;
+            break;
+        case ForceMode::Acceleration:
+            pendingForce_ += force * mass;
+            break;
+        case ForceMode::Impulse:
+            pendingVelocityChange_ += force / std::max(mass, 1e-4f);
+            break;
+        case ForceMode::VelocityChange:
+            pendingVelocityChange_ += force;
+            break;
+    }
+}
+
+void Rigidbody::AddExplosionForce(float explosionForce, const Vector3& explosionPosition,
+                                  float explosionRadius, ForceMode mode) {
+    if (isKinematic || !(explosionRadius > 0.0f)) return;
+    const Vector3 offset = position() - explosionPosition;
+    const float d = glm::length(offset);
+    if (d > explosionRadius) return;
+    // A body right at the centre has no direction of its own; it goes up.
+    const Vector3 dir = d > 1e-6f ? offset / d : Vector3(0.0f, 1.0f, 0.0f);
+    AddForce(dir * (explosionForce * (1.0f - d / explosionRadius)), mode);
+}
+
+Vector3 Rigidbody::position() const {
+    return transform->position();
+}
+
+bool Rigidbody::IsSleeping() const {
+    return physics_ && physics_->IsSleeping(*this);
+}
+
+void Rigidbody::WakeUp() {
+    wakeRequested_ = true;
+    if (physics_) physics_->WakeUp(*this);
+}
+
+}  // namespace engine

@@ -1,0 +1,272 @@
+// Trigger pairs: Enter, Stay and Exit through the frame, who hears them, and pairs that end early.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "engine/physics/sphere_collider.h"
+#include "tests/engine/physics/physics_fixture.h"
+
+using namespace engine;
+using namespace engine::test;
+
+namespace {
+
+// How the mover is made: the shoe is a bare collider moved by code, an item's trigger can also move.
+enum class Mover { KinematicBody, BareCollider, MovingTrigger };
+
+class TriggerSweep : public PhysicsTest, public ::testing::WithParamInterface<Mover> {};
+
+// A unit box slides in steps of 0.5 through a 2-unit trigger: it overlaps at x = -1.25 ... 1.25, the
+// steps of frames 9 to 14.
+TEST_P(TriggerSweep, OneEnterThenStaysThenOneExit) {
+    const bool moverIsTrigger = GetParam() == Mover::MovingTrigger;
+    GameObject* item = Box("item", {0, 0, 0}, {2, 2, 2}, /*trigger=*/!moverIsTrigger);
+    GameObject* mover = Box("mover", {-5.25f, 0, 0}, {1, 1, 1}, moverIsTrigger);
+    if (GetParam() == Mover::KinematicBody) Body(mover, 1.0f, /*kinematic=*/true);
+    auto* itemLog = item->AddComponent<TriggerLog>();
+    auto* moverLog = mover->AddComponent<TriggerLog>();
+
+    for (int k = 1; k <= 20; ++k) {
+        mover->transform->SetPosition({-5.25f + 0.5f * (k - 1), 0, 0});
+        Frames(1);
+    }
+
+    const std::vector<std::string> expected = {"enter mover@9", "stay mover@10", "stay mover@11",
+                                               "stay mover@12", "stay mover@13", "stay mover@14",
+                                               "exit mover@15"};
+    EXPECT_EQ(itemLog->lines, expected);
+    ASSERT_EQ(moverLog->lines.size(), expected.size());
+    EXPECT_EQ(moverLog->lines.front(), "enter item@9");
+    EXPECT_EQ(moverLog->lines.back(), "exit item@15");
+    EXPECT_EQ(physics.overlappingPairCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Movers, TriggerSweep,
+                         ::testing::Values(Mover::KinematicBody, Mover::BareCollider, Mover::MovingTrigger));
+
+using Triggers = PhysicsTest;
+
+// The walker's rig: the body on the root, the shoe's collider six levels down. Both objects hear the item,
+// and the item hears the shoe's collider itself.
+TEST_F(Triggers, CallbacksReachTheRigidBodysObject) {
+    GameObject* walker = GameObject::New("walker");
+    Body(walker, 1.0f, /*kinematic=*/true);
+    Transform* parent = walker->transform;
+    for (int i = 0; i < 5; ++i)
+        parent = parent->gameObject->CreateChild("bone")->transform;
+    GameObject* shoe = Box("shoe", {-3, 0, 0}, {0.5f, 0.5f, 0.5f}, false, parent);
+    shoe->tag = "Player";
+    GameObject* item = Box("item", {0, 0, 0}, {1, 1, 1}, true);
+    auto* walkerLog = walker->AddComponent<TriggerLog>();
+    auto* shoeLog = shoe->AddComponent<TriggerLog>();
+    std::string otherTag;
+    float otherBottom = 0;
+    auto* itemLog = item->AddComponent<TriggerLog>();
+    itemLog->onEnter = [&](Collider* other) {
+        otherTag = other->gameObject->tag;
+        otherBottom = other->bounds().min().y;
+    };
+
+    Frames(1);
+    walker->transform->SetPosition({3, 0.5f, 0});
+    Frames(1);
+
+    EXPECT_EQ(walkerLog->lines, std::vector<std::string>{"enter item@2"});
+    EXPECT_EQ(shoeLog->lines, std::vector<std::string>{"enter item@2"});
+    EXPECT_EQ(itemLog->lines, std::vector<std::string>{"enter shoe@2"});
+    EXPECT_EQ(otherTag, "Player");
+    EXPECT_NEAR(otherBottom, 0.25f, 1e-5f);
+}
+
+TEST_F(Triggers, TriggerOnAChildOfABodyAlsoReachesTheBodysObject) {
+    GameObject* ball = GameObject::New("ball");
+    Rigidbody* rb = Body(ball);
+    rb->useGravity = false;
+    Box("sensor", {0, 0, 0}, {1, 1, 1}, true, ball->transform);
+    GameObject* wall = Box("wall", {3, 0, 0}, {1, 4, 4});
+    auto* ballLog = ball->AddComponent<TriggerLog>();
+    auto* wallLog = wall->AddComponent<TriggerLog>();
+    rb->velocity = {50, 0, 0};
+
+    Frames(4);
+
+    ASSERT_FALSE(ballLog->lines.empty());
+    EXPECT_EQ(ballLog->lines.front().rfind("enter wall@", 0), 0u);
+    ASSERT_FALSE(wallLog->lines.empty());
+    EXPECT_EQ(wallLog->lines.front().rfind("enter sensor@", 0), 0u);
+}
+
+// Overlap means the shapes, not their boxes: a cube beside a sphere's equator with overlapping boxes.
+TEST_F(Triggers, BoxesThatOverlapAreNotEnough) {
+    GameObject* orb = GameObject::New("orb");
+    orb->AddComponent<SphereCollider>()->isTrigger = true;
+    auto* log = orb->AddComponent<TriggerLog>();
+    orb->transform->localScale = Vector3(2.0f);  // radius 1
+    GameObject* cube = Box("cube", {1.3f, 1.3f, 0}, {1, 1, 1});
+
+    Frames(1);
+    cube->transform->SetPosition(
+        {1.31f, 1.3f, 0});  // moved, so that it is checked; corner 1.14 from the centre
+    Frames(2);
+    EXPECT_TRUE(log->lines.empty());
+    cube->transform->SetPosition({1.0f, 1.0f, 0});  // corner 0.71 from the centre
+    Frames(1);
+    EXPECT_EQ(log->lines, std::vector<std::string>{"enter cube@4"});
+}
+
+// Shape fields and scale may change at any time; the next step sees the new shape.
+TEST_F(Triggers, ShapeChangesTakeEffectAtTheNextStep) {
+    GameObject* item = Box("item", {0, 0, 0}, {1, 1, 1}, true);
+    auto* log = item->AddComponent<TriggerLog>();
+    GameObject* mover = Box("mover", {2.6f, 0, 0}, {1, 1, 1});
+    Frames(1);
+    mover->transform->SetPosition({2.5f, 0, 0});  // now it counts as moving; 1.5 apart from the item's edge
+    Frames(1);
+    item->GetComponent<BoxCollider>()->size = {4.5f, 1, 1};  // edge at 2.25
+    Frames(1);
+    item->transform->localScale = {0.5f, 1, 1};  // edge at 1.125
+    Frames(1);
+    item->GetComponent<BoxCollider>()->isTrigger = false;  // solid against solid: nothing to report
+    item->transform->localScale = Vector3(1.0f);
+    Frames(1);
+    EXPECT_EQ(log->lines, (std::vector<std::string>{"enter mover@3", "exit mover@4"}));
+}
+
+// A piece that falls asleep inside a trigger keeps overlapping it.
+TEST_F(Triggers, ABodyAsleepInsideATriggerStaysInIt) {
+    Ground();
+    GameObject* zone = Box("zone", {0, 1, 0}, {4, 2, 4}, true);
+    auto* log = zone->AddComponent<TriggerLog>();
+    Rigidbody* rb = Body(Box("piece", {0, 1, 0}, {0.5f, 0.5f, 0.5f}));
+
+    Frames(250);
+
+    EXPECT_TRUE(rb->IsSleeping());
+    ASSERT_EQ(log->lines.size(), 250u);
+    EXPECT_EQ(log->lines.front(), "enter piece@1");
+    EXPECT_EQ(log->lines.back(), "stay piece@250");
+}
+
+// Ways a collider leaves while it overlaps: none of them gives either side an Exit.
+enum class Leave { DestroyObject, DeactivateObject, DisableCollider, DestroyCollider, DeactivateParent };
+
+class EndedPairs : public PhysicsTest, public ::testing::WithParamInterface<Leave> {};
+
+TEST_P(EndedPairs, EndWithoutExit) {
+    GameObject* holder = GameObject::New("holder");
+    GameObject* item = Box("item", {0, 0, 0}, {2, 2, 2}, true);
+    GameObject* mover = Box("mover", {-3, 0, 0}, {1, 1, 1}, false, holder->transform);
+    auto* itemLog = item->AddComponent<TriggerLog>();
+    auto* moverLog = mover->AddComponent<TriggerLog>();
+    Frames(1);
+    mover->transform->SetPosition({0, 0, 0});
+    Frames(3);
+    ASSERT_EQ(itemLog->lines.size(), 3u);
+
+    switch (GetParam()) {
+        case Leave::DestroyObject:
+            Destroy(mover);
+            break;
+        case Leave::DeactivateObject:
+            mover->SetActive(false);
+            break;
+        case Leave::DisableCollider:
+            mover->GetComponent<BoxCollider>()->SetEnabled(false);
+            break;
+        // A component goes at the end of the frame: its pair may see one more step.
+        case Leave::DestroyCollider:
+            Destroy(mover->GetComponent<BoxCollider>());
+            break;
+        case Leave::DeactivateParent:
+            holder->SetActive(false);
+            break;
+    }
+    Frames(1);
+    const size_t itemLines = itemLog->lines.size();
+    const bool moverKept = GetParam() != Leave::DestroyObject;
+    const size_t moverLines = moverKept ? moverLog->lines.size() : 0;
+    Frames(2);
+
+    EXPECT_EQ(itemLog->lines.size(), itemLines);
+    EXPECT_LE(itemLines, GetParam() == Leave::DestroyCollider ? 4u : 3u);
+    for (const std::string& line : itemLog->lines)
+        EXPECT_EQ(line.rfind("exit", 0), std::string::npos) << line;
+    if (moverKept) {
+        EXPECT_EQ(moverLog->lines.size(), moverLines);
+        for (const std::string& line : moverLog->lines)
+            EXPECT_EQ(line.rfind("exit", 0), std::string::npos) << line;
+    }
+    EXPECT_EQ(physics.overlappingPairCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, EndedPairs,
+                         ::testing::Values(Leave::DestroyObject, Leave::DeactivateObject,
+                                           Leave::DisableCollider, Leave::DestroyCollider,
+                                           Leave::DeactivateParent));
+
+// A reactivated collider is a new one: it enters again.
+TEST_F(Triggers, ReactivatedColliderEntersAgain) {
+    GameObject* item = Box("item", {0, 0, 0}, {2, 2, 2}, true);
+    GameObject* mover = Box("mover", {-3, 0, 0}, {1, 1, 1});
+    auto* log = item->AddComponent<TriggerLog>();
+    Frames(1);
+    mover->transform->SetPosition({0, 0, 0});
+    Frames(1);
+    mover->SetActive(false);
+    Frames(1);
+    mover->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(log->lines, (std::vector<std::string>{"enter mover@2", "enter mover@4"}));
+}
+
+// A callback that takes away the other object and its own leaves nothing behind to call: the shoe and its
+// body hear nothing of a pair whose item is gone (the item, made first, is called first).
+TEST_F(Triggers, CallbackMayRemoveBothSides) {
+    GameObject* item = Box("item", {0, 0, 0}, {2, 2, 2}, true);
+    GameObject* walker = GameObject::New("walker");
+    Body(walker, 1.0f, true);
+    GameObject* shoe = Box("shoe", {-3, 0, 0}, {1, 1, 1}, false, walker->transform);
+    std::vector<std::string> itemHeard;  // the item's own log goes with it
+    item->AddComponent<TriggerLog>()->onEnter = [&](Collider* c) {
+        itemHeard.push_back(c->gameObject->name);
+        c->gameObject->SetActive(false);
+        Destroy(item);
+    };
+    auto* shoeLog = shoe->AddComponent<TriggerLog>();
+    auto* walkerLog = walker->AddComponent<TriggerLog>();
+
+    Frames(1);
+    shoe->transform->SetPosition({0, 0, 0});
+    Frames(3);
+
+    EXPECT_EQ(itemHeard, std::vector<std::string>{"shoe"});
+    EXPECT_TRUE(shoeLog->lines.empty());
+    EXPECT_TRUE(walkerLog->lines.empty());
+    EXPECT_EQ(physics.overlappingPairCount(), 0);
+}
+
+TEST_F(Triggers, ThrowingCallbackIsLoggedAndTheOthersStillRun) {
+    GameObject* item = Box("item", {0, 0, 0}, {2, 2, 2}, true);
+    GameObject* shoe = Box("shoe", {-3, 0, 0}, {1, 1, 1});
+    auto* thrower = item->AddComponent<TriggerLog>();
+    thrower->onEnter = [](Collider*) { throw std::runtime_error("cracked"); };
+    auto* itemLog = item->AddComponent<TriggerLog>();
+    auto* shoeLog = shoe->AddComponent<TriggerLog>();
+    std::vector<std::string> errors;
+    rt.log.muted = true;
+    rt.log.Subscribe([&](const std::string& m, LogType t) {
+        if (t == LogType::Error) errors.push_back(m);
+    });
+
+    Frames(1);
+    shoe->transform->SetPosition({0, 0, 0});
+    Frames(2);
+
+    EXPECT_EQ(itemLog->lines, (std::vector<std::string>{"enter shoe@2", "stay shoe@3"}));
+    EXPECT_EQ(shoeLog->lines, (std::vector<std::string>{"enter item@2", "stay item@3"}));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("item"), std::string::npos);
+    EXPECT_NE(errors[0].find("cracked"), std::string::npos);
+}
+
+}  // namespace
