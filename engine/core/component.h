@@ -32,6 +32,8 @@ public:
     // True when enabled and the object is active in the hierarchy.
     bool isActiveAndEnabled() const;
     Runtime& runtime() const;
+    // Destroy() was called on this component or its object; it goes at the end of the frame.
+    bool isDestroying() const;
     // The object's name, for log lines.
     const std::string& name() const;
 
@@ -64,6 +66,7 @@ private:
     bool started_ = false;
     // OnEnable has run without a matching OnDisable.
     bool live_ = false;
+    bool destroying_ = false;
     unsigned char skip_ = 0;
     std::unordered_map<std::string, std::function<void()>> messages_;
 };

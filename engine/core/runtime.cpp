@@ -78,7 +78,7 @@ void Runtime::ForEachLive(const char* what, unsigned char skipBit, Fn&& call) {
     CollectLive(list);
     for (Component* c : list) {
         if (c->skip_ & skipBit) continue;
-        if (!c->live_ || c->gameObject->destroying_) continue;
+        if (!c->live_ || c->destroying_ || c->gameObject->destroying_) continue;
         Guard(what, c->gameObject->name, [&] { call(c); });
     }
     list.swap(scratch_);
@@ -146,7 +146,9 @@ void Runtime::QueueDestroy(GameObject* obj) {
 }
 
 void Runtime::QueueDestroy(Component* c) {
-    if (c) destroyComponents_.emplace_back(c);
+    if (!c || c->destroying_) return;
+    c->destroying_ = true;
+    destroyComponents_.emplace_back(c);
 }
 
 void Runtime::NotifyComponentStopped(Component& c, bool destroyed) {

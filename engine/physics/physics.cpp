@@ -53,7 +53,7 @@ void Physics::SyncTransforms() {
 void Physics::Dispatch(const std::vector<TriggerEvent>& events) {
     const auto live = [](const Handle<Collider>& h, std::uint32_t id) {
         const Collider* c = h.get();
-        return c && c->entry_ && c->entry_->id == id && !c->gameObject->isDestroying();
+        return c && c->entry_ && c->entry_->id == id && !c->isDestroying();
     };
     struct Call {
         Component* receiver;

@@ -20,7 +20,7 @@ ColliderEntry* Resolve(const Entry* e, int child) {
 }
 
 bool Gone(const ColliderEntry& c) {
-    return c.collider->gameObject->isDestroying();
+    return c.collider->isDestroying();
 }
 
 bool InMask(const ColliderEntry& c, int mask) {
