@@ -8,8 +8,10 @@
 #include "core/level_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
+#include "engine/input/input.h"
 #include "engine/services/localization.h"
 #include "engine/services/save_file.h"
+#include "ui/ui_manager.h"
 
 namespace stompwalk {
 namespace {
@@ -79,8 +81,13 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-    auto& hooks = runtime().Get<GameManagerHooks>();
-    if (hooks.openFirstLoadingPanel) hooks.openFirstLoadingPanel();
+    UIManager::Instance().ShowPanel(UIPanelType::Loading, 120);
+}
+
+void GameManager::Update() {
+    const engine::Input& input = runtime().Get<engine::Input>();
+    if (input.GetKeyDown(engine::Key::N)) InsertSkinItemToBag(9);
+    if (input.GetKeyDown(engine::Key::O)) UIManager::Instance().HidePanel(UIPanelType::Lottery);
 }
 
 void GameManager::OnDestroy() {
@@ -155,8 +162,10 @@ void GameManager::onUpdateGameState(const EventInfo& eventInfo) {
     GameState = eventInfo.As<stompwalk::GameState>();
     if (GameState != stompwalk::GameState::Start) return;
 
-    auto& hooks = runtime().Get<GameManagerHooks>();
-    if (hooks.showLevelMenus) hooks.showLevelMenus();
+    UIManager& ui = UIManager::Instance();
+    ui.ShowPanel(UIPanelType::TopBar, 110);
+    ui.ShowPanel(UIPanelType::Main, 105);
+    ui.HidePanel(UIPanelType::Progress);
 
     const LevelData* level = LevelManager::Instance().GetCurLevelData();
     if (level && level->HasKey && !engine::GameObject::Find("Key") && !SpecialPrizePool.Datas.empty()) {

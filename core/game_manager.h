@@ -10,15 +10,6 @@
 
 namespace stompwalk {
 
-// What the game manager asks of the panel layer. The panel manager fills these in when it is wired into the
-// run; until then the requests do nothing.
-struct GameManagerHooks {
-    // First frame: the first loading panel, at draw position 120.
-    std::function<void()> openFirstLoadingPanel;
-    // A level starts: the top bar at 110 and the main menu at 105; the progress bar hidden.
-    std::function<void()> showLevelMenus;
-};
-
 // The owner of the player's record, the settings, the prize pools and the unlock chains for the whole run.
 // Every change to the record, the settings or the special prize pool is followed by SaveData().
 class GameManager : public ManagerBase<GameManager> {
@@ -59,6 +50,8 @@ class GameManager : public ManagerBase<GameManager> {
 
     void Awake() override;
     void Start() override;
+    // The developer keys: N gives shoe skin 9, O hides the lottery.
+    void Update() override;
     void OnDestroy() override;
 
     void LoadData();

@@ -6,7 +6,7 @@ namespace stompwalk {
 // The base of every panel. The base operations do nothing; a panel's OnEnter usually activates its object
 // and its OnExit deactivates it, each calling the base first.
 class BasePanel : public engine::Component {
-public:
+  public:
     virtual void OnEnter() {}
     virtual void OnPause() {}
     virtual void OnResume() {}

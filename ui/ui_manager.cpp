@@ -11,9 +11,13 @@ namespace {
 constexpr const char* kRegistryFile = "UIPanelType.json";
 }
 
-UIManager::UIManager(engine::Runtime& rt) : rt_(rt) { ParseUIPanelTypeJson(); }
+UIManager::UIManager(engine::Runtime& rt) : rt_(rt) {
+    ParseUIPanelTypeJson();
+}
 
-UIManager& UIManager::Instance() { return engine::Runtime::Current().Get<UIManager>(); }
+UIManager& UIManager::Instance() {
+    return engine::Runtime::Current().Get<UIManager>();
+}
 
 void UIManager::ParseUIPanelTypeJson() {
     panelPathDict.clear();
@@ -56,7 +60,8 @@ BasePanel* UIManager::GetPanel(UIPanelType panelType) {
     const std::string typeName(PanelTypeName(panelType));
     auto path = panelPathDict.find(panelType);
     if (path == panelPathDict.end()) {
-        rt_.log.Write(engine::LogType::Error, "no panel \"" + typeName + "\": the registry has no entry for it");
+        rt_.log.Write(engine::LogType::Error,
+                      "no panel \"" + typeName + "\": the registry has no entry for it");
         return nullptr;
     }
     engine::Transform* canvas = CanvasTransform();

@@ -17,7 +17,7 @@ namespace stompwalk {
 // Creates, keeps, opens and closes the panels by type, under the canvas "UICanvas". One per run; panels are
 // built once from the registry "UIPanelType.json" and never destroyed.
 class UIManager {
-public:
+  public:
     explicit UIManager(engine::Runtime& rt);
     static UIManager& Instance();
 
@@ -34,7 +34,7 @@ public:
     // The registry failed to read: no panel can be opened.
     bool registryFailed() const { return registryFailed_; }
 
-private:
+  private:
     engine::Transform* CanvasTransform();
     void ParseUIPanelTypeJson();
     BasePanel* GetPanel(UIPanelType panelType);

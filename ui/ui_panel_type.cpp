@@ -6,8 +6,8 @@ namespace stompwalk {
 
 namespace {
 constexpr std::array<std::string_view, kUIPanelTypeCount> kNames = {
-    "Setting", "TopBar",   "FPS",  "Loading", "Loading1", "Win",     "InputTips", "Progress",
-    "SkinBag", "Main",     "GiftBox", "Loss", "NewItem",  "Lottery", "NewSkin"};
+    "Setting", "TopBar", "FPS",     "Loading", "Loading1", "Win",     "InputTips", "Progress",
+    "SkinBag", "Main",   "GiftBox", "Loss",    "NewItem",  "Lottery", "NewSkin"};
 }
 
 std::string_view PanelTypeName(UIPanelType type) {

@@ -5,7 +5,7 @@ namespace stompwalk {
 
 // Sits on the canvas "UICanvas": keeps it across scene loads and opens or closes the frame-rate panel.
 class UIRoot : public engine::Component {
-public:
+  public:
     bool IsShowFPS = false;
     void Awake() override;
 };

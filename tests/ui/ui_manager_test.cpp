@@ -33,7 +33,7 @@ struct CountingPanel : BasePanel {
 };
 
 class Panels : public ::testing::Test {
-protected:
+  protected:
     engine::test::Headless h;
     std::vector<std::string> errors;
 
@@ -51,7 +51,9 @@ protected:
                 return obj;
             });
     }
-    CountingPanel* Panel(UIPanelType t) { return static_cast<CountingPanel*>(UIManager::Instance().FindPanel(t)); }
+    CountingPanel* Panel(UIPanelType t) {
+        return static_cast<CountingPanel*>(UIManager::Instance().FindPanel(t));
+    }
     int Index(UIPanelType t) { return Panel(t)->transform->GetSiblingIndex(); }
 };
 
@@ -117,14 +119,16 @@ TEST(PanelRegistry, BadRegistryNamesTheFileAndOpensNothing) {
         const char* text;
         const char* expect;
     } cases[] = {
-        {"unknown member", R"({"infoList": [{"panelTypeString": "Shop", "path": "UIPanel/Shop"}]})", "\"Shop\""},
+        {"unknown member", R"({"infoList": [{"panelTypeString": "Shop", "path": "UIPanel/Shop"}]})",
+         "\"Shop\""},
         {"named twice",
          R"({"infoList": [{"panelTypeString": "Win", "path": "a"}, {"panelTypeString": "Win", "path": "b"}]})",
          "twice"},
         {"not json", "{", "does not parse"},
     };
     for (const auto& c : cases) {
-        const auto dir = std::filesystem::temp_directory_path() / ("stompwalk-registry-" + std::to_string(::getpid()));
+        const auto dir =
+            std::filesystem::temp_directory_path() / ("stompwalk-registry-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         std::ofstream(dir / "UIPanelType.json") << c.text;
         engine::test::Headless h(1, dir);

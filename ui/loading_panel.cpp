@@ -1,0 +1,114 @@
+#include "ui/loading_panel.h"
+
+#include <cmath>
+
+#include "core/game_event_manager.h"
+#include "core/game_manager.h"
+#include "core/level_manager.h"
+#include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "engine/routine/routines.h"
+#include "engine/ui/slider.h"
+#include "services/tavrin_interface.h"
+#include "ui/ui_manager.h"
+
+namespace stompwalk {
+
+namespace {
+constexpr int kFirstLevel = 1;
+
+void FallBackToFirstLevel(const std::string& why) {
+    GameManager& gm = GameManager::Instance();
+    engine::Log::Error(why + "; loading level " + std::to_string(kFirstLevel) + " instead");
+    gm.Player.CurLevelID = kFirstLevel;
+    gm.SaveData();
+}
+}  // namespace
+
+const LevelData* CurrentLevelOrFirst() {
+    LevelManager& levels = LevelManager::Instance();
+    levels.loadAllLevelData();
+    GameManager& gm = GameManager::Instance();
+    if (const LevelData* level = levels.GetLevelDataByID(gm.Player.CurLevelID)) return level;
+    if (gm.Player.CurLevelID != kFirstLevel)
+        FallBackToFirstLevel("level " + std::to_string(gm.Player.CurLevelID) + " has no record");
+    const LevelData* first = levels.GetLevelDataByID(kFirstLevel);
+    if (!first)
+        engine::Log::Error("level " + std::to_string(kFirstLevel) + " has no record: nothing to load");
+    return first;
+}
+
+std::string FallbackAfterFailedLoad(const std::string& levelName) {
+    const LevelData* first = LevelManager::Instance().GetLevelDataByID(kFirstLevel);
+    if (!first || first->LevelName == levelName) {
+        engine::Log::Error("the scene \"" + levelName + "\" cannot be loaded: nothing to load");
+        return "";
+    }
+    FallBackToFirstLevel("the scene \"" + levelName + "\" of level " +
+                         std::to_string(GameManager::Instance().Player.CurLevelID) + " cannot be loaded");
+    return first->LevelName;
+}
+
+void LoadingPanel::Awake() {
+    getAllComponent();
+    init();
+}
+
+void LoadingPanel::getAllComponent() {
+    if (engine::Transform* t = transform->Find("sliderLoading"))
+        sliderLaoding = t->gameObject->GetComponent<engine::Slider>();
+}
+
+void LoadingPanel::init() {
+    engine::DontDestroyOnLoad(gameObject);
+}
+
+void LoadingPanel::OnEnter() {
+    BasePanel::OnEnter();
+    if (sliderLaoding) sliderLaoding->SetValue(0.0f);
+    const LevelData* level = CurrentLevelOrFirst();
+    if (!GameManager::Instance().isFirst) {
+        gameObject->SetActive(false);
+        return;
+    }
+    gameObject->SetActive(true);
+    if (level) engine::StartRoutine(this, AsyncLoading(level->LevelName));
+}
+
+engine::Routine LoadingPanel::AsyncLoading(std::string levelName) {
+    operation = runtime().scenes.LoadSceneAsync(levelName);
+    TavrinInterface::TavrinEvent("Stage", "enter", levelName);
+    if (operation->failed()) {
+        const std::string instead = FallbackAfterFailedLoad(levelName);
+        if (instead.empty()) co_return;
+        operation = runtime().scenes.LoadSceneAsync(instead);
+        TavrinInterface::TavrinEvent("Stage", "enter", instead);
+    }
+    co_await operation;
+}
+
+void LoadingPanel::Update() {
+    if (!operation || !GameManager::Instance().isFirst || !sliderLaoding) return;
+    targetValue = operation->progress >= 0.9f ? 1.0f : operation->progress;
+    float value = sliderLaoding->value();
+    if (targetValue != value) {
+        value = engine::Lerp(value, targetValue, runtime().time.deltaTime * loadingSpeed);
+        if (std::fabs(value - targetValue) < 0.01f) value = targetValue;
+        sliderLaoding->SetValue(value);
+    }
+    if (static_cast<int>(sliderLaoding->value() * 100.0f) == 100) {
+        GameManager::Instance().isFirst = false;
+        GameEventManager::Instance().Invoke(EventID::UpdateGameState, GameState::Start);
+        GameEventManager::Instance().Invoke(EventID::PlayerInit);
+        UIManager::Instance().HidePanel(UIPanelType::Loading);
+    }
+}
+
+void LoadingPanel::OnExit() {
+    BasePanel::OnExit();
+    gameObject->SetActive(false);
+    // The scene load goes on without the routine.
+    engine::StopAllRoutines(this);
+}
+
+}  // namespace stompwalk
