@@ -24,8 +24,15 @@ Runtime::~Runtime() {
     Runtime* saved = g_current;
     g_current = this;
     scenes.UnloadAll();
-    // Modules go in the reverse order of their creation, each while the ones made before it still exist.
-    while (!owners_.empty()) owners_.pop_back();
+    // Modules go in the reverse order of their creation, each while the ones made before it still exist and
+    // can still be found.
+    while (!owners_.empty()) {
+        Owned last = std::move(owners_.back());
+        owners_.pop_back();
+        store_.erase(last.type);
+        if (last.service) std::erase(services_, last.service);
+        last.owner.reset();
+    }
     services_.clear();
     store_.clear();
     g_current = saved == this ? previous_ : saved;

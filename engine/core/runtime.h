@@ -71,13 +71,13 @@ public:
     template <class T>
     T& Get() {
         auto it = store_.find(typeid(T));
-        if (it != store_.end()) return *static_cast<T*>(it->second.ptr);
+        if (it != store_.end()) return *static_cast<T*>(it->second);
         return Emplace<T>();
     }
     template <class T>
     T* Find() const {
         auto it = store_.find(typeid(T));
-        return it == store_.end() ? nullptr : static_cast<T*>(it->second.ptr);
+        return it == store_.end() ? nullptr : static_cast<T*>(it->second);
     }
     // Runs `fn`; an exception is caught, logged with `what` and the object's name, and false returned.
     template <class Fn>
@@ -106,10 +106,6 @@ public:
     bool inFrame() const { return inFrame_; }
 
 private:
-    struct Held {
-        void* ptr = nullptr;
-        std::shared_ptr<void> owner;
-    };
     template <class T>
     T& Emplace() {
         std::shared_ptr<T> obj;
@@ -118,10 +114,11 @@ private:
         else
             obj = std::make_shared<T>();
         T* raw = obj.get();
-        store_[typeid(T)] = Held{raw, obj};
-        order_.push_back(raw);
-        owners_.push_back(obj);
-        if constexpr (std::is_base_of_v<RuntimeService, T>) services_.push_back(raw);
+        store_[typeid(T)] = raw;
+        RuntimeService* service = nullptr;
+        if constexpr (std::is_base_of_v<RuntimeService, T>) service = raw;
+        owners_.push_back(Owned{typeid(T), obj, service});
+        if (service) services_.push_back(service);
         return *raw;
     }
     void RunPhase(FramePhase phase);
@@ -130,9 +127,14 @@ private:
     void ForEachLive(const char* what, unsigned char skipBit, Fn&& call);
     void TearDownComponent(Component& c);
 
-    std::unordered_map<std::type_index, Held> store_;
-    std::vector<void*> order_;
-    std::vector<std::shared_ptr<void>> owners_;
+    // Lookup by type; `owners_` owns, in the order of creation.
+    std::unordered_map<std::type_index, void*> store_;
+    struct Owned {
+        std::type_index type;
+        std::shared_ptr<void> owner;
+        RuntimeService* service;
+    };
+    std::vector<Owned> owners_;
     std::vector<RuntimeService*> services_;
     std::vector<std::function<void(Runtime&)>> bootHooks_;
     std::vector<Handle<GameObject>> destroyObjects_;
