@@ -1,0 +1,65 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Runtime;
+
+// One analytics event as it was sent. A design event is named either by one string (`name`) or by its three
+// parts `sort`, `type` and `position` on a log channel.
+struct AnalyticsEvent {
+    std::string name;
+    int channel = -1;
+    std::string sort;
+    std::string type;
+    std::string position;
+    double value = 0.0;
+    std::string extra;
+    // The JSON line written for it, without the line break.
+    std::string line;
+};
+
+// The analytics sink. Every event becomes one JSON line appended to "analytics.jsonl" in the persistent
+// folder and is kept in memory for the run.
+//
+// Each line goes out in a single write to a file opened for appending, so a crash can cut at most the line
+// being written; a line that was cut (by a crash or a full disk) is closed off with a line break before the
+// next one, so it never swallows the next line. A file that cannot be written is logged once; the events are
+// still kept in memory.
+class Analytics {
+  public:
+    static constexpr const char* kFile = "analytics.jsonl";
+
+    explicit Analytics(Runtime& rt) : rt_(rt) {}
+    // The current runtime's sink.
+    static Analytics& Instance();
+
+    // A design event named by one string ("LevelPass_Level3").
+    void DesignEvent(const std::string& name);
+    // A design event in three parts on a log channel, with a value and an extra text.
+    void DesignEvent(int channel, const std::string& sort, const std::string& type,
+                     const std::string& position, double value = 0.0, const std::string& extra = "");
+
+    // Every event sent in this run, oldest first.
+    const std::vector<AnalyticsEvent>& events() const { return events_; }
+    std::filesystem::path path() const;
+    // Events whose line did not reach the file.
+    int failedWrites() const { return failedWrites_; }
+
+  private:
+    void Record(AnalyticsEvent event, const std::string& kind);
+    bool Append(const std::string& line);
+
+    Runtime& rt_;
+    std::vector<AnalyticsEvent> events_;
+    long sequence_ = 0;
+    int failedWrites_ = 0;
+    bool warned_ = false;
+    // Whether the file's last byte is known to be a line break (or the file empty); checked once, then kept.
+    bool tailChecked_ = false;
+    bool tailClean_ = true;
+};
+
+}  // namespace engine
