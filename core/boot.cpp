@@ -10,6 +10,9 @@
 #include "engine/physics/box_collider.h"
 #include "engine/render/render_assets.h"
 #include "engine/render/renderer.h"
+#include "gameplay/gameplay_templates.h"
+#include "gameplay/items/item_templates.h"
+#include "services/tavrin_manager.h"
 #include "ui/ui_templates.h"
 
 namespace stompwalk {
@@ -70,6 +73,9 @@ void RegisterGame(engine::Runtime& rt) {
     rt.templates.Register("Managers/LevelManager", BuildLevelManager);
     rt.templates.Register("Prefabs/Key", BuildKey);
     RegisterUiTemplates(rt);
+    RegisterServices(rt);
+    RegisterItemTemplates(rt);
+    RegisterGameplayTemplates(rt);
 }
 
 int RunHeadless(engine::Runtime& rt, long frames) {
