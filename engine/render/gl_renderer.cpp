@@ -1,0 +1,339 @@
+#include "engine/render/gl_renderer.h"
+
+#include <cmath>
+
+#include "engine/anim/camera.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/physics/physics.h"
+#include "engine/render/gpu_state.h"
+#include "engine/render/renderer.h"
+#include "engine/render/shape_mesh.h"
+
+namespace engine {
+namespace {
+
+const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform mat3 uNormal;
+out vec3 vNormal;
+out vec3 vLocal;
+out vec3 vWorld;
+void main() {
+    vec4 world = uModel * vec4(aPos, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormal * aNormal;
+    vLocal = aPos;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kMeshFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vLocal;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform vec4 uSecond;
+uniform int uPattern;
+uniform vec3 uLightDir;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+uniform float uTime;
+out vec4 fragColor;
+// A square wave of period 1 (0 then 1), smoothed over a pixel and fading to its mean where its bands get
+// thinner than a pixel, so that a far floor does not shimmer.
+float band(float s) {
+    float w = fwidth(s);
+    float t = abs(fract(s) - 0.5) * 2.0;
+    float v = clamp((t - 0.5) / max(w * 2.0, 1e-4) + 0.5, 0.0, 1.0);
+    return mix(v, 0.5, clamp(w * 2.0 - 0.5, 0.0, 1.0));
+}
+float checker(vec2 p) {
+    float a = band(p.x), b = band(p.y);
+    return a + b - 2.0 * a * b;
+}
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 toEye = uEye - vWorld;
+    // Both sides of a surface are lit as the side that faces the eye (planes and quads have one face).
+    if (dot(n, toEye) < 0.0) n = -n;
+    vec4 base = uColor;
+    vec3 second = uSecond.a > 0.0 ? uSecond.rgb : base.rgb * 0.8;
+    if (uPattern == 1) base.rgb = mix(base.rgb, second, band((vWorld.x + vWorld.z) * 1.5));
+    else if (uPattern == 2) base.rgb = mix(base.rgb, second, checker(vWorld.xz * 2.0));
+    else if (uPattern == 3) base.rgb = mix(base.rgb, second, checker(vWorld.xz * 0.5));
+    else if (uPattern == 4) base.rgb += vec3(0.35) * pow(max(sin(dot(vWorld, vec3(7.0, 5.0, 3.0)) + uTime * 4.0), 0.0), 8.0);
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+    float sky = 0.5 + 0.5 * n.y;
+    vec3 lit = base.rgb * (0.42 + 0.18 * sky + 0.5 * diffuse);
+    float fog = clamp((length(toEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+    fragColor = vec4(mix(lit, uFogColor, fog * 0.8), base.a);
+}
+)";
+
+const char* kFlatVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aDetail;
+layout(location = 4) in vec4 aParams;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vDetail;
+out vec4 vParams;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vDetail = aDetail;
+    vParams = aParams;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+// Shapes are signed distances in the quad's -1..1 square (negative inside), covered with a pixel of
+// smoothing.
+const char* kFlatFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vDetail;
+in vec4 vParams;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+const float PI = 3.14159265;
+float cover(float d) {
+    float w = max(fwidth(d), 1e-4);
+    return clamp(0.5 - d / w, 0.0, 1.0);
+}
+float box(vec2 p, vec2 b) {
+    vec2 d = abs(p) - b;
+    return length(max(d, 0.0)) + min(max(d.x, d.y), 0.0);
+}
+float star(vec2 p) {
+    float a = atan(p.x, p.y);
+    float sector = mod(a + PI / 5.0, 2.0 * PI / 5.0) - PI / 5.0;
+    float k = 1.0 - abs(sector) / (PI / 5.0);
+    float edge = mix(0.42, 1.0, pow(k, 2.2));
+    return (length(p) - edge) * 0.6;
+}
+float heart(vec2 p) {
+    p.y += 0.1;
+    float lobes = min(length(p - vec2(-0.45, 0.3)), length(p - vec2(0.45, 0.3))) - 0.5;
+    // The point: below the lobes, between two lines that meet at the bottom.
+    vec2 q = vec2(abs(p.x), p.y);
+    float point = max(dot(q, normalize(vec2(1.0, -0.85))) - 0.55, p.y - 0.45);
+    return min(lobes, point);
+}
+void main() {
+    int shape = int(vParams.x + 0.5);
+    vec2 p = vUv * 2.0 - 1.0;
+    vec4 c = vColor;
+    float a = 1.0;
+    if (vParams.w >= 0.0) {
+        // A radial fill: the share of the turn from its origin, clockwise or not.
+        float angle = atan(p.x, p.y);
+        float origin = PI - vParams.z * PI / 2.0;
+        float t = vParams.w > 0.5 ? angle - origin : origin - angle;
+        t = mod(t + 4.0 * PI, 2.0 * PI) / (2.0 * PI);
+        if (t > vParams.y) discard;
+    }
+    if (shape == 1) {
+        a = cover(box(p, vec2(0.72)) - 0.28);
+    } else if (shape == 2) {
+        a = cover(length(p) - 1.0);
+    } else if (shape == 3) {
+        float inner = cover(length(p) - 0.62);
+        a = cover(length(p) - 1.0);
+        if (vDetail.a > 0.0) c = mix(c, vDetail, inner);
+        else a *= 1.0 - inner;
+    } else if (shape == 4) {
+        a = cover(max(-p.y - 1.0, (2.0 * abs(p.x) + p.y - 1.0) / sqrt(5.0)));
+    } else if (shape == 5) {
+        a = cover((abs(p.x) + abs(p.y) - 1.0) / sqrt(2.0));
+    } else if (shape == 6) {
+        a = cover(star(p));
+    } else if (shape == 7) {
+        a = cover(heart(p));
+    } else if (shape == 8) {
+        a = cover(length(p) - 1.0);
+        vec4 ink = vDetail.a > 0.0 ? vDetail : vec4(0.25, 0.15, 0.1, 1.0);
+        float eyes = min(length(p - vec2(-0.35, 0.28)), length(p - vec2(0.35, 0.28))) - 0.14;
+        float smile = max(abs(length(p - vec2(0.0, 0.05)) - 0.5) - 0.07, p.y + 0.1);
+        c = mix(c, vec4(ink.rgb, c.a), cover(min(eyes, smile)));
+    } else if (shape == 9) {
+        a = texture(uTexture, vUv).a;
+    } else if (shape == 10) {
+        a = 1.0 - smoothstep(0.55, 1.0, length(p));
+    }
+    fragColor = vec4(c.rgb, c.a * a);
+    if (fragColor.a < 0.004) discard;
+}
+)";
+
+GpuShape Upload(const ShapeMesh& m) {
+    GpuShape g;
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ebo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.vertices.size() * sizeof(ShapeVertex)), m.vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(std::uint32_t)),
+                 m.indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex),
+                          reinterpret_cast<const void*>(offsetof(ShapeVertex, normal)));
+    glBindVertexArray(0);
+    g.count = GLsizei(m.indices.size());
+    return g;
+}
+
+// What pieces of a fractured object look like: the colour of its first mesh. The box stays the physics'
+// own (its colliders), so that a run plays the same with or without a window.
+FractureLook LookOf(const GameObject& obj) {
+    FractureLook look;
+    look.materialName = obj.name;
+    for (auto* r : obj.GetComponentsInChildren<MeshRenderer>()) {
+        if (!r->enabled() || !r->material) continue;
+        look.materialName = r->material->name;
+        look.color = r->material->color;
+        if (r->mesh && !r->mesh->parts.empty()) look.color *= r->mesh->parts.front().tint;
+        break;
+    }
+    return look;
+}
+
+}  // namespace
+
+gl::FlatShape FlatShapeOf(SpriteShape shape) {
+    switch (shape) {
+        case SpriteShape::Square:
+            return gl::FlatShape::Square;
+        case SpriteShape::RoundedSquare:
+            return gl::FlatShape::RoundedSquare;
+        case SpriteShape::Circle:
+            return gl::FlatShape::Circle;
+        case SpriteShape::Ring:
+            return gl::FlatShape::Ring;
+        case SpriteShape::Triangle:
+            return gl::FlatShape::Triangle;
+        case SpriteShape::Diamond:
+            return gl::FlatShape::Diamond;
+        case SpriteShape::Star:
+            return gl::FlatShape::Star;
+        case SpriteShape::Heart:
+            return gl::FlatShape::Heart;
+        case SpriteShape::Face:
+            return gl::FlatShape::Face;
+    }
+    return gl::FlatShape::Square;
+}
+
+const GpuShape& GlRenderer::Gpu::Shape(MeshShape shape, Vector3 size) {
+    const float ratio = ShapeRatio(shape, size);
+    const std::pair<int, int> key{int(shape), int(std::lround(ratio * kShapeRatioSteps))};
+    auto it = shapes.find(key);
+    if (it == shapes.end()) it = shapes.emplace(key, Upload(BuildShapeMesh(shape, ratio))).first;
+    return it->second;
+}
+
+void GlRenderer::Gpu::Release() {
+    for (auto& [key, s] : shapes) {
+        glDeleteBuffers(1, &s.ebo);
+        glDeleteBuffers(1, &s.vbo);
+        glDeleteVertexArrays(1, &s.vao);
+    }
+    shapes.clear();
+    batch.Destroy();
+    text.Release();
+    if (meshProgram) glDeleteProgram(meshProgram);
+    if (flatProgram) glDeleteProgram(flatProgram);
+    meshProgram = flatProgram = 0;
+}
+
+GlRenderer::GlRenderer(Runtime& rt) : rt_(rt) {}
+
+GlRenderer::~GlRenderer() {
+    // The window stops the renderer before its context goes; a renderer never started holds nothing.
+    if (gpu_) Log::Warning("renderer torn down while started; its GPU objects go with the context");
+}
+
+bool GlRenderer::started() const {
+    return gpu_ != nullptr;
+}
+
+bool GlRenderer::Start(std::function<Vector2()> drawableSize) {
+    auto gpu = std::make_unique<Gpu>();
+    gpu->meshProgram = gl::BuildProgram(kMeshVertex, kMeshFragment, "mesh");
+    gpu->flatProgram = gl::BuildProgram(kFlatVertex, kFlatFragment, "flat");
+    if (!gpu->meshProgram || !gpu->flatProgram) {
+        gpu->Release();
+        return false;
+    }
+    const GLuint mp = gpu->meshProgram;
+    gpu->mesh = {glGetUniformLocation(mp, "uViewProj"), glGetUniformLocation(mp, "uModel"),
+                 glGetUniformLocation(mp, "uNormal"),   glGetUniformLocation(mp, "uColor"),
+                 glGetUniformLocation(mp, "uSecond"),   glGetUniformLocation(mp, "uPattern"),
+                 glGetUniformLocation(mp, "uLightDir"), glGetUniformLocation(mp, "uEye"),
+                 glGetUniformLocation(mp, "uFogColor"), glGetUniformLocation(mp, "uFog"),
+                 glGetUniformLocation(mp, "uTime")};
+    gpu->flat = {glGetUniformLocation(gpu->flatProgram, "uViewProj"),
+                 glGetUniformLocation(gpu->flatProgram, "uTexture")};
+    gpu->batch.Create();
+    gpu_ = std::move(gpu);
+    drawableSize_ = std::move(drawableSize);
+    Physics& physics = rt_.Get<Physics>();
+    if (!physics.fractureLook) physics.fractureLook = LookOf;
+    return true;
+}
+
+void GlRenderer::Stop() {
+    if (!gpu_) return;
+    gpu_->Release();
+    gpu_.reset();
+}
+
+void GlRenderer::OnPhase(FramePhase phase) {
+    if (phase != FramePhase::Render || !gpu_) return;
+    Draw();
+}
+
+void GlRenderer::Draw() {
+    const Vector2 size = drawableSize_ ? drawableSize_() : Vector2(0.0f);
+    if (size.x < 1.0f || size.y < 1.0f) return;
+    stats_ = {};
+    ++gpu_->frame;
+    glViewport(0, 0, GLsizei(size.x), GLsizei(size.y));
+    DrawScene(size);
+    DrawCanvases(size);
+    // A text unseen for two seconds of frames is dropped: counts and timers make new ones all the time.
+    gpu_->text.Evict(gpu_->frame, 120);
+}
+
+bool GlRenderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const {
+    if (!gpu_ || !drawableSize_) return false;
+    const Vector2 size = drawableSize_();
+    width = int(size.x);
+    height = int(size.y);
+    if (width <= 0 || height <= 0) return false;
+    std::vector<std::uint8_t> raw(std::size_t(width) * std::size_t(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    // GL's rows go bottom first.
+    rgba.resize(raw.size());
+    const std::size_t row = std::size_t(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(raw.data() + std::size_t(height - 1 - y) * row, row, rgba.data() + std::size_t(y) * row);
+    return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace engine

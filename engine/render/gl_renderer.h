@@ -1,0 +1,62 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/runtime.h"
+
+namespace engine {
+
+// Draws the run's scene and canvases with OpenGL 3.3 in FramePhase::Render, once a window has given it a
+// current context (Start). Until then, and in headless runs, it draws nothing.
+//
+// The scene: every enabled MeshRenderer and SkinnedMeshRenderer on an active object, its primitives at the
+// object's transform in the material's colour times the part's tint, lit by one directional light; a
+// PointCache on the object or above it scales what is below it by its Deformation(); SpriteRenderers as
+// flat shapes in their object's x-y plane; particles as quads facing the camera; fracture pieces as boxes.
+// The camera is Camera::main, or a default view of the track. Then the root canvases, in draw order, fitted
+// whole and centred in the window as the input layer maps the pointer.
+class GlRenderer : public RuntimeService {
+  public:
+    explicit GlRenderer(Runtime& rt);
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // With the window's context current; `drawableSize` gives the picture's size in pixels. False (logged)
+    // when the shaders do not build.
+    bool Start(std::function<Vector2()> drawableSize);
+    // Frees the GPU objects while the context is still current.
+    void Stop();
+    bool started() const;
+
+    struct Stats {
+        int meshParts = 0;
+        int flatQuads = 0;
+        int texts = 0;
+        int drawCalls = 0;
+    };
+    // What the last frame drew.
+    const Stats& stats() const { return stats_; }
+
+    // The picture just drawn (call before the window presents it): RGBA, top row first.
+    bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
+
+    void OnPhase(FramePhase phase) override;
+
+    struct Gpu;
+
+  private:
+    void Draw();
+    void DrawScene(Vector2 size);
+    void DrawCanvases(Vector2 size);
+
+    Runtime& rt_;
+    std::unique_ptr<Gpu> gpu_;
+    std::function<Vector2()> drawableSize_;
+    Stats stats_;
+};
+
+}  // namespace engine

@@ -1,0 +1,14 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Writes 8-bit RGBA pixels (top row first) as a PNG without alpha; the picture is opaque. The file is
+// written next to its place and renamed over it, so a failed write leaves no half picture.
+bool WritePng(const std::filesystem::path& file, int width, int height, const std::vector<std::uint8_t>& rgba,
+              std::string& error);
+
+}  // namespace engine

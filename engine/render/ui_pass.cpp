@@ -1,0 +1,169 @@
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/input/input.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/gpu_state.h"
+#include "engine/render/render_assets.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_pointer.h"
+
+namespace engine {
+namespace {
+
+// A sprite name the content never registered still says what it is ("icon_star", "btn_round"); the
+// picture then takes the image's colour alone.
+gl::FlatShape GuessShape(const std::string& name) {
+    std::string n = name;
+    std::transform(n.begin(), n.end(), n.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+    const std::pair<const char*, gl::FlatShape> words[] = {
+        {"star", gl::FlatShape::Star},
+        {"heart", gl::FlatShape::Heart},
+        {"diamond", gl::FlatShape::Diamond},
+        {"gem", gl::FlatShape::Diamond},
+        {"ring", gl::FlatShape::Ring},
+        {"circle", gl::FlatShape::Circle},
+        {"dot", gl::FlatShape::Circle},
+        {"coin", gl::FlatShape::Circle},
+        {"arrow", gl::FlatShape::Triangle},
+        {"triangle", gl::FlatShape::Triangle},
+        {"face", gl::FlatShape::Face},
+        {"emoji", gl::FlatShape::Face},
+        {"round", gl::FlatShape::RoundedSquare},
+        {"btn", gl::FlatShape::RoundedSquare},
+        {"button", gl::FlatShape::RoundedSquare},
+    };
+    for (const auto& [word, shape] : words)
+        if (n.find(word) != std::string::npos) return shape;
+    return gl::FlatShape::Square;
+}
+
+// A point of the rect by its fractions across (u) and up (v), from the world corners BL, TL, TR, BR.
+Vector3 At(const std::array<Vector3, 4>& c, float u, float v) {
+    return c[0] + (c[3] - c[0]) * u + (c[1] - c[0]) * v;
+}
+
+void Quad(const std::array<Vector3, 4>& c, Vector2 lo, Vector2 hi, Vector3 out[4]) {
+    out[0] = At(c, lo.x, lo.y);
+    out[1] = At(c, lo.x, hi.y);
+    out[2] = At(c, hi.x, hi.y);
+    out[3] = At(c, hi.x, lo.y);
+}
+
+}  // namespace
+
+void GlRenderer::DrawCanvases(Vector2 size) {
+    Gpu& g = *gpu_;
+    UIPointer& pointer = rt_.Get<UIPointer>();
+    const std::vector<Canvas*> canvases = pointer.CanvasesInDrawOrder();
+    if (canvases.empty()) return;
+    RenderAssets& assets = rt_.Get<RenderAssets>();
+
+    // Canvas units over the whole window: the canvas fitted whole and centred, the bars beside it showing
+    // whatever reaches past its edges.
+    const float scale = Input::ReferenceScale(size);
+    const Vector2 origin = Input::ReferenceToWindow({0.0f, 0.0f}, size);
+    const float left = -origin.x / scale, bottom = -(size.y - origin.y) / scale;
+    const Matrix4 proj =
+        glm::ortho(left, left + size.x / scale, bottom, bottom + size.y / scale, -10000.0f, 10000.0f);
+
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(g.flatProgram);
+    glUniformMatrix4fv(g.flat.viewProj, 1, GL_FALSE, glm::value_ptr(proj));
+    glUniform1i(g.flat.texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    auto flush = [&] {
+        if (g.batch.empty()) return;
+        g.batch.Flush();
+        ++stats_.drawCalls;
+    };
+    std::vector<Graphic*> graphics;
+    for (Canvas* canvas : canvases) {
+        graphics.clear();
+        canvas->GraphicsInDrawOrder(graphics);
+        for (Graphic* graphic : graphics) {
+            RectTransform* rect = graphic->rectTransform();
+            if (!rect) continue;
+            const Vector4 color = graphic->DrawColor();
+            if (color.a <= 0.0f) continue;
+            const std::array<Vector3, 4> corners = rect->GetWorldCorners();
+            Vector3 quad[4];
+            if (auto* image = dynamic_cast<Image*>(graphic)) {
+                Vector4 tint = color, detail(0.0f);
+                gl::FlatShape shape = gl::FlatShape::Square;
+                if (!image->sprite.empty()) {
+                    if (assets.HasSprite(image->sprite)) {
+                        const auto sprite = assets.GetSprite(image->sprite);
+                        tint *= sprite->color;
+                        detail = sprite->detailColor;
+                        shape = FlatShapeOf(sprite->shape);
+                    } else {
+                        shape = GuessShape(image->sprite);
+                    }
+                }
+                Vector2 lo(0.0f), hi(1.0f);
+                Vector4 params(float(int(shape)), 1.0f, 0.0f, -1.0f);
+                if (image->type == Image::Type::Filled) {
+                    const float f = image->fillAmount();
+                    if (f <= 0.0f) continue;
+                    switch (image->fillMethod) {
+                        case Image::FillMethod::Horizontal:
+                            (image->fillOrigin == 1 ? lo.x : hi.x) = image->fillOrigin == 1 ? 1.0f - f : f;
+                            break;
+                        case Image::FillMethod::Vertical:
+                            (image->fillOrigin == 1 ? lo.y : hi.y) = image->fillOrigin == 1 ? 1.0f - f : f;
+                            break;
+                        case Image::FillMethod::Radial360:
+                            params = {float(int(shape)), f, float(std::clamp(image->fillOrigin, 0, 3)),
+                                      image->fillClockwise ? 1.0f : 0.0f};
+                            break;
+                    }
+                }
+                Quad(corners, lo, hi, quad);
+                g.batch.AddQuad(quad, lo, hi, tint, detail, params);
+                ++stats_.flatQuads;
+            } else if (auto* text = dynamic_cast<Text*>(graphic)) {
+                const Vector2 local = rect->size();
+                const float worldW = glm::length(corners[3] - corners[0]);
+                const float worldH = glm::length(corners[1] - corners[0]);
+                if (worldW <= 0.0f || worldH <= 0.0f || local.y <= 0.0f) continue;
+                const float zoom = worldH / local.y;
+                const int pixels = int(std::lround(float(text->fontSize) * zoom * scale));
+                const int wrap = int(std::lround(worldW * scale));
+                const gl::TextCache::Entry* e = g.text.Get(text->text, pixels, wrap, g.frame);
+                if (!e) continue;
+                const float fu = float(e->width) / scale / worldW, fv = float(e->height) / scale / worldH;
+                const int a = int(text->alignment);
+                const int column = a % 3, row = a / 3;
+                const float u0 = column == 0 ? 0.0f : column == 1 ? (1.0f - fu) * 0.5f : 1.0f - fu;
+                const float v0 = row == 0 ? 1.0f - fv : row == 1 ? (1.0f - fv) * 0.5f : 0.0f;
+                Quad(corners, {u0, v0}, {u0 + fu, v0 + fv}, quad);
+                flush();
+                glBindTexture(GL_TEXTURE_2D, e->texture);
+                // The texture's rows go top first.
+                g.batch.AddQuad(quad, {0.0f, 1.0f}, {1.0f, 0.0f}, color, Vector4(0.0f),
+                                {float(int(gl::FlatShape::Texture)), 1.0f, 0.0f, -1.0f});
+                flush();
+                ++stats_.texts;
+            }
+        }
+    }
+    flush();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDepthMask(GL_TRUE);
+}
+
+}  // namespace engine

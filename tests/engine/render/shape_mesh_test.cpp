@@ -1,0 +1,104 @@
+// The primitives' triangles: each fills the unit box its part's size scales, faces outward, and keeps its
+// round ends round whatever the part's proportions.
+#include <gtest/gtest.h>
+
+#include "engine/render/shape_mesh.h"
+
+using namespace engine;
+
+namespace {
+
+struct ShapeCase {
+    MeshShape shape;
+    const char* name;
+    Vector3 min, max;
+};
+
+void PrintTo(const ShapeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ShapeMeshTest : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(ShapeMeshTest, FillsItsUnitBoxWithOutwardTriangles) {
+    const ShapeCase c = GetParam();
+    const ShapeMesh m = BuildShapeMesh(c.shape);
+    ASSERT_FALSE(m.indices.empty());
+    EXPECT_EQ(m.indices.size() % 3, 0u);
+    Vector3 lo(1e9f), hi(-1e9f), centroid(0.0f);
+    for (const ShapeVertex& v : m.vertices) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+        centroid += v.position;
+        EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
+    }
+    centroid /= float(m.vertices.size());
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(lo[k], c.min[k], 1e-4f) << c.name << " axis " << k;
+        EXPECT_NEAR(hi[k], c.max[k], 1e-4f) << c.name << " axis " << k;
+    }
+    for (std::uint32_t i : m.indices)
+        ASSERT_LT(i, m.vertices.size());
+    // Closed convex shapes: every face looks away from the inside.
+    if (c.shape == MeshShape::Plane || c.shape == MeshShape::Quad || c.shape == MeshShape::Torus) return;
+    for (std::size_t t = 0; t < m.indices.size(); t += 3) {
+        const Vector3 mid = (m.vertices[m.indices[t]].position + m.vertices[m.indices[t + 1]].position +
+                             m.vertices[m.indices[t + 2]].position) /
+                            3.0f;
+        EXPECT_GE(glm::dot(m.vertices[m.indices[t]].normal, mid - centroid), -1e-3f) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ShapeMeshTest,
+    ::testing::Values(ShapeCase{MeshShape::Box, "box", Vector3(-0.5f), Vector3(0.5f)},
+                      ShapeCase{MeshShape::Sphere, "sphere", Vector3(-0.5f), Vector3(0.5f)},
+                      ShapeCase{MeshShape::Capsule, "capsule", Vector3(-0.5f), Vector3(0.5f)},
+                      ShapeCase{MeshShape::Cylinder, "cylinder", Vector3(-0.5f), Vector3(0.5f)},
+                      ShapeCase{MeshShape::Cone, "cone", Vector3(-0.5f), Vector3(0.5f)},
+                      ShapeCase{MeshShape::Torus, "torus", Vector3(-0.5f), Vector3(0.5f)},
+                      ShapeCase{MeshShape::Wedge, "wedge", Vector3(-0.5f), Vector3(0.5f)},
+                      ShapeCase{MeshShape::Plane, "plane", {-0.5f, 0.0f, -0.5f}, {0.5f, 0.0f, 0.5f}},
+                      ShapeCase{MeshShape::Quad, "quad", {-0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ShapeMesh, ACapsuleStretchedByItsSizeKeepsRoundCaps) {
+    const Vector3 size(1.0f, 4.0f, 1.0f);
+    const ShapeMesh m = BuildShapeMesh(MeshShape::Capsule, ShapeRatio(MeshShape::Capsule, size));
+    // The upper cap's centre sits a radius below the top.
+    const Vector3 capCentre(0.0f, 2.0f - 0.5f, 0.0f);
+    int capVertices = 0;
+    for (const ShapeVertex& v : m.vertices) {
+        const Vector3 p = v.position * size;
+        if (p.y <= capCentre.y + 1e-4f) continue;
+        ++capVertices;
+        EXPECT_NEAR(glm::length(p - capCentre), 0.5f, 1e-3f);
+    }
+    EXPECT_GT(capVertices, 20);
+}
+
+TEST(ShapeMesh, TheTorusTubeIsAsThickAsThePartSaysAcross) {
+    const Vector3 size(2.0f, 0.4f, 2.0f);
+    const ShapeMesh m = BuildShapeMesh(MeshShape::Torus, ShapeRatio(MeshShape::Torus, size));
+    // The hole's radius: the outer one less the tube's thickness.
+    float inner = 1e9f;
+    for (const ShapeVertex& v : m.vertices) {
+        const Vector3 p = v.position * size;
+        inner = std::min(inner, glm::length(Vector2(p.x, p.z)));
+    }
+    EXPECT_NEAR(inner, 1.0f - 0.4f, 2e-2f);
+}
+
+TEST(ShapeMesh, OnlyShapesThatWouldDistortAskForTheirOwnMesh) {
+    EXPECT_EQ(ShapeRatio(MeshShape::Box, {1.0f, 7.0f, 2.0f}), 1.0f);
+    EXPECT_EQ(ShapeRatio(MeshShape::Sphere, {1.0f, 3.0f, 1.0f}), 1.0f);
+    EXPECT_EQ(ShapeRatio(MeshShape::Capsule, {1.0f, 2.0f, 1.0f}), 0.5f);
+    // Wider than tall: a sphere squashed, not a capsule turned inside out.
+    EXPECT_EQ(ShapeRatio(MeshShape::Capsule, {3.0f, 1.0f, 3.0f}), 1.0f);
+    EXPECT_EQ(ShapeRatio(MeshShape::Torus, {2.0f, 0.5f, 2.0f}), 0.25f);
+    // Nearby proportions share a mesh.
+    EXPECT_EQ(ShapeRatio(MeshShape::Capsule, {1.0f, 2.01f, 1.0f}),
+              ShapeRatio(MeshShape::Capsule, {1.0f, 2.0f, 1.0f}));
+}
+
+}  // namespace
