@@ -1,0 +1,40 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "nlohmann/json_fwd.hpp"
+
+namespace engine {
+class AudioSource;
+class GameObject;
+}  // namespace engine
+
+namespace stompwalk {
+
+// One music source (one clip at a time, looping when the caller sets it) and one sound source (one-shot
+// plays that overlap). Callers test the player's sound setting before every request.
+class AudioManager : public engine::Component {
+  public:
+    // The manager in use: set on its first frame, null until then (and once its object is gone).
+    static AudioManager* Am();
+
+    engine::Handle<engine::AudioSource> MusicPlayer;
+    engine::Handle<engine::AudioSource> SoundPlayer;
+
+    // Starts the clip `name` on the music source unless that source is already playing.
+    void PlayMusic(const std::string& name);
+    // Plays the clip `name` once on the sound source, on top of what it plays.
+    void PlaySound(const std::string& name);
+
+    // Survives scene loads like the other managers of the first scene.
+    void Awake() override;
+    void Start() override;
+};
+
+// The audio manager's object: the manager with its music source on child "Music" and its sound source on
+// child "Sound".
+std::unique_ptr<engine::GameObject> BuildAudioManager(const nlohmann::json& fields);
+
+}  // namespace stompwalk

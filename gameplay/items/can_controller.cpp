@@ -1,0 +1,52 @@
+#include "gameplay/items/can_controller.h"
+
+#include "engine/anim/animator.h"
+#include "engine/anim/point_cache.h"
+#include "engine/core/game_object.h"
+
+namespace stompwalk {
+
+void CanController::Awake() {
+    getAllComponent();
+    FitTrigger(Offset + kReach);
+}
+
+void CanController::getAllComponent() {
+    if (auto* t = transform->Find("cocola1/cocola1"))
+        deformer = t->gameObject->GetComponent<engine::PointCache>();
+    if (auto* t = transform->Find("spill")) animatorSpill = t->gameObject->GetComponent<engine::Animator>();
+    if (auto* t = transform->Find("cola")) animatorCola = t->gameObject->GetComponent<engine::Animator>();
+    CheckParts({{"point cache on \"cocola1/cocola1\"", bool(deformer)},
+                {"animator on \"spill\"", bool(animatorSpill)},
+                {"animator on \"cola\"", bool(animatorCola)}});
+}
+
+void CanController::OnTriggerEnter(engine::Collider* other) {
+    if (!IsShoe(other) || !isFirst || !Ready()) return;
+    EmojiBurst();
+    if (isEnd) {
+        animatorCola->SetInteger("State", 2);
+        animatorSpill->SetInteger("State", 2);
+        isFirst = false;
+    }
+    PlaySound("can");
+    Pulse();
+    // A fresh baseline at every entry until the can has spilled.
+    distance = Lastdistance = ShoeHeight(other) - Offset;
+}
+
+void CanController::OnTriggerStay(engine::Collider* other) {
+    if (!IsShoe(other) || !Ready()) return;
+    float d = ShoeHeight(other) - Offset;
+    float p = Progress(d);
+    if (d >= Lastdistance) return;
+    deformer->time = p;
+    Lastdistance = d;
+    if (p > 0.4f) {
+        animatorSpill->SetInteger("State", 1);
+        animatorCola->SetInteger("State", 1);
+        isEnd = true;
+    }
+}
+
+}  // namespace stompwalk

@@ -1,0 +1,70 @@
+#include "gameplay/items/honey_controller.h"
+
+#include "engine/anim/animator.h"
+#include "engine/anim/point_cache.h"
+#include "engine/core/game_object.h"
+
+namespace stompwalk {
+
+HoneyController::HoneyController() {
+    RegisterMessage("OnSpill", [this] { OnSpill(); });
+}
+
+void HoneyController::Awake() {
+    getAllComponent();
+    FitTrigger(Offset + kReach);
+}
+
+void HoneyController::getAllComponent() {
+    deformer = gameObject->GetComponent<engine::PointCache>();
+    if (auto* t = transform->Find("spill")) animatorSpill = t->gameObject->GetComponent<engine::Animator>();
+    CheckParts({{"point cache", bool(deformer)}, {"animator on \"spill\"", bool(animatorSpill)}});
+}
+
+void HoneyController::OnSpill() {
+    if (!Ready()) return;
+    animatorSpill->SetInteger("State", 1);
+    PlaySound("milk");
+}
+
+void HoneyController::OnTriggerEnter(engine::Collider* other) {
+    if (!IsShoe(other) || !isFirst || !Ready()) return;
+    EmojiBurst();
+    Pulse();
+    TakeBaseline(ShoeHeight(other));
+}
+
+void HoneyController::OnTriggerStay(engine::Collider* other) {
+    if (!IsShoe(other) || !Ready()) return;
+    float d = ShoeHeight(other) - Offset;
+    float p = Progress(d);
+    if (isFirst1) {
+        if (d >= Lastdistance) return;
+        deformer->time = p;
+        Lastdistance = d;
+        if (deformer->time < 0.5f) return;
+        if (!isVibrated) {
+            isVibrated = true;
+            PlaySound("honey");
+        }
+        animatorSpill->SetInteger("State", 1);
+        return;
+    }
+    if (!AtLeastDouble(p, 0.7)) return;
+    if (!isEnd) {
+        animatorSpill->SetInteger("State", 2);
+        isEnd = true;
+    }
+    deformer->time = p;
+}
+
+void HoneyController::OnTriggerExit(engine::Collider* other) {
+    if (!IsShoe(other) || !Ready()) return;
+    if (AtLeastDouble(deformer->time, 0.7)) {
+        isFirst1 = false;
+        deformer->time = 0.7f;
+    }
+    StickShoe(other, 2);
+}
+
+}  // namespace stompwalk

@@ -1,0 +1,75 @@
+#include "gameplay/items/hot_dog_controller.h"
+
+#include "engine/anim/animator.h"
+#include "engine/anim/point_cache.h"
+#include "engine/core/game_object.h"
+
+namespace stompwalk {
+
+HotDogController::HotDogController() {
+    RegisterMessage("OnSpill", [this] { OnSpill(); });
+    RegisterMessage("OnEnd", [this] { OnEnd(); });
+}
+
+void HotDogController::Awake() {
+    getAllComponent();
+    FitTrigger(kPressHeight + kReach);
+}
+
+void HotDogController::getAllComponent() {
+    deformer = gameObject->GetComponent<engine::PointCache>();
+    animator = gameObject->GetComponent<engine::Animator>();
+    if (auto* t = transform->Find("HotDog/HotDog_2")) top = t->gameObject;
+    CheckParts({{"point cache", bool(deformer)},
+                {"animator", bool(animator)},
+                {"top \"HotDog/HotDog_2\"", bool(top)}});
+}
+
+void HotDogController::OnSpill() {
+    if (!Ready()) return;
+    PlaySound("hotdog");
+    EmojiBurst();
+    Pulse();
+}
+
+void HotDogController::OnEnd() {
+    if (!Ready()) return;
+    top->SetActive(false);
+}
+
+void HotDogController::OnTriggerEnter(engine::Collider* other) {
+    if (!IsShoe(other) || !isFirst || !Ready()) return;
+    TakeBaseline(ShoeHeight(other));
+}
+
+void HotDogController::OnTriggerStay(engine::Collider* other) {
+    if (!IsShoe(other) || !isFirst1 || !Ready()) return;
+    float d = ShoeHeight(other) - kPressHeight;
+    float p = Progress(d);
+    if (d < Lastdistance) {
+        deformer->time = p;
+        Lastdistance = d;
+        if (deformer->time < 0.5f) {
+            animator->SetInteger("State", 0);
+            animator->SetFloat("Normalized", deformer->time * 4.0f);
+        } else {
+            animator->SetInteger("State", 1);
+        }
+    }
+    if (!AtLeastDouble(p, 0.8)) return;
+    if (!isEnd) {
+        isEnd = true;
+        OnSpill();
+    }
+    deformer->time = p;
+}
+
+void HotDogController::OnTriggerExit(engine::Collider* other) {
+    if (!IsShoe(other) || !Ready()) return;
+    if (AtLeastDouble(deformer->time, 0.8)) {
+        isFirst1 = false;
+        deformer->time = 0.8f;
+    }
+}
+
+}  // namespace stompwalk

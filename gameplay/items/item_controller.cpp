@@ -1,0 +1,87 @@
+#include "gameplay/items/item_controller.h"
+
+#include <algorithm>
+
+#include "core/audio_manager.h"
+#include "core/game_manager.h"
+#include "core/object_pool.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/physics/box_collider.h"
+#include "engine/services/haptics.h"
+#include "gameplay/items/emoji_controller.h"
+#include "gameplay/player_controller.h"
+#include "gameplay/shoe_controller.h"
+
+namespace stompwalk {
+namespace {
+
+// The shoe colliders sit this many levels below the walker's root.
+constexpr int kShoeDepth = 6;
+
+}  // namespace
+
+bool ItemController::IsShoe(const engine::Collider* other) {
+    return other && other->gameObject->CompareTag("Player");
+}
+
+float ItemController::ShoeHeight(const engine::Collider* other) {
+    return other->transform->position().y;
+}
+
+void ItemController::TakeBaseline(float shoeY) {
+    distance = Lastdistance = shoeY - Offset;
+    isFirst = false;
+}
+
+bool ItemController::CheckParts(std::initializer_list<std::pair<const char*, bool>> parts) {
+    bool all = true;
+    for (const auto& [what, found] : parts) {
+        if (found) continue;
+        engine::Log::Warning(name() + ": no " + what);
+        all = false;
+    }
+    return all;
+}
+
+void ItemController::FitTrigger(float top) {
+    auto* trigger = gameObject->GetComponent<engine::BoxCollider>();
+    if (!trigger) return;
+    trigger->size.y = std::max(top - transform->position().y, 0.1f);
+    trigger->center.y = trigger->size.y * 0.5f;
+}
+
+void ItemController::EmojiBurst() {
+    if (!IsEmoji) return;
+    engine::GameObject* obj = ObjectPool::Instance().GetObj("emoji", "ObjectPool");
+    if (!obj) return;
+    if (auto* emoji = obj->GetComponent<EmojiController>()) emoji->Fire(transform->position());
+}
+
+void ItemController::PlaySound(const std::string& clip) {
+    if (!GameManager::Instance().Setting.IsEnableSound) return;
+    if (AudioManager* am = AudioManager::Am()) am->PlaySound(clip);
+}
+
+void ItemController::Pulse() {
+    if (!GameManager::Instance().Setting.IsEnableVibrate) return;
+    engine::Haptics::Instance().HeavyImpact();
+}
+
+void ItemController::PushWalker(const engine::Collider* shoe, float offset) {
+    engine::Transform* t = shoe->transform;
+    for (int i = 0; i < kShoeDepth && t; ++i)
+        t = t->parent();
+    if (!t) {
+        engine::Log::Warning(shoe->name() + ": no walker six levels above this shoe");
+        return;
+    }
+    if (auto* walker = t->gameObject->GetComponent<PlayerController>()) walker->Back(offset);
+}
+
+void ItemController::StickShoe(const engine::Collider* shoe, int count) {
+    if (auto* controller = shoe->gameObject->GetComponent<ShoeController>()) controller->FeetCount = count;
+}
+
+}  // namespace stompwalk

@@ -1,0 +1,67 @@
+#pragma once
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include "engine/core/component.h"
+
+namespace engine {
+class Collider;
+class PointCache;
+}  // namespace engine
+
+namespace stompwalk {
+
+// The base of the crushable items. A shoe (a collider tagged "Player") pressing into an item's trigger is
+// turned into a progress p from the shoe's height: p = 0 two units above `Offset`, 1 at `Offset`. The items
+// move only forward through their flags during a level; reloading the scene makes fresh ones.
+class ItemController : public engine::Component {
+  public:
+    // Set per placement: crushing throws an emoji burst.
+    bool IsEmoji = false;
+
+    // World height of the fully pressed level.
+    float Offset = 0.0f;
+    // Depth of the shoe below its entry baseline: taken at the first entry, then the deepest so far.
+    float distance = 0.0f;
+    float Lastdistance = 0.0f;
+    bool isFirst = true;
+    // Still in the first pressing; cleared when a shoe leaves the item pressed past its release threshold.
+    bool isFirst1 = true;
+    bool isEnd = false;
+    bool isVibrated = false;
+
+    // The contact filter: only the walker's shoes count.
+    static bool IsShoe(const engine::Collider* other);
+    // World height of the shoe collider's transform (its sole).
+    static float ShoeHeight(const engine::Collider* other);
+    // How far above the fully pressed height a trigger reaches: a little over the 2 units progress spans.
+    static constexpr float kReach = 2.5f;
+    // Computed in single precision on purpose: the thresholds of each item are tuned to this rounding.
+    static float Progress(float depth) { return depth * -0.5f + 1.0f; }
+    // A threshold written as a double: p is widened before the test, so 0.8f passes p >= 0.8 and 0.7f
+    // fails p >= 0.7.
+    static bool AtLeastDouble(float p, double threshold) { return static_cast<double>(p) >= threshold; }
+
+    // The feedback block, each step under its own condition.
+    void EmojiBurst();
+    void PlaySound(const std::string& clip);
+    void Pulse();
+    // Pushes the walker whose root is six parents above the shoe collider.
+    static void PushWalker(const engine::Collider* shoe, float offset);
+    // Makes the shoe print footprints on its next `count` ground contacts.
+    static void StickShoe(const engine::Collider* shoe, int count);
+
+  protected:
+    // distance = Lastdistance = y − Offset, and the baseline is taken.
+    void TakeBaseline(float shoeY);
+    // Logs the parts named in `parts` whose flag is false, once, at creation. An item missing a part its
+    // callbacks need stays as it is instead of failing every physics step.
+    bool CheckParts(std::initializer_list<std::pair<const char*, bool>> parts);
+    // Makes the item's trigger reach from the item's base up to world height `top`, wherever the scene has
+    // placed it (on the ground or on a raised piece of track). It reaches down to the base so that a shoe
+    // planted through the item stays in it until it lifts.
+    void FitTrigger(float top);
+};
+
+}  // namespace stompwalk

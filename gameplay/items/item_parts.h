@@ -1,0 +1,53 @@
+#pragma once
+// What the item templates are made of: looks from primitives, the trigger, animation clips that pose
+// children, and the per-placement fields.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/animator.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/render/render_assets.h"
+#include "nlohmann/json_fwd.hpp"
+
+namespace engine {
+class BoxCollider;
+class GameObject;
+class MeshRenderer;
+}  // namespace engine
+
+namespace stompwalk {
+
+class ItemController;
+
+namespace item_parts {
+
+// A mesh renderer drawing `parts` in `color`, registered under `name`.
+engine::MeshRenderer* AddLook(engine::GameObject& obj, const std::string& name,
+                              std::vector<engine::MeshPart> parts, engine::Vector4 color);
+// The item's trigger, from its base up to `top` (the item fits it to its placement when it wakes).
+engine::BoxCollider* AddTrigger(engine::GameObject& obj, float top, float width, float depth);
+// A track scaling the child at `path` ("" for the animated object) from `from` at t0 to `to` at t1.
+engine::Track ScaleTrack(const std::string& path, engine::Vector3 from, engine::Vector3 to, float t0,
+                         float t1);
+engine::AnimatorState State(int value, engine::AnimationClip clip, std::string drivenBy = {});
+std::shared_ptr<const engine::AnimatorController> Controller(std::string name,
+                                                             std::vector<engine::AnimatorState> states);
+// A liquid running out on the animated object: none in state 0, spreading in state 1, full in state 2.
+// `onSpill` names the method that state 1 calls at 0.2 s (empty: none).
+std::shared_ptr<const engine::AnimatorController> SpillController(const std::string& name,
+                                                                  const std::string& onSpill = {});
+// Reads `Offset` (default `defaultOffset`) and `IsEmoji` of one placement.
+void ApplyFields(ItemController& item, const nlohmann::json& fields, float defaultOffset);
+
+}  // namespace item_parts
+
+// Hands the animation events of a child's animator to the item above it, so that a spill clip on "spill"
+// can call the item's OnSpill and OnEnd.
+class ItemEventRelay : public engine::Component {
+  public:
+    explicit ItemEventRelay(std::vector<std::string> methods);
+};
+
+}  // namespace stompwalk

@@ -1,0 +1,331 @@
+#include "gameplay/items/item_templates.h"
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "core/audio_manager.h"
+#include "engine/anim/animator.h"
+#include "engine/anim/point_cache.h"
+#include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "engine/core/templates.h"
+#include "engine/physics/box_collider.h"
+#include "engine/render/render_assets.h"
+#include "engine/render/renderer.h"
+#include "gameplay/items/can_controller.h"
+#include "gameplay/items/color_controller.h"
+#include "gameplay/items/egg_controller.h"
+#include "gameplay/items/emoji_controller.h"
+#include "gameplay/items/honey_controller.h"
+#include "gameplay/items/hot_dog_controller.h"
+#include "gameplay/items/item_parts.h"
+#include "gameplay/items/milk_controller.h"
+#include "gameplay/items/orange_controller.h"
+#include "gameplay/items/plant_cube_controller.h"
+
+namespace stompwalk {
+namespace {
+
+using engine::GameObject;
+using engine::MeshPart;
+using engine::MeshShape;
+using engine::Vector3;
+using engine::Vector4;
+using namespace item_parts;
+
+constexpr Vector4 Rgb(int r, int g, int b) {
+    return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f};
+}
+
+// Items whose depth is measured from the fixed height 3 stand about 5 tall, so that their progress spans
+// their top two units.
+constexpr float kTallPress = 3.0f;
+// Default Offset of the low items, about 2.2 tall.
+constexpr float kLowOffset = 0.2f;
+constexpr float kTriggerWidth = 2.4f;
+
+// A puddle on the ground that a spill controller spreads.
+GameObject* AddPuddle(GameObject& item, const std::string& childName, const std::string& look, Vector4 color,
+                      float diameter, const std::string& onSpill = {}) {
+    GameObject* puddle = item.CreateChild(childName);
+    puddle->transform->localPosition = Vector3(0.0f, 0.02f, 0.8f);
+    AddLook(*puddle, look, {{.shape = MeshShape::Cylinder, .size = {diameter, 0.04f, diameter}}}, color);
+    puddle->AddComponent<engine::Animator>(SpillController(look, onSpill));
+    if (!onSpill.empty()) puddle->AddComponent<ItemEventRelay>(std::vector<std::string>{onSpill});
+    return puddle;
+}
+
+std::unique_ptr<GameObject> BuildCan(const nlohmann::json& fields) {
+    auto obj = GameObject::Create("Can");
+    auto* item = obj->AddComponent<CanController>();
+    ApplyFields(*item, fields, kLowOffset);
+    AddTrigger(*obj, item->Offset + ItemController::kReach, kTriggerWidth, kTriggerWidth);
+
+    GameObject* body = obj->CreateChild("cocola1")->CreateChild("cocola1");
+    AddLook(*body, "Can",
+            {{.shape = MeshShape::Cylinder, .size = {1.4f, 2.2f, 1.4f}, .offset = {0.0f, 1.1f, 0.0f}},
+             {.shape = MeshShape::Cylinder,
+              .size = {1.42f, 0.6f, 1.42f},
+              .offset = {0.0f, 1.2f, 0.0f},
+              .tint = Rgb(245, 245, 245)}},
+            Rgb(200, 16, 46));
+    body->AddComponent<engine::PointCache>(engine::DeformKind::Squash, 0.8f);
+
+    AddPuddle(*obj, "spill", "Can spill", Rgb(92, 46, 20), 3.0f);
+    // The fizz that shoots out of the pressed can.
+    GameObject* cola = obj->CreateChild("cola");
+    cola->transform->localPosition = Vector3(0.0f, 1.0f, 0.0f);
+    cola->transform->localScale = Vector3(0.0f);
+    AddLook(*cola, "Can fizz",
+            {{.shape = MeshShape::Cone, .size = {0.8f, 2.5f, 0.8f}, .offset = {0.0f, 1.25f, 0.0f}}},
+            Rgb(140, 80, 40));
+    const Vector3 none(0.0f), full(1.0f);
+    cola->AddComponent<engine::Animator>(Controller(
+        "Can fizz",
+        {State(0, {.name = "still", .length = 0.0f, .tracks = {ScaleTrack("", none, none, 0, 0)}}),
+         State(1, {.name = "fizz", .length = 0.5f, .tracks = {ScaleTrack("", none, full, 0, 0.5f)}}),
+         State(2, {.name = "flat", .length = 0.8f, .tracks = {ScaleTrack("", full, none, 0, 0.8f)}})}));
+    return obj;
+}
+
+std::unique_ptr<GameObject> BuildPaintPot(const nlohmann::json& fields) {
+    auto obj = GameObject::Create("PaintPot");
+    auto* item = obj->AddComponent<ColorController>();
+    ApplyFields(*item, fields, 0.0f);
+    AddTrigger(*obj, ColorController::kTop, kTriggerWidth, kTriggerWidth);
+
+    AddLook(*obj, "PaintPot",
+            {{.shape = MeshShape::Cylinder, .size = {2.2f, 4.0f, 2.2f}, .offset = {0.0f, 2.0f, 0.0f}},
+             {.shape = MeshShape::Torus,
+              .size = {1.4f, 0.12f, 1.4f},
+              .offset = {0.0f, 4.4f, 0.0f},
+              .rotation = {90.0f, 0.0f, 0.0f},
+              .tint = Rgb(160, 160, 160)}},
+            Rgb(30, 120, 220));
+    obj->AddComponent<engine::PointCache>(engine::DeformKind::Squash, 0.5f);
+    AddPuddle(*obj, "spill", "PaintPot spill", Rgb(30, 120, 220), 4.0f);
+    return obj;
+}
+
+std::unique_ptr<GameObject> BuildEgg(const nlohmann::json& fields) {
+    auto obj = GameObject::Create("Egg");
+    auto* item = obj->AddComponent<EggController>();
+    ApplyFields(*item, fields, kTallPress);
+    AddTrigger(*obj, kTallPress + ItemController::kReach, kTriggerWidth + 1.0f, kTriggerWidth + 1.0f);
+
+    const Vector4 shell = Rgb(250, 240, 220);
+    GameObject* bottom = obj->CreateChild("Shell_Bottom");
+    AddLook(*bottom, "Egg bottom",
+            {{.shape = MeshShape::Sphere, .size = {3.4f, 3.0f, 3.4f}, .offset = {0, 1.5f, 0}}}, shell);
+    bottom->AddComponent<engine::PointCache>(engine::DeformKind::Flatten, 0.4f);
+    GameObject* top = obj->CreateChild("Shell_Top");
+    AddLook(*top, "Egg top",
+            {{.shape = MeshShape::Sphere, .size = {3.0f, 3.0f, 3.0f}, .offset = {0, 3.4f, 0}}}, shell);
+    top->AddComponent<engine::PointCache>(engine::DeformKind::Flatten, 0.4f);
+    GameObject* yolk = obj->CreateChild("Yolk");
+    yolk->transform->localPosition = Vector3(0.0f, 0.02f, 0.0f);
+    AddLook(*yolk, "Egg yolk",
+            {{.shape = MeshShape::Cylinder, .size = {4.0f, 0.05f, 4.0f}, .tint = Rgb(255, 255, 255)},
+             {.shape = MeshShape::Sphere,
+              .size = {1.4f, 0.4f, 1.4f},
+              .offset = {0, 0.1f, 0},
+              .tint = Rgb(255, 190, 0)}},
+            shell);
+
+    // State 1 cracks the shell (the crack calls OnSpill), state 2 lays it open.
+    const Vector3 none(0.0f, 1.0f, 0.0f), half(0.5f, 1.0f, 0.5f), full(1.0f);
+    obj->AddComponent<engine::Animator>(Controller(
+        "Egg",
+        {State(0, {.name = "whole", .length = 0.0f, .tracks = {ScaleTrack("Yolk", none, none, 0, 0)}}),
+         State(1, {.name = "crack",
+                   .length = 0.6f,
+                   .events = {{.time = 0.3f, .method = "OnSpill"}},
+                   .tracks = {ScaleTrack("Yolk", none, half, 0, 0.6f)}}),
+         State(2, {.name = "open", .length = 0.6f, .tracks = {ScaleTrack("Yolk", half, full, 0, 0.6f)}})}));
+    return obj;
+}
+
+std::unique_ptr<GameObject> BuildHoney(const nlohmann::json& fields) {
+    auto obj = GameObject::Create("Honey");
+    auto* item = obj->AddComponent<HoneyController>();
+    ApplyFields(*item, fields, kLowOffset);
+    AddTrigger(*obj, item->Offset + ItemController::kReach, kTriggerWidth, kTriggerWidth);
+
+    AddLook(*obj, "Honey",
+            {{.shape = MeshShape::Cylinder, .size = {1.8f, 1.9f, 1.8f}, .offset = {0, 0.95f, 0}},
+             {.shape = MeshShape::Cylinder,
+              .size = {1.9f, 0.3f, 1.9f},
+              .offset = {0, 2.05f, 0},
+              .tint = Rgb(120, 70, 30)}},
+            Rgb(240, 170, 20));
+    obj->AddComponent<engine::PointCache>(engine::DeformKind::Squash, 0.8f);
+    AddPuddle(*obj, "spill", "Honey spill", Rgb(235, 160, 10), 3.2f, "OnSpill");
+    return obj;
+}
+
+std::unique_ptr<GameObject> BuildHotDog(const nlohmann::json& fields) {
+    auto obj = GameObject::Create("HotDog");
+    auto* item = obj->AddComponent<HotDogController>();
+    ApplyFields(*item, fields, kTallPress);
+    AddTrigger(*obj, kTallPress + ItemController::kReach, kTriggerWidth + 1.0f, kTriggerWidth + 1.0f);
+    obj->AddComponent<engine::PointCache>(engine::DeformKind::Flatten, 0.4f);
+
+    GameObject* bun = obj->CreateChild("HotDog");
+    AddLook(*bun, "HotDog bun",
+            {{.shape = MeshShape::Capsule,
+              .size = {3.2f, 4.4f, 3.2f},
+              .offset = {0, 2.2f, 0},
+              .rotation = {90.0f, 0.0f, 0.0f}}},
+            Rgb(222, 160, 90));
+    GameObject* sausage = bun->CreateChild("HotDog_2");
+    AddLook(*sausage, "HotDog sausage",
+            {{.shape = MeshShape::Capsule,
+              .size = {1.4f, 5.2f, 1.4f},
+              .offset = {0, 4.3f, 0},
+              .rotation = {90.0f, 0.0f, 0.0f}}},
+            Rgb(190, 60, 40));
+
+    // State 0 is the bend, placed by "Normalized"; state 1 bursts, and its end drops the top.
+    const Vector3 whole(1.0f), bent(1.15f, 0.85f, 1.0f), burst(1.3f, 0.7f, 1.05f);
+    obj->AddComponent<engine::Animator>(Controller(
+        "HotDog",
+        {State(0, {.name = "bend", .length = 1.0f, .tracks = {ScaleTrack("HotDog", whole, bent, 0, 1)}},
+               "Normalized"),
+         State(1, {.name = "burst",
+                   .length = 0.5f,
+                   .events = {{.time = 0.5f, .method = "OnEnd"}},
+                   .tracks = {ScaleTrack("HotDog", bent, burst, 0, 0.5f)}})}));
+    return obj;
+}
+
+std::unique_ptr<GameObject> BuildMilk(const nlohmann::json& fields) {
+    auto obj = GameObject::Create("Milk");
+    auto* item = obj->AddComponent<MilkController>();
+    ApplyFields(*item, fields, kLowOffset);
+    AddTrigger(*obj, item->Offset + ItemController::kReach, kTriggerWidth, kTriggerWidth);
+    obj->AddComponent<engine::PointCache>(engine::DeformKind::Squash, 0.8f);
+
+    GameObject* carton = obj->CreateChild("milk");
+    AddLook(*carton, "Milk carton",
+            {{.shape = MeshShape::Box, .size = {1.6f, 1.7f, 1.6f}, .offset = {0, 0.85f, 0}},
+             {.shape = MeshShape::Box,
+              .size = {1.62f, 0.6f, 1.62f},
+              .offset = {0, 0.9f, 0},
+              .tint = Rgb(40, 110, 220)}},
+            Rgb(250, 250, 250));
+    GameObject* top = carton->CreateChild("top");
+    top->transform->localPosition = Vector3(0.0f, 1.7f, 0.0f);
+    AddLook(*top, "Milk top",
+            {{.shape = MeshShape::Wedge, .size = {1.6f, 0.5f, 1.6f}, .offset = {0, 0.25f, 0}}},
+            Rgb(240, 240, 240));
+    AddPuddle(*obj, "spill", "Milk spill", Rgb(252, 252, 245), 3.4f);
+
+    // State 0 squeezes the carton, placed by "Normalized"; state 1 pours (OnSpill) and pops the top (OnEnd).
+    const Vector3 whole(1.0f), squeezed(1.1f, 0.9f, 1.1f);
+    obj->AddComponent<engine::Animator>(Controller(
+        "Milk",
+        {State(0, {.name = "squeeze", .length = 1.0f, .tracks = {ScaleTrack("milk", whole, squeezed, 0, 1)}},
+               "Normalized"),
+         State(1, {.name = "pour",
+                   .length = 0.8f,
+                   .events = {{.time = 0.2f, .method = "OnSpill"}, {.time = 0.8f, .method = "OnEnd"}},
+                   .tracks = {ScaleTrack("milk", squeezed, squeezed, 0, 0.8f)}})}));
+    return obj;
+}
+
+std::unique_ptr<GameObject> BuildOrange(const nlohmann::json& fields) {
+    auto obj = GameObject::Create("Orange");
+    auto* item = obj->AddComponent<OrangeController>();
+    ApplyFields(*item, fields, kTallPress);
+    AddTrigger(*obj, kTallPress + ItemController::kReach, kTriggerWidth + 1.0f, kTriggerWidth + 1.0f);
+
+    AddLook(*obj, "Orange",
+            {{.shape = MeshShape::Sphere, .size = {5.0f, 5.0f, 5.0f}, .offset = {0, 2.5f, 0}},
+             {.shape = MeshShape::Capsule,
+              .size = {0.3f, 0.6f, 0.3f},
+              .offset = {0, 5.1f, 0},
+              .tint = Rgb(60, 140, 40)}},
+            Rgb(255, 140, 0));
+    obj->AddComponent<engine::PointCache>(engine::DeformKind::Squash, 0.4f);
+    AddPuddle(*obj, "orange_spill", "Orange spill", Rgb(255, 170, 40), 4.5f, "OnSpill");
+    return obj;
+}
+
+std::unique_ptr<GameObject> BuildPlantCube(const nlohmann::json& fields) {
+    auto obj = GameObject::Create("PlantCube");
+    auto* item = obj->AddComponent<PlantCubeController>();
+    ApplyFields(*item, fields, kTallPress);
+    AddTrigger(*obj, kTallPress + ItemController::kReach, kTriggerWidth + 1.0f, kTriggerWidth + 1.0f);
+
+    GameObject* cube = obj->CreateChild("Cube");
+    AddLook(*cube, "PlantCube",
+            {{.shape = MeshShape::Box, .size = {3.4f, 3.4f, 3.4f}, .offset = {0, 1.7f, 0}},
+             {.shape = MeshShape::Sphere,
+              .size = {2.6f, 1.8f, 2.6f},
+              .offset = {0, 4.1f, 0},
+              .tint = Rgb(50, 160, 60)}},
+            Rgb(150, 100, 60));
+    // The shoe places the crush by "Normalized"; the end of it calls OnEnd.
+    obj->AddComponent<engine::Animator>(
+        Controller("PlantCube",
+                   {State(0,
+                          {.name = "crush",
+                           .length = 1.0f,
+                           .events = {{.time = 1.0f, .method = "OnEnd"}},
+                           .tracks = {ScaleTrack("Cube", Vector3(1.0f), Vector3(1.25f, 0.6f, 1.25f), 0, 1)}},
+                          "Normalized")}));
+    return obj;
+}
+
+std::unique_ptr<GameObject> BuildEmoji(const nlohmann::json&) {
+    auto& assets = engine::Runtime::Current().Get<engine::RenderAssets>();
+    auto obj = GameObject::Create("emoji");
+    auto* renderer = obj->AddComponent<engine::SpriteRenderer>();
+    renderer->sortingOrder = 10;
+    auto* emoji = obj->AddComponent<EmojiController>();
+    const Vector4 faces[] = {Rgb(255, 214, 0), Rgb(255, 120, 150), Rgb(120, 200, 255), Rgb(140, 230, 120),
+                             Rgb(255, 160, 60)};
+    int n = 0;
+    for (const Vector4& face : faces) {
+        emoji->Sprites.push_back(assets.Add(engine::Sprite{.name = "emoji" + std::to_string(n++),
+                                                           .color = face,
+                                                           .shape = engine::SpriteShape::Face,
+                                                           .size = {2.5f, 2.5f},
+                                                           .detailColor = Rgb(60, 40, 20)}));
+    }
+    renderer->sprite = emoji->Sprites.front();
+    return obj;
+}
+
+// A sticky sole print lying on the ground; the right one is the mirror of the left.
+std::unique_ptr<GameObject> BuildFootprint(const std::string& name, float side) {
+    auto obj = GameObject::Create(name);
+    AddLook(*obj, name,
+            {{.shape = MeshShape::Plane, .size = {1.2f, 0.01f, 2.2f}, .offset = {0.1f * side, 0.01f, 0.4f}},
+             {.shape = MeshShape::Plane, .size = {1.0f, 0.01f, 1.1f}, .offset = {0.0f, 0.01f, -1.0f}}},
+            Vector4(0.55f, 0.33f, 0.05f, 0.8f));
+    return obj;
+}
+
+}  // namespace
+
+void RegisterItemTemplates(engine::Runtime& rt) {
+    rt.templates.Register("Items/Can", BuildCan);
+    rt.templates.Register("Items/PaintPot", BuildPaintPot);
+    rt.templates.Register("Items/Egg", BuildEgg);
+    rt.templates.Register("Items/Honey", BuildHoney);
+    rt.templates.Register("Items/HotDog", BuildHotDog);
+    rt.templates.Register("Items/Milk", BuildMilk);
+    rt.templates.Register("Items/Orange", BuildOrange);
+    rt.templates.Register("Items/PlantCube", BuildPlantCube);
+    rt.templates.Register("Prefabs/emoji", BuildEmoji);
+    rt.templates.Register("Prefabs/Lfeet",
+                          [](const nlohmann::json&) { return BuildFootprint("Lfeet", -1.0f); });
+    rt.templates.Register("Prefabs/Rfeet",
+                          [](const nlohmann::json&) { return BuildFootprint("Rfeet", 1.0f); });
+    rt.templates.Register("Managers/AudioManager", BuildAudioManager);
+}
+
+}  // namespace stompwalk

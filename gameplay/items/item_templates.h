@@ -1,0 +1,13 @@
+#pragma once
+
+namespace engine {
+class Runtime;
+}
+
+namespace stompwalk {
+
+// Registers the item templates ("Items/Can", ...), the pooled effects ("Prefabs/emoji", "Prefabs/Lfeet",
+// "Prefabs/Rfeet") and the audio manager ("Managers/AudioManager").
+void RegisterItemTemplates(engine::Runtime& rt);
+
+}  // namespace stompwalk

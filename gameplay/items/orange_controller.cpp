@@ -1,0 +1,66 @@
+#include "gameplay/items/orange_controller.h"
+
+#include "engine/anim/animator.h"
+#include "engine/anim/point_cache.h"
+#include "engine/core/game_object.h"
+
+namespace stompwalk {
+
+OrangeController::OrangeController() {
+    RegisterMessage("OnSpill", [this] { OnSpill(); });
+}
+
+void OrangeController::Awake() {
+    getAllComponent();
+    FitTrigger(kPressHeight + kReach);
+}
+
+void OrangeController::getAllComponent() {
+    deformer = gameObject->GetComponent<engine::PointCache>();
+    if (auto* t = transform->Find("orange_spill"))
+        animatorSpill = t->gameObject->GetComponent<engine::Animator>();
+    CheckParts({{"point cache", bool(deformer)}, {"animator on \"orange_spill\"", bool(animatorSpill)}});
+}
+
+void OrangeController::OnSpill() {
+    if (!Ready()) return;
+    animatorSpill->SetInteger("State", 1);
+}
+
+void OrangeController::OnTriggerEnter(engine::Collider* other) {
+    if (!IsShoe(other) || !isFirst || !Ready()) return;
+    EmojiBurst();
+    PlaySound("orange");
+    Pulse();
+    TakeBaseline(ShoeHeight(other));
+}
+
+void OrangeController::OnTriggerStay(engine::Collider* other) {
+    if (!IsShoe(other) || !Ready()) return;
+    float d = ShoeHeight(other) - kPressHeight;
+    float p = Progress(d);
+    if (isFirst1) {
+        if (d >= Lastdistance) return;
+        deformer->time = p;
+        Lastdistance = d;
+        if (deformer->time >= 0.3f) animatorSpill->SetInteger("State", 1);
+        return;
+    }
+    if (!AtLeastDouble(p, 0.8)) return;
+    if (!isEnd) {
+        animatorSpill->SetInteger("State", 2);
+        isEnd = true;
+    }
+    deformer->time = p;
+}
+
+void OrangeController::OnTriggerExit(engine::Collider* other) {
+    if (!IsShoe(other) || !Ready()) return;
+    if (AtLeastDouble(deformer->time, 0.8)) {
+        isFirst1 = false;
+        deformer->time = 0.8f;
+    }
+    StickShoe(other, 2);
+}
+
+}  // namespace stompwalk
