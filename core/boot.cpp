@@ -43,8 +43,9 @@ std::unique_ptr<engine::GameObject> BuildKey(const nlohmann::json&) {
     auto key = engine::GameObject::Create("Key");
     auto* trigger = key->AddComponent<engine::BoxCollider>();
     trigger->isTrigger = true;
-    trigger->size = engine::Vector3(2.0f, 2.5f, 1.5f);
-    trigger->center = engine::Vector3(0.0f, 1.25f, 0.0f);
+    // Tall enough that a shoe passing at the top of its swing still touches it.
+    trigger->size = engine::Vector3(2.0f, 7.0f, 1.5f);
+    trigger->center = engine::Vector3(0.0f, 3.5f, 0.0f);
     auto& assets = engine::Runtime::Current().Get<engine::RenderAssets>();
     engine::Mesh mesh{
         .name = "Key",

@@ -11,6 +11,7 @@
 #include "engine/core/files.h"
 #include "engine/core/scene_manager.h"
 #include "engine/services/localization.h"
+#include "gameplay/scene_check.h"
 
 namespace stompwalk {
 namespace {
@@ -176,6 +177,7 @@ void CheckCoreContent(ContentCheck& check) {
 std::vector<ContentProblem> CheckAllContent(const std::filesystem::path& assetsRoot) {
     ContentCheck check(assetsRoot);
     CheckCoreContent(check);
+    CheckSceneContent(check);
     return check.problems();
 }
 

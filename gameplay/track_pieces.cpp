@@ -1,0 +1,203 @@
+#include "gameplay/track_pieces.h"
+
+#include <cmath>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/timeline.h"
+#include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "engine/physics/box_collider.h"
+#include "engine/render/render_assets.h"
+#include "engine/render/renderer.h"
+
+namespace stompwalk {
+
+using engine::GameObject;
+using engine::Vector3;
+using engine::Vector4;
+
+namespace {
+
+constexpr int kGroundLayer = 10;
+constexpr float kGroundDepth = 1.0f;
+constexpr float kTriggerHeight = 14.0f;
+
+float Field(const nlohmann::json& fields, const char* key, float fallback) {
+    auto it = fields.find(key);
+    return it != fields.end() && it->is_number() ? it->get<float>() : fallback;
+}
+
+engine::RenderAssets& Assets() {
+    return engine::Runtime::Current().Get<engine::RenderAssets>();
+}
+
+std::string SizeName(const char* kind, const Vector3& size) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%s_%.2fx%.2fx%.2f", kind, size.x, size.y, size.z);
+    return buf;
+}
+
+void AddBox(GameObject* obj, const char* kind, const Vector3& size, const Vector3& offset,
+            const std::string& material, const Vector3& rotation = Vector3(0.0f)) {
+    auto& assets = Assets();
+    const std::string name = SizeName(kind, size);
+    std::shared_ptr<const engine::Mesh> mesh =
+        assets.HasMesh(name) ? assets.GetMesh(name)
+                             : assets.Add(engine::Mesh{.name = name,
+                                                       .parts = {{.shape = engine::MeshShape::Box,
+                                                                  .size = size,
+                                                                  .offset = offset,
+                                                                  .rotation = rotation}}});
+    obj->AddComponent<engine::MeshRenderer>(mesh, assets.GetMaterial(material));
+}
+
+void RegisterTrackLooks() {
+    auto& assets = Assets();
+    if (assets.HasMaterial("Track")) return;
+    assets.Add(engine::Material{.name = "Track",
+                                .color = {0.93f, 0.9f, 0.84f, 1.0f},
+                                .secondColor = Vector4{0.86f, 0.82f, 0.75f, 1.0f},
+                                .texture = "tiles"});
+    assets.Add(engine::Material{.name = "Trapdoor", .color = {0.55f, 0.36f, 0.2f, 1.0f}});
+    assets.Add(engine::Material{.name = "Pit", .color = {0.05f, 0.05f, 0.07f, 1.0f}});
+    assets.Add(
+        engine::Material{.name = "AutoWalk", .color = {1.0f, 0.85f, 0.2f, 1.0f}, .texture = "stripes"});
+    assets.Add(engine::Material{.name = "Finish",
+                                .color = {1.0f, 1.0f, 1.0f, 1.0f},
+                                .secondColor = Vector4{0.1f, 0.1f, 0.1f, 1.0f},
+                                .texture = "checker"});
+    assets.Add(engine::Material{.name = "FinishPost", .color = {0.9f, 0.2f, 0.25f, 1.0f}});
+}
+
+void MakeGround(GameObject* obj) {
+    // Copied from a string, not assigned from a one-letter literal, which g++ 12 at -O3 misreads as an
+    // overlapping copy (-Wrestrict).
+    static const std::string kTrackTag = "T";
+    obj->tag = kTrackTag;
+    obj->layer = kGroundLayer;
+}
+
+engine::BoxCollider* AddTrigger(GameObject* obj, const Vector3& size, const Vector3& center) {
+    auto* box = obj->AddComponent<engine::BoxCollider>();
+    box->isTrigger = true;
+    box->size = size;
+    box->center = center;
+    return box;
+}
+
+}  // namespace
+
+std::unique_ptr<GameObject> BuildGround(const nlohmann::json& fields) {
+    RegisterTrackLooks();
+    const float length = Field(fields, "length", 40.0f);
+    const float width = Field(fields, "width", 10.0f);
+    auto obj = GameObject::Create("Ground");
+    MakeGround(obj.get());
+    auto* box = obj->AddComponent<engine::BoxCollider>();
+    box->size = {width, kGroundDepth, length};
+    box->center = {0.0f, -kGroundDepth * 0.5f, length * 0.5f};
+    AddBox(obj.get(), "Ground", box->size, box->center, "Track");
+    return obj;
+}
+
+std::unique_ptr<GameObject> BuildSlope(const nlohmann::json& fields) {
+    RegisterTrackLooks();
+    const float length = Field(fields, "length", 16.0f);
+    const float width = Field(fields, "width", 10.0f);
+    const float rise = Field(fields, "rise", 1.5f);
+    auto obj = GameObject::Create("Slope");
+    MakeGround(obj.get());
+    // The surface's origin is the middle of the ramp's top; its box hangs below that.
+    GameObject* surface = obj->CreateChild("Surface");
+    MakeGround(surface);
+    surface->transform->localPosition = {0.0f, rise * 0.5f, length * 0.5f};
+    surface->transform->SetLocalEulerAngles({-std::atan2(rise, length) * engine::kRad2Deg, 0.0f, 0.0f});
+    auto* box = surface->AddComponent<engine::BoxCollider>();
+    box->size = {width, kGroundDepth, std::sqrt(length * length + rise * rise)};
+    box->center = {0.0f, -kGroundDepth * 0.5f, 0.0f};
+    AddBox(surface, "Slope", box->size, box->center, "Track");
+    return obj;
+}
+
+std::unique_ptr<GameObject> BuildPitfall(const nlohmann::json& fields) {
+    RegisterTrackLooks();
+    const float length = Field(fields, "length", 12.0f);
+    const float width = Field(fields, "width", 10.0f);
+    const float period = std::max(0.5f, Field(fields, "period", 3.0f));
+    const float open = std::clamp(Field(fields, "open", 1.2f), 0.1f, period - 0.1f);
+    const float phase = std::fmod(std::max(0.0f, Field(fields, "phase", 0.0f)), period);
+
+    auto obj = GameObject::Create("Pitfall");
+    GameObject* pit = obj->CreateChild("Pit");
+    AddBox(pit, "Pit", {width - 0.4f, 0.02f, length - 0.4f}, {0.0f, 0.01f, length * 0.5f}, "Pit");
+    // Only a planted sole reaches down into the hole; a swinging one passes over it.
+    GameObject* hole = obj->CreateChild("Hole");
+    hole->tag = "Pitfall";
+    AddTrigger(hole, {width - 1.0f, 1.5f, length}, {0.0f, -0.5f, length * 0.5f});
+    hole->SetActive(false);
+
+    engine::AnimationClip clip{.name = "Trapdoor", .length = period, .loop = true};
+    const auto isOpen = [&](float t) {
+        const float since = std::fmod(t - phase + period, period);
+        return since < open;
+    };
+    engine::Track holeTrack{.path = "Hole", .property = engine::TrackProperty::Active};
+    const float shut = std::fmod(phase + open, period);
+    holeTrack.keys.push_back({.time = 0.0f, .active = isOpen(0.0f)});
+    if (phase > 0.0f) holeTrack.keys.push_back({.time = phase, .active = true});
+    if (shut > 0.0f) holeTrack.keys.push_back({.time = shut, .active = false});
+    std::sort(holeTrack.keys.begin(), holeTrack.keys.end(),
+              [](const engine::Keyframe& a, const engine::Keyframe& b) { return a.time < b.time; });
+    clip.tracks.push_back(std::move(holeTrack));
+
+    // Two leaves hinged at the sides swing down while the hole is open.
+    for (int side = 0; side < 2; ++side) {
+        const float sign = side == 0 ? -1.0f : 1.0f;
+        GameObject* door = obj->CreateChild(side == 0 ? "DoorLeft" : "DoorRight");
+        door->transform->localPosition = {sign * width * 0.5f, 0.0f, length * 0.5f};
+        AddBox(door, "Trapdoor", {width * 0.5f, 0.2f, length}, {-sign * width * 0.25f, -0.1f, 0.0f},
+               "Trapdoor");
+        engine::Track swing{.path = door->name, .property = engine::TrackProperty::LocalEulerAngles};
+        constexpr int kKeys = 60;
+        for (int i = 0; i <= kKeys; ++i) {
+            const float t = period * static_cast<float>(i) / kKeys;
+            swing.keys.push_back({.time = t, .value = {0.0f, 0.0f, isOpen(t) ? sign * 80.0f : 0.0f}});
+        }
+        clip.tracks.push_back(std::move(swing));
+    }
+    obj->AddComponent<engine::Timeline>(std::move(clip));
+    return obj;
+}
+
+std::unique_ptr<GameObject> BuildAutoWalk(const nlohmann::json& fields) {
+    RegisterTrackLooks();
+    const float width = Field(fields, "width", 10.0f);
+    auto obj = GameObject::Create("TAuto");
+    obj->tag = "TAuto";
+    AddTrigger(obj.get(), {width, kTriggerHeight, 4.0f}, {0.0f, kTriggerHeight * 0.5f, 0.0f});
+    AddBox(obj.get(), "AutoWalk", {width, 0.03f, 1.0f}, {0.0f, 0.015f, 0.0f}, "AutoWalk");
+    return obj;
+}
+
+std::unique_ptr<GameObject> BuildEnd(const nlohmann::json& fields) {
+    RegisterTrackLooks();
+    const float width = Field(fields, "width", 10.0f);
+    auto obj = GameObject::Create("T_end");
+    AddBox(obj.get(), "Finish", {width, 0.03f, 3.0f}, {0.0f, 0.015f, 0.0f}, "Finish");
+    // Deep enough that the dash past the auto-walk marker, 7 units a step, cannot step over it.
+    GameObject* trigger = obj->CreateChild("TEnd");
+    trigger->tag = "TEnd";
+    AddTrigger(trigger, {width, kTriggerHeight, 22.0f}, {0.0f, kTriggerHeight * 0.5f, 4.0f});
+    for (int side = 0; side < 2; ++side) {
+        GameObject* post = obj->CreateChild(side == 0 ? "PostLeft" : "PostRight");
+        post->transform->localPosition = {(side == 0 ? -1.0f : 1.0f) * (width * 0.5f + 0.5f), 0.0f, 0.0f};
+        AddBox(post, "FinishPost", {0.8f, 16.0f, 0.8f}, {0.0f, 8.0f, 0.0f}, "FinishPost");
+    }
+    GameObject* banner = obj->CreateChild("Banner");
+    AddBox(banner, "Banner", {width + 1.8f, 2.0f, 0.3f}, {0.0f, 15.0f, 0.0f}, "Finish");
+    return obj;
+}
+
+}  // namespace stompwalk

@@ -1,0 +1,356 @@
+#include "gameplay/walker_rig.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/particle_system.h"
+#include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/render_assets.h"
+#include "engine/render/renderer.h"
+#include "gameplay/player_controller.h"
+#include "gameplay/shoe_controller.h"
+
+namespace stompwalk {
+
+using engine::AnimationClip;
+using engine::GameObject;
+using engine::Keyframe;
+using engine::Track;
+using engine::TrackProperty;
+using engine::Vector3;
+using engine::Vector4;
+
+namespace {
+
+constexpr int kShoeSkins = 12;
+constexpr int kFootSkins = 6;
+constexpr int kLineSkins = 6;
+constexpr int kCycleKeys = 96;
+constexpr float kDeg = 57.29577951308232f;
+
+float Smooth(float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// Joint angles (degrees about x) that put the ankle of a leg hanging from the hip at `ankle` (y, z relative
+// to the hip), the knee bending forward, and keep the shoe level.
+struct LegPose {
+    float hip, knee, ankle;
+};
+
+LegPose SolveLeg(float y, float z) {
+    const float T = WalkerRig::kThigh, S = WalkerRig::kShin;
+    float d = std::sqrt(y * y + z * z);
+    d = std::clamp(d, 0.05f, T + S - 0.01f);
+    const float toAnkle = std::atan2(z, -y);
+    const float bend = std::acos(std::clamp((T * T + d * d - S * S) / (2.0f * T * d), -1.0f, 1.0f));
+    const float thigh = toAnkle + bend;
+    const float kneeZ = T * std::sin(thigh), kneeY = -T * std::cos(thigh);
+    const float shin = std::atan2(z - kneeZ, -(y - kneeY));
+    // A joint turned by +a about x swings its segment backward, so a segment pointing `a` ahead is -a.
+    const float hip = -thigh * kDeg;
+    const float knee = -(shin - thigh) * kDeg;
+    return {hip, knee, -(hip + knee)};
+}
+
+LegPose PoseForSole(const Vector3& sole) {
+    const float ankleY = sole.y + WalkerRig::kAnkle - WalkerRig::kHipHeight;
+    return SolveLeg(ankleY, sole.z);
+}
+
+struct LegTracks {
+    Track hip, knee, ankle;
+};
+
+LegTracks MakeLegTracks(const std::string& side) {
+    const std::string hip = "Rig/Hips/" + side + "UpLeg";
+    const std::string knee = hip + "/" + side + "Leg";
+    const std::string ankle = knee + "/" + side + "Foot";
+    return {{.path = hip, .property = TrackProperty::LocalEulerAngles},
+            {.path = knee, .property = TrackProperty::LocalEulerAngles},
+            {.path = ankle, .property = TrackProperty::LocalEulerAngles}};
+}
+
+void AddKey(LegTracks& tracks, float time, const Vector3& sole) {
+    const LegPose p = PoseForSole(sole);
+    tracks.hip.keys.push_back({.time = time, .value = {p.hip, 0.0f, 0.0f}});
+    tracks.knee.keys.push_back({.time = time, .value = {p.knee, 0.0f, 0.0f}});
+    tracks.ankle.keys.push_back({.time = time, .value = {p.ankle, 0.0f, 0.0f}});
+}
+
+void Take(AnimationClip& clip, LegTracks&& tracks) {
+    clip.tracks.push_back(std::move(tracks.hip));
+    clip.tracks.push_back(std::move(tracks.knee));
+    clip.tracks.push_back(std::move(tracks.ankle));
+}
+
+// A clip whose left and right soles follow `left(t)` and `right(t)`, keyed `keys` times over its length.
+template <class LeftFn, class RightFn>
+AnimationClip PoseClip(std::string name, float length, bool loop, int keys, LeftFn left, RightFn right) {
+    AnimationClip clip{.name = std::move(name), .length = length, .loop = loop};
+    LegTracks l = MakeLegTracks("Left"), r = MakeLegTracks("Right");
+    for (int i = 0; i <= keys; ++i) {
+        const float t = length * static_cast<float>(i) / static_cast<float>(keys);
+        AddKey(l, t, left(t / length));
+        AddKey(r, t, right(t / length));
+    }
+    Take(clip, std::move(l));
+    Take(clip, std::move(r));
+    return clip;
+}
+
+Vector3 Planted(float z) {
+    return {0.0f, WalkerRig::kPlantY, z};
+}
+
+// A heel click for the win pose: the sole lifts `height` between `from` and `to` (fractions of the clip).
+Vector3 Tap(float u, float from, float to, float height) {
+    if (u <= from || u >= to) return Planted(0.6f);
+    const float s = (u - from) / (to - from);
+    return {0.0f, WalkerRig::kPlantY + height * std::sin(3.14159265f * s), 0.6f};
+}
+
+Vector4 Rgb(int r, int g, int b) {
+    return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f};
+}
+
+// A shoe around its sole: the sole plate, the upper, a toe cap and, for every third skin on, a heel that
+// grows with the skin; the buckle sits on the outside.
+engine::Mesh ShoeMesh(const std::string& name, int skin, float outside) {
+    engine::Mesh mesh{.name = name};
+    const float heel = 0.25f + 0.35f * static_cast<float>(skin % 4);
+    mesh.parts.push_back(
+        {.shape = engine::MeshShape::Box, .size = {1.5f, 0.3f, 3.0f}, .offset = {0, 0.15f, 0}});
+    mesh.parts.push_back({.shape = engine::MeshShape::Box,
+                          .size = {1.4f, 0.9f, 1.9f},
+                          .offset = {0, heel * 0.5f + 0.6f, -0.4f}});
+    mesh.parts.push_back(
+        {.shape = engine::MeshShape::Sphere, .size = {1.4f, 0.9f, 1.4f}, .offset = {0, 0.6f, 0.8f}});
+    mesh.parts.push_back(
+        {.shape = engine::MeshShape::Box, .size = {0.5f, heel, 0.5f}, .offset = {0, heel * 0.5f, -1.25f}});
+    mesh.parts.push_back({.shape = engine::MeshShape::Box,
+                          .size = {0.1f, 0.35f, 0.35f},
+                          .offset = {outside * 0.72f, 0.9f, -0.2f},
+                          .tint = {1.0f, 0.85f, 0.3f, 1.0f}});
+    return mesh;
+}
+
+engine::Mesh StrapMesh(const std::string& name, int skin) {
+    engine::Mesh mesh{.name = name};
+    mesh.parts.push_back(
+        {.shape = engine::MeshShape::Torus, .size = {1.3f, 0.2f, 1.3f}, .offset = {0, 1.4f, -0.3f}});
+    if (skin % 2 == 1)
+        mesh.parts.push_back(
+            {.shape = engine::MeshShape::Torus, .size = {1.25f, 0.18f, 1.25f}, .offset = {0, 1.9f, -0.3f}});
+    if (skin >= 4)
+        mesh.parts.push_back({.shape = engine::MeshShape::Box,
+                              .size = {1.45f, 0.15f, 0.3f},
+                              .offset = {0, 0.95f, 0.4f},
+                              .rotation = {25.0f, 0, 0}});
+    return mesh;
+}
+
+engine::ParticleSystem* AddConfetti(GameObject* root, const std::string& name, const Vector3& at) {
+    GameObject* obj = root->CreateChild(name);
+    obj->transform->localPosition = at;
+    auto* ps = obj->AddComponent<engine::ParticleSystem>();
+    ps->burst = {.count = 80,
+                 .palette = {Rgb(255, 82, 82), Rgb(255, 214, 64), Rgb(76, 217, 100), Rgb(64, 156, 255),
+                             Rgb(186, 104, 255), Rgb(255, 138, 216)},
+                 .speed = 14.0f,
+                 .lifetime = 2.5f,
+                 .size = 0.35f,
+                 .shape = engine::ParticleShape::Cone,
+                 .radius = 0.6f,
+                 .angle = 30.0f};
+    ps->duration = 2.5f;
+    ps->gravityModifier = 0.6f;
+    return ps;
+}
+
+template <class T>
+void ReadField(const nlohmann::json& fields, const char* key, T& out) {
+    auto it = fields.find(key);
+    if (it == fields.end()) return;
+    if constexpr (std::is_same_v<T, bool>) {
+        if (it->is_boolean()) out = it->get<bool>();
+    } else {
+        if (it->is_number()) out = it->get<T>();
+    }
+}
+
+struct Leg {
+    engine::SkinnedMeshRenderer* shoe;
+    engine::Renderer* foot;
+    engine::SkinnedMeshRenderer* strap;
+};
+
+Leg BuildLeg(GameObject* hips, const std::string& side, float x, engine::RenderAssets& assets) {
+    GameObject* upLeg = hips->CreateChild(side + "UpLeg");
+    upLeg->transform->localPosition = {x, 0.0f, 0.0f};
+    upLeg->AddComponent<engine::MeshRenderer>(
+        assets.Add(engine::Mesh{.name = "Thigh",
+                                .parts = {{.shape = engine::MeshShape::Capsule,
+                                           .size = {1.3f, WalkerRig::kThigh + 0.6f, 1.3f},
+                                           .offset = {0, -WalkerRig::kThigh * 0.5f, 0}}}}),
+        assets.GetMaterial("Shorts"));
+    GameObject* leg = upLeg->CreateChild(side + "Leg");
+    leg->transform->localPosition = {0.0f, -WalkerRig::kThigh, 0.0f};
+    auto* foot = leg->AddComponent<engine::SkinnedMeshRenderer>(
+        assets.Add(engine::Mesh{.name = "Shin",
+                                .parts = {{.shape = engine::MeshShape::Capsule,
+                                           .size = {1.0f, WalkerRig::kShin + 0.8f, 1.0f},
+                                           .offset = {0, -WalkerRig::kShin * 0.5f, 0}}}}),
+        assets.GetMaterial("Foot0"));
+    GameObject* ankle = leg->CreateChild(side + "Foot");
+    ankle->transform->localPosition = {0.0f, -WalkerRig::kShin, 0.0f};
+
+    GameObject* shoe = ankle->CreateChild(side + "Shoe");
+    shoe->transform->localPosition = {0.0f, -WalkerRig::kAnkle, 0.0f};
+    shoe->tag = "Player";
+    auto* box = shoe->AddComponent<engine::BoxCollider>();
+    box->isTrigger = true;
+    box->size = {1.6f, 1.4f, 3.2f};
+    box->center = {0.0f, 0.7f, 0.0f};
+    shoe->AddComponent<ShoeController>()->IsLeft = side == "Left";
+    auto* shoeRenderer = shoe->AddComponent<engine::SkinnedMeshRenderer>(
+        assets.GetMesh((side == "Left" ? "ShoeLeft" : "ShoeRight") + std::string("0")),
+        assets.GetMaterial("Shoe0"));
+    GameObject* strap = shoe->CreateChild(side + "Line");
+    auto* strapRenderer = strap->AddComponent<engine::SkinnedMeshRenderer>(
+        assets.GetMesh((side == "Left" ? "LineLeft" : "LineRight") + std::string("0")),
+        assets.GetMaterial("Line0"));
+    return {shoeRenderer, foot, strapRenderer};
+}
+
+}  // namespace
+
+Vector3 SolePath(float u) {
+    u -= std::floor(u);
+    const float h = WalkerRig::kHalfStep;
+    if (u < 0.5f) return Planted(h - 4.0f * h * u);
+    const float s = (u - 0.5f) * 2.0f;
+    const float z = -h + 2.0f * h * Smooth((s - 0.15f) / 0.7f);
+    const float lift = Smooth(s / 0.15f) * Smooth((1.0f - s) / 0.15f);
+    return {0.0f, WalkerRig::kPlantY + WalkerRig::kLift * lift, z};
+}
+
+std::shared_ptr<const engine::AnimatorController> WalkerAnimation() {
+    auto controller = std::make_shared<engine::AnimatorController>();
+    controller->name = "Walker";
+    const auto left = [](float u) { return SolePath(u); };
+    const auto right = [](float u) { return SolePath(u + 0.5f); };
+    const auto standLeft = [](float) { return SolePath(0.0f); };
+    const auto standRight = [](float) { return SolePath(0.5f); };
+    controller->states.push_back(
+        {.value = 0, .clip = PoseClip("Stand", 1.0f, true, 1, standLeft, standRight)});
+    controller->states.push_back(
+        {.value = 1, .clip = PoseClip("Walk", 1.0f, true, kCycleKeys, left, right), .drivenBy = "Progress"});
+    AnimationClip win = PoseClip(
+        "Win", 1.6f, false, 32, [](float u) { return Tap(u, 0.1f, 0.4f, 2.5f); },
+        [](float u) { return Tap(u, 0.5f, 0.8f, 2.5f); });
+    win.events.push_back({.time = win.length, .method = "OnWin"});
+    controller->states.push_back({.value = 2, .clip = std::move(win)});
+    controller->states.push_back({.value = 3,
+                                  .clip = PoseClip(
+                                      "End", 1.0f, false, 1, [](float) { return Planted(0.6f); },
+                                      [](float) { return Planted(0.6f); })});
+    return controller;
+}
+
+void RegisterWalkerLooks(engine::Runtime& rt) {
+    auto& assets = rt.Get<engine::RenderAssets>();
+    if (assets.HasMaterial("Shoe0")) return;
+    const Vector4 shoeColors[kShoeSkins] = {Rgb(230, 57, 70),  Rgb(29, 53, 87),    Rgb(255, 183, 3),
+                                            Rgb(42, 157, 143), Rgb(244, 162, 97),  Rgb(131, 56, 236),
+                                            Rgb(255, 0, 110),  Rgb(58, 134, 255),  Rgb(20, 20, 20),
+                                            Rgb(255, 215, 0),  Rgb(192, 192, 210), Rgb(255, 105, 180)};
+    for (int i = 0; i < kShoeSkins; ++i) {
+        const std::string n = std::to_string(i);
+        engine::Material m{.name = "Shoe" + n, .color = shoeColors[i]};
+        if (i >= 9) m.texture = "sparkle";
+        assets.Add(m);
+        assets.Add(ShoeMesh("ShoeLeft" + n, i, -1.0f));
+        assets.Add(ShoeMesh("ShoeRight" + n, i, 1.0f));
+    }
+    const Vector4 footColors[kFootSkins] = {Rgb(241, 194, 160), Rgb(224, 172, 130), Rgb(198, 134, 94),
+                                            Rgb(141, 85, 54),   Rgb(250, 250, 250), Rgb(40, 40, 40)};
+    const Vector4 lineColors[kLineSkins] = {Rgb(250, 250, 250), Rgb(20, 20, 20),   Rgb(230, 57, 70),
+                                            Rgb(255, 183, 3),   Rgb(58, 134, 255), Rgb(255, 105, 180)};
+    for (int i = 0; i < kFootSkins; ++i)
+        assets.Add(engine::Material{.name = "Foot" + std::to_string(i), .color = footColors[i]});
+    for (int i = 0; i < kLineSkins; ++i) {
+        const std::string n = std::to_string(i);
+        assets.Add(engine::Material{.name = "Line" + n, .color = lineColors[i]});
+        assets.Add(StrapMesh("LineLeft" + n, i));
+        assets.Add(StrapMesh("LineRight" + n, i));
+    }
+    assets.Add(engine::Material{.name = "Shorts", .color = Rgb(70, 90, 140)});
+}
+
+std::unique_ptr<GameObject> BuildWalker(const nlohmann::json& fields) {
+    engine::Runtime& rt = engine::Runtime::Current();
+    RegisterWalkerLooks(rt);
+    auto& assets = rt.Get<engine::RenderAssets>();
+
+    auto root = GameObject::Create(PlayerController::kName);
+    auto* body = root->AddComponent<engine::Rigidbody>();
+    body->isKinematic = true;
+    body->useGravity = false;
+    root->AddComponent<engine::Animator>(WalkerAnimation());
+    AddConfetti(root.get(), "ConfettiExplosionRainbow1", {-5.0f, 1.0f, 4.0f});
+    AddConfetti(root.get(), "ConfettiExplosionRainbow2", {5.0f, 1.0f, 4.0f});
+
+    GameObject* rig = root->CreateChild("Rig");
+    GameObject* hips = rig->CreateChild("Hips");
+    hips->transform->localPosition = {0.0f, WalkerRig::kHipHeight, 0.0f};
+    hips->AddComponent<engine::MeshRenderer>(
+        assets.Add(engine::Mesh{.name = "Hips",
+                                .parts = {{.shape = engine::MeshShape::Box,
+                                           .size = {4.2f, 2.2f, 2.0f},
+                                           .offset = {0, 0.6f, 0}}}}),
+        assets.GetMaterial("Shorts"));
+    const Leg left = BuildLeg(hips, "Left", -WalkerRig::kHipSide, assets);
+    const Leg right = BuildLeg(hips, "Right", WalkerRig::kHipSide, assets);
+
+    auto* walker = root->AddComponent<PlayerController>();
+    walker->LeftSope = left.shoe;
+    walker->RightSope = right.shoe;
+    walker->Foot = left.foot;
+    walker->RightFoot = right.foot;
+    walker->LeftLine = left.strap;
+    walker->RightLine = right.strap;
+    for (int i = 0; i < kShoeSkins; ++i) {
+        const std::string n = std::to_string(i);
+        walker->ShoeMaterial.push_back(assets.GetMaterial("Shoe" + n));
+        walker->LeftShoeMesh.push_back(assets.GetMesh("ShoeLeft" + n));
+        walker->RightShoeMesh.push_back(assets.GetMesh("ShoeRight" + n));
+    }
+    for (int i = 0; i < kFootSkins; ++i)
+        walker->FootMaterial.push_back(assets.GetMaterial("Foot" + std::to_string(i)));
+    for (int i = 0; i < kLineSkins; ++i) {
+        const std::string n = std::to_string(i);
+        walker->LineMaterial.push_back(assets.GetMaterial("Line" + n));
+        walker->LeftLineMesh.push_back(assets.GetMesh("LineLeft" + n));
+        walker->RightLineMesh.push_back(assets.GetMesh("LineRight" + n));
+    }
+    ReadField(fields, "MoveRate", walker->MoveRate);
+    ReadField(fields, "MaxMoveRate", walker->MaxMoveRate);
+    walker->sceneMaxMoveRate = walker->MaxMoveRate;
+    ReadField(fields, "AutoMoveRate", walker->AutoMoveRate);
+    ReadField(fields, "Sensitivity", walker->Sensitivity);
+    ReadField(fields, "A", walker->A);
+    ReadField(fields, "canMove", walker->canMove);
+    ReadField(fields, "isMain", walker->isMain);
+    ReadField(fields, "CanInput", walker->CanInput);
+    return root;
+}
+
+}  // namespace stompwalk

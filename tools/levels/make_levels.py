@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""Writes assets/Scenes/Level1.json ... Level20.json: the track of each level and what stands on it.
+
+Usage: tools/levels/make_levels.py [ASSETS]   (default: the repository's assets folder)
+
+The walker starts at z = -13.5 and plants a foot every 11 units walked, the right one first at z = 3, then
+the left at 14, and so on; items stand on those plant spots, under the path of the foot that lands there,
+so a player who walks over them steps on them. Levels grow longer and denser; pitfalls come from level 3.
+"""
+import json
+import random
+import sys
+from pathlib import Path
+
+TRACK_X = 2.8
+TRACK_WIDTH = 10.0
+FOOT_X = {"L": 1.5, "R": 4.1}
+FIRST_PLANT = 3.0
+PLANT_STEP = 11.0
+SLOPE_LENGTH = 16.0
+TILE = 22.0
+SEAM = 0.5
+HILL_RISE = 1.5
+# The spill items and the height of their fully pressed level above the ground under them.
+ITEMS = [
+    ("Items/Can", 0.2),
+    ("Items/PaintPot", 0.2),
+    ("Items/Egg", 0.2),
+    ("Items/Honey", 0.2),
+    ("Items/HotDog", 0.2),
+    ("Items/Milk", 0.2),
+    ("Items/Orange", 0.2),
+    ("Items/PlantCube", 0.2),
+]
+
+
+def plant(k):
+    return FIRST_PLANT + PLANT_STEP * k
+
+
+def foot(k):
+    return "R" if k % 2 == 0 else "L"
+
+
+def r(v):
+    return round(v, 3)
+
+
+def level(n):
+    rng = random.Random(1000 + n)
+    slots = 8 + 2 * n
+    # Slot -> what stands there: "item", "pit", "hill" (plateau, items allowed), "slope" (kept clear).
+    ground = {k: 0.0 for k in range(slots)}
+    clear = {0, 1}
+    hills = []
+    hill_count = 0 if n < 2 else (1 if n < 10 else 2)
+    for h in range(hill_count):
+        a = 4 + h * (slots // 2)
+        hills.append(a)
+        for k in (a, a + 1, a + 2):
+            ground[k] = HILL_RISE
+        clear.update({a - 1, a + 3})
+    pit_count = 0 if n < 3 else (1 if n < 7 else (2 if n < 14 else 3))
+    pits = []
+    # A trapdoor spans 6 units either side of its slot and lies on flat ground, clear of the slopes.
+    candidates = [k for k in range(3, slots - 1) if ground[k] == 0.0 and k not in clear
+                  and all(k <= a - 3 or k >= a + 5 for a in hills)]
+    while len(pits) < pit_count and candidates:
+        k = rng.choice(candidates)
+        # The first trapdoor stands alone on the long flat after the hill of level 3, at z 118 to 130.
+        if n == 3:
+            k = 11
+        pits.append(k)
+        candidates = [c for c in candidates if abs(c - k) > 2]
+    item_slots = [k for k in range(2, slots) if k not in clear and k not in pits]
+    density = min(0.9, 0.55 + 0.02 * n)
+    items = sorted(rng.sample(item_slots, max(3, int(len(item_slots) * density))))
+
+    objects = []
+    z_last = plant(slots - 1)
+    z_auto = z_last + 25.0
+    z_end = z_auto + 45.0
+    # Ground: flat pieces between hills, each hill an up slope, a plateau and a down slope.
+    z = -40.0
+    for a in hills:
+        up = plant(a) - 5.5 - SLOPE_LENGTH
+        objects.extend(tiled("Ground", z, 0.0, up - z))
+        objects.append(piece("Track/Slope", "SlopeUp", up, 0.0, SLOPE_LENGTH, HILL_RISE))
+        top = plant(a) - 5.5
+        top_len = plant(a + 2) + 5.5 - top
+        objects.extend(tiled("Plateau", top, HILL_RISE, top_len))
+        down = top + top_len
+        objects.append(piece("Track/Slope", "SlopeDown", down, HILL_RISE, SLOPE_LENGTH, -HILL_RISE))
+        z = down + SLOPE_LENGTH
+    objects.extend(tiled("Ground", z, 0.0, z_end + 40.0 - z))
+
+    for i, k in enumerate(pits):
+        objects.append({
+            "template": "Track/Pitfall",
+            "name": "Pitfall%d" % (i + 1),
+            "position": [TRACK_X, 0.0, r(plant(k) - 6.0)],
+            "fields": {"length": 12.0, "width": TRACK_WIDTH, "period": 3.0, "open": 1.2,
+                       "phase": r((i * 1.1) % 3.0)},
+        })
+    # The first level shows a few of each kind in a row, the honey early so its footprints follow.
+    tutorial = ["Items/Can", "Items/Honey", "Items/Egg", "Items/Milk", "Items/Orange"]
+    if n == 1:
+        items = list(range(2, 2 + len(tutorial)))
+    for i, k in enumerate(items):
+        template, offset = ITEMS[rng.randrange(len(ITEMS))]
+        if n == 1:
+            template, offset = next(t for t in ITEMS if t[0] == tutorial[i])
+        objects.append({
+            "template": template,
+            "name": template.split("/")[1],
+            "position": [FOOT_X[foot(k)], ground[k], r(plant(k))],
+            "fields": {"Offset": r(ground[k] + offset), "IsEmoji": rng.random() < 0.5},
+        })
+    objects.append({"template": "Track/AutoWalk", "name": "TAuto", "position": [TRACK_X, 0.0, r(z_auto)]})
+    objects.append({"template": "Track/End", "name": "T_end", "position": [TRACK_X, 0.0, r(z_end)]})
+    return {"settings": {"MaxMoveRate": 1.5}, "objects": objects}
+
+
+def piece(template, name, z, y, length, rise=None):
+    fields = {"length": r(length), "width": TRACK_WIDTH}
+    if rise is not None:
+        fields["rise"] = rise
+    return {"template": template, "name": name, "position": [TRACK_X, y, r(z)], "fields": fields}
+
+
+def tiled(name, z, y, length):
+    """Flat ground laid in tiles: the physics' ray casts are steadiest against boxes of moderate size. Each
+    tile reaches half a unit under its neighbours, so that no ray falls on a seam."""
+    tiles = max(1, int(-(-length // TILE)))
+    step = length / tiles
+    return [piece("Track/Ground", name, z + i * step - SEAM, y, step + 2 * SEAM) for i in range(tiles)]
+
+
+def main():
+    root = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parents[2] / "assets"
+    for n in range(1, 21):
+        path = root / "Scenes" / ("Level%d.json" % n)
+        path.write_text(json.dumps(level(n), indent=2) + "\n")
+    print("wrote 20 level scenes to", root / "Scenes")
+
+
+if __name__ == "__main__":
+    main()
