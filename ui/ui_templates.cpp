@@ -6,9 +6,17 @@
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_builder.h"
+#include "ui/gift_box_panel.h"
 #include "ui/loading_panel.h"
 #include "ui/loading_panel1.h"
+#include "ui/loss_panel.h"
+#include "ui/main_panel.h"
+#include "ui/new_item_panel.h"
+#include "ui/new_skin_panel.h"
+#include "ui/progress_panel.h"
+#include "ui/top_bar_panel.h"
 #include "ui/ui_root.h"
+#include "ui/win_panel.h"
 
 namespace stompwalk {
 
@@ -60,6 +68,14 @@ void RegisterUiTemplates(engine::Runtime& rt) {
     rt.templates.Register("UI/UICanvas", BuildCanvas);
     rt.templates.Register("UIPanel/LoadingPanel", BuildLoadingPanel);
     rt.templates.Register("UIPanel/LoadingPanel1", BuildLoadingPanel1);
+    rt.templates.Register("UIPanel/MainPanel", BuildMainPanel);
+    rt.templates.Register("UIPanel/ProgressPanel", BuildProgressPanel);
+    rt.templates.Register("UIPanel/TopBarPanel", BuildTopBarPanel);
+    rt.templates.Register("UIPanel/WinPanel", BuildWinPanel);
+    rt.templates.Register("UIPanel/LossPanel", BuildLossPanel);
+    rt.templates.Register("UIPanel/NewSkinPanel", BuildNewSkinPanel);
+    rt.templates.Register("UIPanel/GiftBoxPanel", BuildGiftBoxPanel);
+    rt.templates.Register("UIPanel/NewItemPanel", BuildNewItemPanel);
 }
 
 }  // namespace stompwalk

@@ -1,0 +1,86 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/core/runtime.h"
+
+namespace engine {
+class GameObject;
+class Input;
+}  // namespace engine
+
+namespace stompwalk {
+
+class PlayerController;
+
+// The autoplay bot: plays the game through the input layer a player uses. Each frame, after everything else
+// has run, it looks at the game (which panel is open, where the walker and its shoes are, when each pitfall's
+// trapdoor is open) and injects the next frame's input: drags to walk, a tap to stop short of a pitfall
+// whose trapdoor would catch a planted shoe, and taps on the buttons a player who declines every video
+// presses ("No, thanks", "RETRY", the lottery's chests and close button).
+class Autoplay : public engine::RuntimeService {
+  public:
+    explicit Autoplay(engine::Runtime& rt);
+
+    void OnPhase(engine::FramePhase phase) override;
+
+    bool enabled = true;
+    // False: the bot walks the levels but leaves the result screens to someone else.
+    bool leaveResultScreens = true;
+    int levelsWon() const { return levelsWon_; }
+    int levelsLost() const { return levelsLost_; }
+    // The payout each win screen showed ("+N"), in order.
+    const std::vector<int>& payouts() const { return payouts_; }
+    // The win screen (and any popup after it) has been left since the last win was counted.
+    bool betweenLevels() const;
+
+  private:
+    struct Pit {
+        float zoneStart = 0.0f;
+        float zoneEnd = 0.0f;
+        engine::Handle<engine::GameObject> pitfall;
+    };
+    struct Shoe {
+        float z = 0.0f;
+        float halfLength = 1.6f;
+        float offset = 0.0f;  // the rig's sole versus the walk cycle's prediction
+        bool left = true;
+    };
+
+    void Think();
+    void CountResults();
+    bool PlayResultScreens();
+    void Walk(PlayerController& walker);
+    std::vector<Pit> FindPits() const;
+    bool Safe(const PlayerController& walker, const std::vector<Shoe>& shoes, const std::vector<Pit>& pits,
+              bool go, float horizon) const;
+    void Tap(engine::GameObject* widget);
+    void TapAt(engine::Vector2 point);
+
+    engine::Runtime& rt_;
+    int levelsWon_ = 0;
+    int levelsLost_ = 0;
+    std::vector<int> payouts_;
+    bool winOpen_ = false;
+    bool lossOpen_ = false;
+    // Frames a result screen has been looked at before its button is pressed.
+    int lookFrames_ = 0;
+    // Frames to wait for an injected tap or brake to take effect.
+    int waitFrames_ = 0;
+    // Frames the walker has stood before a pitfall waiting for a safe crossing.
+    int waitedFrames_ = 0;
+    // Round robin over the lottery's buttons.
+    int lotteryPick_ = 0;
+};
+
+// Boots the run (the game is already registered), lets the bot play until `levels` levels are won or the
+// frame budget runs out, and prints one JSON line on standard output:
+//   {"levelsWon":..,"levelsLost":..,"CurLevelID":..,"Score":..,"frames":..,"seconds":..,"complete":..}
+// Returns 0 when the levels were won, 1 otherwise (a boot failure, a content fault, the budget).
+int RunAutoplay(engine::Runtime& rt, int levels);
+// The summary line RunAutoplay prints.
+std::string AutoplaySummary(engine::Runtime& rt, bool complete);
+
+}  // namespace stompwalk

@@ -1,0 +1,111 @@
+#include "ui/level_loop_looks.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "engine/render/render_assets.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+
+namespace stompwalk::looks {
+
+namespace ui = engine::ui;
+using engine::Vector2;
+using engine::Vector4;
+
+namespace {
+
+Vector4 Rgb(int r, int g, int b) {
+    return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f};
+}
+
+}  // namespace
+
+std::string BlockIcon(int block) {
+    return "UIBlock" + std::to_string(block);
+}
+std::string ShoeIcon(int skin) {
+    return "UIShoe" + std::to_string(skin);
+}
+std::string ItemIcon(int icon) {
+    return "UIItem" + std::to_string(icon);
+}
+
+void RegisterSprites() {
+    auto& assets = engine::Runtime::Current().Get<engine::RenderAssets>();
+    if (assets.HasSprite(kRounded)) return;
+    const Vector4 white{1.0f};
+    const Vector4 clear{0.0f};
+    using engine::SpriteShape;
+    auto add = [&](std::string name, SpriteShape shape, Vector4 color = Vector4(1.0f),
+                   Vector4 detail = Vector4(0.0f)) {
+        assets.Add(engine::Sprite{.name = std::move(name),
+                                  .color = color,
+                                  .shape = shape,
+                                  .size = Vector2(1.0f),
+                                  .detailColor = detail});
+    };
+    add(kRounded, SpriteShape::RoundedSquare);
+    add(kCircle, SpriteShape::Circle);
+    add(kStar, SpriteShape::Star);
+    add(kDiamond, SpriteShape::Diamond);
+    add(kHeart, SpriteShape::Heart);
+    add(kRing, SpriteShape::Ring, white, clear);
+    add(kTriangle, SpriteShape::Triangle);
+
+    const SpriteShape blockShapes[kBlockIcons] = {SpriteShape::Star, SpriteShape::Heart, SpriteShape::Diamond,
+                                                  SpriteShape::Face, SpriteShape::Circle};
+    const Vector4 blockColors[kBlockIcons] = {Rgb(255, 196, 0), Rgb(255, 92, 138), Rgb(64, 196, 255),
+                                              Rgb(124, 214, 90), Rgb(180, 120, 255)};
+    for (int i = 0; i < kBlockIcons; ++i)
+        add(BlockIcon(i), blockShapes[i], blockColors[i], Rgb(60, 40, 40));
+
+    // The walker's shoe colours, so that the popup shows the skin the walker will wear.
+    const Vector4 shoeColors[kShoeIcons] = {Rgb(230, 57, 70),  Rgb(29, 53, 87),    Rgb(255, 183, 3),
+                                            Rgb(42, 157, 143), Rgb(131, 56, 236),  Rgb(251, 133, 0),
+                                            Rgb(58, 134, 255), Rgb(255, 0, 110),   Rgb(6, 214, 160),
+                                            Rgb(255, 215, 0),  Rgb(192, 192, 192), Rgb(0, 200, 255)};
+    for (int i = 0; i < kShoeIcons; ++i) {
+        Vector4 color = shoeColors[i];
+        if (auto m = assets.HasMaterial("Shoe" + std::to_string(i))
+                         ? assets.GetMaterial("Shoe" + std::to_string(i))
+                         : nullptr)
+            color = m->color;
+        add(ShoeIcon(i), SpriteShape::RoundedSquare, color, white);
+    }
+    const SpriteShape itemShapes[kItemIcons] = {SpriteShape::Star,    SpriteShape::Heart,
+                                                SpriteShape::Diamond, SpriteShape::Circle,
+                                                SpriteShape::Face,    SpriteShape::Triangle};
+    for (int i = 0; i < kItemIcons; ++i)
+        add(ItemIcon(i), itemShapes[i], blockColors[i % kBlockIcons], Rgb(60, 40, 40));
+}
+
+engine::Image* Decor(engine::GameObject* parent, const std::string& name, ui::Anchors anchors, Vector2 pos,
+                     Vector2 size, const std::string& sprite, Vector4 color) {
+    engine::Image* image = ui::MakeImage(parent, name, anchors, pos, size, sprite, color);
+    image->raycastTarget = false;
+    return image;
+}
+
+engine::Text* Label(engine::GameObject* parent, const std::string& name, ui::Anchors anchors, Vector2 pos,
+                    Vector2 size, const std::string& text, int fontSize, Vector4 color) {
+    return ui::MakeText(parent, name, anchors, pos, size, text, fontSize, color);
+}
+
+engine::Button* BigButton(engine::GameObject* parent, const std::string& name, Vector2 pos, Vector2 size,
+                          const std::string& caption, Vector4 color, int fontSize) {
+    engine::Button* button = ui::MakeButton(parent, name, ui::kCenter, pos, size, caption, kRounded);
+    button->gameObject->GetComponent<engine::Image>()->color = color;
+    if (engine::Transform* t = button->transform->Find("Text")) {
+        auto* text = t->gameObject->GetComponent<engine::Text>();
+        text->color = ui::kWhite;
+        text->fontSize = fontSize;
+    }
+    return button;
+}
+
+void Dimmer(engine::GameObject* panel) {
+    ui::AddImage(panel, "", kDim);
+}
+
+}  // namespace stompwalk::looks

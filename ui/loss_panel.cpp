@@ -1,0 +1,87 @@
+#include "ui/loss_panel.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/audio_manager.h"
+#include "core/game_manager.h"
+#include "core/object_pool.h"
+#include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "engine/services/analytics.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "services/tavrin_interface.h"
+#include "ui/level_loop_looks.h"
+#include "ui/ui_manager.h"
+
+namespace stompwalk {
+
+namespace ui = engine::ui;
+
+void LossPanel::Awake() {
+    getAllComponent();
+    addListener();
+    init();
+}
+
+void LossPanel::getAllComponent() {
+    if (engine::Transform* t = transform->Find("btnRetry"))
+        btnRetry = t->gameObject->GetComponent<engine::Button>();
+}
+
+void LossPanel::addListener() {
+    if (btnRetry) btnRetry->onClick.AddListener([this] { btnRetry_OnClick(); });
+}
+
+void LossPanel::init() {
+    engine::DontDestroyOnLoad(gameObject);
+}
+
+void LossPanel::OnEnter() {
+    BasePanel::OnEnter();
+    gameObject->SetActive(true);
+    left_ = false;
+    const GameManager& gm = GameManager::Instance();
+    const std::string level = std::to_string(gm.Player.CurLevelID);
+    engine::Analytics::Instance().DesignEvent("LevelFail_Level" + level);
+    if (gm.Setting.IsEnableSound)
+        if (AudioManager* audio = AudioManager::Am()) audio->PlaySound("failed");
+    TavrinInterface::TavrinEvent("Stage", "fail", "level" + level);
+}
+
+void LossPanel::btnRetry_OnClick() {
+    TavrinInterface::TavrinEvent("Ad", "click", "RETRY");
+    TavrinInterface::ShowInterstitial([this] {
+        // One reload per loss, however often the retry is pressed before the screen goes.
+        if (left_) return;
+        left_ = true;
+        runtime().time.timeScale = 1.0f;
+        UIManager& panels = UIManager::Instance();
+        panels.HidePanel(UIPanelType::Loss);
+        panels.ShowPanel(UIPanelType::Loading1, 120);
+        ObjectPool::Instance().ReycleAll();
+    });
+}
+
+void LossPanel::OnExit() {
+    BasePanel::OnExit();
+    gameObject->SetActive(false);
+}
+
+std::unique_ptr<engine::GameObject> BuildLossPanel(const nlohmann::json&) {
+    looks::RegisterSprites();
+    auto panel = ui::CreateRect("Loss", ui::kStretch);
+    looks::Dimmer(panel.get());
+    engine::GameObject* card =
+        looks::Decor(panel.get(), "card", ui::kCenter, {0, 80}, {600, 560}, looks::kRounded, looks::kCard)
+            ->gameObject;
+    looks::Decor(card, "ribbon", ui::kTop, {0, 50}, {520, 120}, looks::kRounded, looks::kRed);
+    looks::Label(card, "txtTitle", ui::kTop, {0, 50}, {500, 110}, "掉下去了!", 64, ui::kWhite);
+    looks::Decor(card, "imgFace", ui::kCenter, {0, 10}, {200, 200}, looks::kHeart, looks::kPink);
+    looks::Label(card, "txtTips", ui::kBottom, {0, 50}, {520, 70}, "小心陷阱, 再试一次", 38, looks::kInk);
+    looks::BigButton(panel.get(), "btnRetry", {0, -310}, {460, 130}, "RETRY", looks::kOrange, 56);
+    panel->AddComponent<LossPanel>();
+    return panel;
+}
+
+}  // namespace stompwalk

@@ -1,0 +1,173 @@
+#include "ui/main_panel.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/game_event_manager.h"
+#include "core/game_manager.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/routine/routines.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "services/sdk.h"
+#include "services/tavrin_interface.h"
+#include "ui/level_loop_looks.h"
+#include "ui/progress_item.h"
+#include "ui/ui_manager.h"
+
+namespace stompwalk {
+
+namespace ui = engine::ui;
+using engine::Vector2;
+
+namespace {
+
+constexpr int kCycleLevels = 20;
+constexpr int kBlockSteps = 5;
+constexpr const char* kSkinHandlerCall = "btnSkin_OnClick";
+
+}  // namespace
+
+LevelPlace PlaceOfLevel(int levelId) {
+    // Levels count from 1; a stray 0 or negative ID still lands inside the cycle.
+    const int k = ((levelId - 1) % kCycleLevels + kCycleLevels) % kCycleLevels;
+    return {k / kBlockSteps, k % kBlockSteps};
+}
+
+bool UnlockAvailable(const UnlockData& step, int score) {
+    return score >= step.Value && step.NextID != step.CurID;
+}
+
+void MainPanel::Awake() {
+    getAllComponent();
+    addListener();
+    init();
+}
+
+void MainPanel::getAllComponent() {
+    btnSkin = looks::At<engine::Button>(transform, "btnSkin");
+    imgCur = looks::At<engine::Image>(transform, "LevelTips/curLevel");
+    imgNext = looks::At<engine::Image>(transform, "LevelTips/nextLevel");
+    imgRedDot = looks::At<engine::Image>(transform, "btnSkin/imgRedDot");
+    progressItemArray.clear();
+    if (engine::Transform* row = transform->Find("LevelTips/Progress"))
+        for (ProgressItem* item : row->gameObject->GetComponentsInChildren<ProgressItem>(true))
+            progressItemArray.emplace_back(item);
+}
+
+// The menu is persistent: its subscription stays for the whole run.
+void MainPanel::addListener() {
+    GameEventManager::Instance().AddListener(EventID::UpdateRadDot,
+                                             EventDelegateCallBack(this, &MainPanel::onUpdateRadDot));
+    RegisterMessage(kSkinHandlerCall, [this] { btnSkin_OnClick(); });
+}
+
+void MainPanel::init() {
+    engine::DontDestroyOnLoad(gameObject);
+}
+
+void MainPanel::OnEnter() {
+    if (SDK* sdk = SDK::Instance()) sdk->Banner("0");
+    gameObject->SetActive(true);
+    BasePanel::OnEnter();
+    updateProgress();
+    if (imgRedDot) GameEventManager::Instance().Invoke(EventID::UpdateRadDot, ShoeUnlockAvailable());
+    engine::CancelInvoke(this, kSkinHandlerCall);
+    engine::Invoke(this, kSkinHandlerCall, 0.5f);
+}
+
+bool MainPanel::ShoeUnlockAvailable() const {
+    const GameManager& gm = GameManager::Instance();
+    auto step = gm.SkinUnlockDatas.find(gm.Player.ShoeUnlockLevel);
+    if (step == gm.SkinUnlockDatas.end()) {
+        engine::Log::Warning("the shoe unlock chain has no step " +
+                             std::to_string(gm.Player.ShoeUnlockLevel));
+        return false;
+    }
+    return UnlockAvailable(step->second, gm.Player.Score);
+}
+
+void MainPanel::btnSkin_OnClick() {
+    if (!btnSkin) return;
+    btnSkin->onClick.RemoveAllListeners();
+    btnSkin->onClick.AddListener([] { UIManager::Instance().ShowPanel(UIPanelType::SkinBag, 109); });
+}
+
+void MainPanel::OnExit() {
+    if (gameObject->activeSelf()) {
+        engine::Log::Info("Start");
+        TavrinInterface::TavrinEvent("Basic", "Click", "Start");
+        if (btnSkin) btnSkin->onClick.RemoveAllListeners();
+        // A handler still due would arm the button of a menu that has gone.
+        engine::CancelInvoke(this, kSkinHandlerCall);
+    }
+    gameObject->SetActive(false);
+    BasePanel::OnExit();
+}
+
+void MainPanel::onUpdateRadDot(const EventInfo& e) {
+    if (imgRedDot) imgRedDot->gameObject->SetActive(e.As<bool>());
+}
+
+void MainPanel::updateProgress() {
+    const LevelPlace place = PlaceOfLevel(GameManager::Instance().Player.CurLevelID);
+    const int icons = static_cast<int>(Icons.size());
+    if (imgCur && place.block < icons) imgCur->sprite = Icons[place.block];
+    if (imgNext && icons > 0)
+        imgNext->sprite = place.block + 1 < icons - 1 ? Icons[place.block + 1] : Icons[0];
+    for (const auto& item : progressItemArray) {
+        if (!item) continue;
+        if (item->Index <= place.step)
+            item->SetState(ProgressSate::Completed);
+        else if (item->Index == place.step + 1)
+            item->SetState(ProgressSate::Cur);
+        else
+            item->SetState(ProgressSate::Uncompleted);
+    }
+}
+
+// Nothing on the menu but its widgets catches the pointer: the first touch anywhere else walks.
+std::unique_ptr<engine::GameObject> BuildMainPanel(const nlohmann::json&) {
+    looks::RegisterSprites();
+    auto panel = ui::CreateRect("Main", ui::kStretch);
+
+    engine::GameObject* tips = ui::MakeRect(panel.get(), "LevelTips", ui::kTop, {0, -150}, {660, 150});
+    looks::Decor(tips, "card", ui::kStretch, Vector2(0.0f), Vector2(0.0f), looks::kRounded,
+                 {1.0f, 1.0f, 1.0f, 0.88f});
+    looks::Decor(tips, "curLevel", ui::kLeft, {20, 0}, {110, 110}, looks::BlockIcon(0), ui::kWhite);
+    looks::Decor(tips, "nextLevel", ui::kRight, {-20, 0}, {110, 110}, looks::BlockIcon(1), ui::kWhite);
+    engine::GameObject* row = ui::MakeRect(tips, "Progress", ui::kCenter, Vector2(0.0f), {400, 70});
+    looks::Decor(row, "line", ui::kCenter, Vector2(0.0f), {330, 10}, looks::kRounded, looks::kGrey);
+    for (int i = 1; i <= kBlockSteps; ++i) {
+        const Vector2 at{-160.0f + 80.0f * static_cast<float>(i - 1), 0.0f};
+        engine::GameObject* marker = ui::MakeRect(row, "Item" + std::to_string(i), ui::kCenter, at, {64, 64});
+        looks::Decor(marker, "imgCompleted", ui::kCenter, Vector2(0.0f), {48, 48}, looks::kCircle,
+                     looks::kGreen);
+        looks::Decor(marker, "imgUncompleted", ui::kCenter, Vector2(0.0f), {40, 40}, looks::kCircle,
+                     looks::kGrey);
+        looks::Decor(marker, "imgCur", ui::kCenter, Vector2(0.0f), {64, 64}, looks::kStar, looks::kOrange);
+        marker->AddComponent<ProgressItem>()->Index = i;
+    }
+
+    engine::Button* skin =
+        ui::MakeButton(panel.get(), "btnSkin", ui::kRight, {-30, -40}, {140, 140}, "皮肤", looks::kRounded);
+    skin->gameObject->GetComponent<engine::Image>()->color = looks::kPink;
+    if (engine::Transform* t = skin->transform->Find("Text")) {
+        auto* caption = t->gameObject->GetComponent<engine::Text>();
+        caption->color = ui::kWhite;
+        caption->fontSize = 40;
+    }
+    looks::Decor(skin->gameObject, "imgRedDot", ui::kTopRight, {8, 8}, {40, 40}, looks::kCircle, looks::kRed)
+        ->gameObject->SetActive(false);
+
+    looks::Label(panel.get(), "txtHint", ui::kBottom, {0, 260}, {600, 80}, "按住屏幕 左右滑动", 44,
+                 ui::kWhite);
+
+    auto* main = panel->AddComponent<MainPanel>();
+    for (int i = 0; i < looks::kBlockIcons; ++i)
+        main->Icons.push_back(looks::BlockIcon(i));
+    return panel;
+}
+
+}  // namespace stompwalk

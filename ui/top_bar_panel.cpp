@@ -1,0 +1,198 @@
+#include "ui/top_bar_panel.h"
+
+#include <charconv>
+
+#include <nlohmann/json.hpp>
+
+#include "core/game_event_manager.h"
+#include "core/game_manager.h"
+#include "core/tools.h"
+#include "engine/core/game_object.h"
+#include "engine/routine/routines.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
+#include "ui/level_loop_looks.h"
+
+namespace stompwalk {
+
+namespace ui = engine::ui;
+using engine::Vector2;
+
+namespace {
+
+// The number the bar shows; it always wrote that text itself, but a text it did not write counts as
+// `fallback`.
+int ShownNumber(const std::string& text, int fallback) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() ? value : fallback;
+}
+
+}  // namespace
+
+void TopBarPanel::Awake() {
+    loadUIItems();
+    addListener();
+    init();
+}
+
+void TopBarPanel::loadUIItems() {
+    btnSetting = looks::At<engine::Button>(transform, "btnSetting");
+    txtValue = looks::At<engine::Text>(transform, "scorecard/txtValue");
+    togSound = looks::At<engine::Toggle>(transform, "togSound");
+    togSoundBg = looks::At<engine::Image>(transform, "togSound/Background");
+    togVibrate = looks::At<engine::Toggle>(transform, "togVibrate");
+}
+
+void TopBarPanel::addListener() {
+    GameEventManager::Instance().AddListener(EventID::UpdateScore,
+                                             EventDelegateCallBack(this, &TopBarPanel::onUpdateScore));
+    if (btnSetting) btnSetting->onClick.AddListener([this] { btnSetting_OnClick(); });
+    if (togSound)
+        togSound->onValueChanged.AddListener([this](bool on) {
+            if (togSoundBg) togSoundBg->SetEnabled(!on);
+            GameManager& gm = GameManager::Instance();
+            gm.Setting.IsEnableSound = on;
+            gm.SaveData();
+        });
+    if (togVibrate)
+        togVibrate->onValueChanged.AddListener([](bool on) {
+            GameManager& gm = GameManager::Instance();
+            gm.Setting.IsEnableVibrate = on;
+            gm.SaveData();
+        });
+}
+
+void TopBarPanel::init() {
+    const GameManager& gm = GameManager::Instance();
+    if (togSound) {
+        togSound->SetIsOn(gm.Setting.IsEnableSound);
+        if (togSoundBg) togSoundBg->SetEnabled(!togSound->isOn());
+        togSound->gameObject->SetActive(false);
+    }
+    if (togVibrate) {
+        togVibrate->SetIsOn(gm.Setting.IsEnableVibrate);
+        togVibrate->gameObject->SetActive(false);
+    }
+    if (txtValue) txtValue->text = std::to_string(gm.Player.Score);
+}
+
+void TopBarPanel::removeListener() {
+    GameEventManager::Instance().RemoveListener(EventID::UpdateScore,
+                                                EventDelegateCallBack(this, &TopBarPanel::onUpdateScore));
+    if (btnSetting) btnSetting->onClick.RemoveAllListeners();
+}
+
+void TopBarPanel::OnDestroy() {
+    removeListener();
+}
+
+void TopBarPanel::OnEnter() {
+    BasePanel::OnEnter();
+    gameObject->SetActive(true);
+}
+
+void TopBarPanel::OnExit() {
+    BasePanel::OnExit();
+    gameObject->SetActive(false);
+}
+
+void TopBarPanel::onUpdateScore(const EventInfo& e) {
+    if (!e.HasValue()) return;
+    GameManager& gm = GameManager::Instance();
+    const int old = gm.Player.Score;
+    gm.Player.Score = old + e.As<std::int32_t>();
+    if (txtValue) {
+        const int start = ShownNumber(txtValue->text, old);
+        engine::Handle<engine::Text> text = txtValue;
+        Tools::IncreaseAnim(
+            start, gm.Player.Score,
+            [text](const std::string& s) {
+                if (text) text->text = s;
+            },
+            0, kCountSeconds, engine::TweenTarget::Of(txtValue.get()));
+    }
+    gm.SaveData();
+}
+
+void TopBarPanel::ShowToggles(bool on) {
+    if (togSound) togSound->gameObject->SetActive(on);
+    if (togVibrate) togVibrate->gameObject->SetActive(on);
+}
+
+// A close by hand leaves the pending autoClose in place, so a reopening soon after may close early.
+void TopBarPanel::btnSetting_OnClick() {
+    if (!togIsShow) {
+        engine::Invoke(
+            this, [this] { autoClose(); }, kAutoCloseSeconds);
+        togIsShow = true;
+        ShowToggles(true);
+    } else {
+        togIsShow = false;
+        ShowToggles(false);
+    }
+}
+
+void TopBarPanel::autoClose() {
+    togIsShow = false;
+    ShowToggles(false);
+}
+
+namespace {
+
+// A round icon button whose own picture takes the pointer; its "Background" is the look laid over it while
+// the setting is off, and lets the pointer through.
+engine::Toggle* IconToggle(engine::GameObject* parent, const char* name, Vector2 pos, const char* caption) {
+    engine::Toggle* toggle = ui::MakeToggle(parent, name, ui::kTopRight, pos, {96, 96}, caption, true);
+    ui::AddImage(toggle->gameObject, looks::kCircle, looks::kBlue);
+    if (engine::Transform* t = toggle->transform->Find("Background")) {
+        auto* off = t->gameObject->GetComponent<engine::Image>();
+        off->sprite = looks::kCircle;
+        off->color = looks::kGrey;
+        off->raycastTarget = false;
+        toggle->SetTargetGraphic(toggle->gameObject->GetComponent<engine::Image>());
+    }
+    if (engine::Transform* t = toggle->transform->Find("Background/Checkmark")) {
+        auto* mark = t->gameObject->GetComponent<engine::Image>();
+        mark->color = ui::kClear;
+        mark->raycastTarget = false;
+    }
+    if (engine::Transform* t = toggle->transform->Find("Label")) {
+        auto* label = t->gameObject->GetComponent<engine::Text>();
+        label->color = ui::kWhite;
+        label->fontSize = 30;
+    }
+    return toggle;
+}
+
+}  // namespace
+
+std::unique_ptr<engine::GameObject> BuildTopBarPanel(const nlohmann::json&) {
+    looks::RegisterSprites();
+    auto panel = ui::CreateRect("TopBar", ui::kStretch);
+
+    engine::GameObject* card = ui::MakeRect(panel.get(), "scorecard", ui::kTopLeft, {24, -28}, {250, 78});
+    looks::Decor(card, "bg", ui::kStretch, Vector2(0.0f), Vector2(0.0f), looks::kRounded,
+                 {0.1f, 0.12f, 0.25f, 0.55f});
+    looks::Decor(card, "imgDiamond", ui::kLeft, {10, 0}, {60, 60}, looks::kDiamond, looks::kCyan);
+    looks::Label(card, "txtValue", ui::kRight, {-16, 0}, {160, 70}, "0", 44, ui::kWhite)->alignment =
+        engine::TextAnchor::MiddleRight;
+
+    engine::Button* setting = ui::MakeButton(panel.get(), "btnSetting", ui::kTopRight, {-24, -24}, {96, 96},
+                                             "设置", looks::kCircle);
+    setting->gameObject->GetComponent<engine::Image>()->color = looks::kOrange;
+    if (engine::Transform* t = setting->transform->Find("Text")) {
+        auto* caption = t->gameObject->GetComponent<engine::Text>();
+        caption->color = ui::kWhite;
+        caption->fontSize = 28;
+    }
+    IconToggle(panel.get(), "togSound", {-24, -134}, "音效");
+    IconToggle(panel.get(), "togVibrate", {-24, -244}, "震动");
+
+    panel->AddComponent<TopBarPanel>();
+    return panel;
+}
+
+}  // namespace stompwalk

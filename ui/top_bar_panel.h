@@ -1,0 +1,55 @@
+#pragma once
+#include <memory>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "core/event_info.h"
+#include "engine/core/handle.h"
+#include "ui/base_panel.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class Image;
+class Text;
+class Toggle;
+}  // namespace engine
+
+namespace stompwalk {
+
+// The bar that stays open for the whole run: the diamond balance, which changes only here, and the sound and
+// vibration toggles behind the settings button.
+class TopBarPanel : public BasePanel {
+  public:
+    static constexpr float kCountSeconds = 1.5f;
+    static constexpr float kAutoCloseSeconds = 5.0f;
+
+    engine::Handle<engine::Button> btnSetting;
+    engine::Handle<engine::Text> txtValue;
+    engine::Handle<engine::Toggle> togSound;
+    // Shown while sound is off.
+    engine::Handle<engine::Image> togSoundBg;
+    engine::Handle<engine::Toggle> togVibrate;
+    bool togIsShow = false;
+
+    void Awake() override;
+    void OnDestroy() override;
+    void OnEnter() override;
+    void OnExit() override;
+
+    virtual void init();
+    virtual void addListener();
+    virtual void removeListener();
+
+    void loadUIItems();
+    void onUpdateScore(const EventInfo& e);
+    void btnSetting_OnClick();
+    void autoClose();
+
+  private:
+    void ShowToggles(bool on);
+};
+
+std::unique_ptr<engine::GameObject> BuildTopBarPanel(const nlohmann::json& fields);
+
+}  // namespace stompwalk
