@@ -3,7 +3,14 @@
 #include <string>
 
 #include "core/boot.h"
+#include "core/content_fault.h"
+#include "engine/audio/audio.h"
+#include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/render/frame_pacer.h"
+#include "engine/render/window.h"
+#include "services/autoplay_bot.h"
+#include "services/sdk.h"
 
 namespace {
 
@@ -15,6 +22,11 @@ const char* kUsage =
     "  --data-dir D            the folder of the save files\n"
     "  --assets A              the folder of the game's content\n"
     "  --seed S                seed of the random numbers\n"
+    "  --screenshot FILE       run the frames in a window, then write the last one as a PNG\n"
+    "                          (120 frames unless --frames says otherwise)\n"
+    "  --autoplay              let the bot play; with --headless, until --levels N levels are won\n"
+    "                          (1 unless said) and print a JSON summary line\n"
+    "  --levels N              levels the headless bot plays\n"
     "  --help                  this text\n";
 
 struct Args {
@@ -23,7 +35,12 @@ struct Args {
     std::string dataDir;
     std::string assets;
     unsigned long long seed = 1;
+    std::string screenshot;
+    bool autoplay = false;
+    long levels = 1;
 };
+
+constexpr long kScreenshotFrames = 120;
 
 bool ParseNumber(const char* text, long long min, unsigned long long& out) {
     char* end = nullptr;
@@ -50,7 +67,7 @@ int Parse(int argc, char** argv, Args& args) {
             return 1;
         } else if (a == "--headless") {
             args.headless = true;
-        } else if (a == "--frames" || a == "--seed") {
+        } else if (a == "--frames" || a == "--seed" || a == "--levels") {
             const char* v = value(a.c_str());
             unsigned long long n = 0;
             if (!v) return 3;
@@ -60,16 +77,86 @@ int Parse(int argc, char** argv, Args& args) {
             }
             if (a == "--frames")
                 args.frames = static_cast<long>(n);
+            else if (a == "--levels")
+                args.levels = static_cast<long>(n);
             else
                 args.seed = n;
-        } else if (a == "--data-dir" || a == "--assets") {
+        } else if (a == "--data-dir" || a == "--assets" || a == "--screenshot") {
             const char* v = value(a.c_str());
             if (!v) return 3;
-            (a == "--data-dir" ? args.dataDir : args.assets) = v;
+            (a == "--data-dir" ? args.dataDir : a == "--assets" ? args.assets : args.screenshot) = v;
+        } else if (a == "--autoplay") {
+            args.autoplay = true;
         } else {
             std::fprintf(stderr, "stompwalk: unknown option \"%s\"\n%s", a.c_str(), kUsage);
             return 3;
         }
+    }
+    if (!args.screenshot.empty() && args.headless) {
+        std::fprintf(stderr, "stompwalk: --screenshot needs a window; leave out --headless\n");
+        return 3;
+    }
+    if (!args.screenshot.empty() && args.frames == 0) {
+        std::fprintf(stderr, "stompwalk: --screenshot needs at least one frame\n");
+        return 3;
+    }
+    return 0;
+}
+
+bool Stopped(engine::Runtime& rt) {
+    if (!stompwalk::GameStopped(rt)) return false;
+    engine::Log::Error("stopped: " + stompwalk::ContentFault::Of(rt).message());
+    return true;
+}
+
+// The bot plays from the next frame on, through the same input layer as the window's events.
+void StartAutoplay(engine::Runtime& rt) {
+    rt.Get<stompwalk::Autoplay>().enabled = true;
+}
+
+// Plays in a window until it is closed, the game quits or `frames` frames have run. A screenshot run
+// steps frames of 1/targetFrameRate seconds, as fast as it can, so that its picture is the same on a slow
+// machine; a played run paces itself at the frame rate and steps the time that really went by.
+int RunWindow(engine::Runtime& rt, const Args& args) {
+    std::string error;
+    auto window = engine::Window::Open(rt, engine::WindowOptions{}, error);
+    if (!window) {
+        std::fprintf(stderr,
+                     "stompwalk: %s\n"
+                     "stompwalk: no window can be opened here; set DISPLAY, run it under xvfb-run, or use "
+                     "--headless\n",
+                     error.c_str());
+        return 2;
+    }
+    // The sound device opens now, so that a machine without one says so at the start.
+    rt.Get<engine::Audio>();
+    if (!rt.Boot() || Stopped(rt)) return 1;
+    if (args.autoplay) StartAutoplay(rt);
+
+    const bool shot = !args.screenshot.empty();
+    const long frames = shot && args.frames < 0 ? kScreenshotFrames : args.frames;
+    engine::FramePacer pacer;
+    for (long i = 0; frames < 0 || i < frames; ++i) {
+        if (!window->PollEvents() || rt.Get<stompwalk::QuitRequest>().requested) break;
+        const int fps = rt.time.targetFrameRate;
+        const float dt =
+            shot ? 1.0f / float(fps > 0 ? fps : engine::FramePacer::kDefaultRate) : pacer.Wait(fps);
+        rt.Frame(dt);
+        if (Stopped(rt)) return 1;
+        if (shot && i == frames - 1) {
+            if (!window->SaveScreenshot(args.screenshot, error)) {
+                std::fprintf(stderr, "stompwalk: %s\n", error.c_str());
+                return 1;
+            }
+            engine::Log::Info("screenshot " + args.screenshot + " after " + std::to_string(frames) +
+                              " frames");
+        }
+        window->Present();
+        if (shot && i == frames - 1) return 0;
+    }
+    if (shot) {
+        std::fprintf(stderr, "stompwalk: the window closed before frame %ld; no screenshot\n", frames);
+        return 1;
     }
     return 0;
 }
@@ -85,6 +172,7 @@ int main(int argc, char** argv) {
                         .seed = args.seed,
                         .headless = args.headless});
     stompwalk::RegisterGame(rt);
-    if (!args.headless) rt.log.Write(engine::LogType::Warning, "no window in this build: running headless");
+    if (!args.headless) return RunWindow(rt, args);
+    if (args.autoplay) return stompwalk::RunAutoplay(rt, args.levels);
     return stompwalk::RunHeadless(rt, args.frames >= 0 ? args.frames : 0);
 }
