@@ -6,6 +6,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_builder.h"
+#include "ui/fps_panel.h"
 #include "ui/gift_box_panel.h"
 #include "ui/loading_panel.h"
 #include "ui/loading_panel1.h"
@@ -62,9 +63,19 @@ std::unique_ptr<GameObject> BuildLoadingPanel1(const nlohmann::json&) {
     return panel;
 }
 
+// A small dark label in the top left corner.
+std::unique_ptr<GameObject> BuildFPSPanel(const nlohmann::json&) {
+    auto panel = ui::CreateRect("FPS", ui::kTopLeft, {16, -150}, {180, 48});
+    ui::AddImage(panel.get(), "", Vector4(0, 0, 0, 0.4f))->raycastTarget = false;
+    ui::MakeText(panel.get(), "txtFPS", ui::kStretch, Vector2(0.0f), Vector2(0.0f), "FPS:0", 28, ui::kWhite);
+    panel->AddComponent<FPSPanel>();
+    return panel;
+}
+
 }  // namespace
 
 void RegisterUiTemplates(engine::Runtime& rt) {
+    rt.templates.Register("UIPanel/FPSPanel", BuildFPSPanel);
     rt.templates.Register("UI/UICanvas", BuildCanvas);
     rt.templates.Register("UIPanel/LoadingPanel", BuildLoadingPanel);
     rt.templates.Register("UIPanel/LoadingPanel1", BuildLoadingPanel1);
