@@ -39,9 +39,7 @@ void CanController::OnTriggerStay(engine::Collider* other) {
     if (!IsShoe(other) || !Ready()) return;
     float d = ShoeHeight(other) - Offset;
     float p = Progress(d);
-    if (d >= Lastdistance) return;
-    deformer->time = p;
-    Lastdistance = d;
+    if (!PressDeeper(d, p, deformer->time)) return;
     if (p > 0.4f) {
         animatorSpill->SetInteger("State", 1);
         animatorCola->SetInteger("State", 1);

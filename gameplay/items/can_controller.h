@@ -1,11 +1,5 @@
 #pragma once
-#include "engine/core/handle.h"
 #include "gameplay/items/item_controller.h"
-
-namespace engine {
-class Animator;
-class PointCache;
-}  // namespace engine
 
 namespace stompwalk {
 
@@ -19,7 +13,6 @@ class CanController : public ItemController {
     engine::Handle<engine::Animator> animatorCola;
 
     void getAllComponent();
-    // Every part the callbacks use is there.
     bool Ready() const { return deformer && animatorSpill && animatorCola; }
 
     void Awake() override;

@@ -30,9 +30,8 @@ void ColorController::OnTriggerStay(engine::Collider* other) {
     float y = ShoeHeight(other);
     float p = 1.0f - (y - kFloor) / distance;
     if (isFirst1) {
-        if (y >= Lastdistance) return;
-        deformer->time = p;
-        Lastdistance = y;
+        // Its depth is the shoe height itself.
+        if (!PressDeeper(y, p, deformer->time)) return;
         animatorSpill->SetInteger("State", 1);
         if (!ifPlayStart) {
             PlaySound("color");
@@ -41,14 +40,10 @@ void ColorController::OnTriggerStay(engine::Collider* other) {
         }
         return;
     }
-    if (!AtLeastDouble(p, 0.7)) return;
-    if (!isEnd) {
-        animatorSpill->SetInteger("State", 2);
-        PlaySound("color back");
-        isEnd = true;
-        EmojiBurst();
-    }
-    deformer->time = p;
+    if (!FollowPastThreshold(p, 0.7, deformer->time)) return;
+    animatorSpill->SetInteger("State", 2);
+    PlaySound("color back");
+    EmojiBurst();
 }
 
 void ColorController::OnTriggerExit(engine::Collider* other) {

@@ -1,11 +1,5 @@
 #pragma once
-#include "engine/core/handle.h"
 #include "gameplay/items/item_controller.h"
-
-namespace engine {
-class Animator;
-class PointCache;
-}  // namespace engine
 
 namespace stompwalk {
 
@@ -24,7 +18,6 @@ class ColorController : public ItemController {
     static constexpr float kTop = 5.0f;
 
     void getAllComponent();
-    // Every part the callbacks use is there.
     bool Ready() const { return deformer && animatorSpill; }
 
     void Awake() override;

@@ -47,30 +47,21 @@ void EggController::OnTriggerStay(engine::Collider* other) {
     if (!IsShoe(other) || !Ready()) return;
     float d = ShoeHeight(other) - kPressHeight;
     float p = Progress(d);
+    auto write = [this](float t) { setTime(t); };
     if (isFirst1) {
-        if (d >= Lastdistance) return;
-        setTime(p);
-        Lastdistance = d;
+        if (!PressDeeper(d, p, write)) return;
         if (p < 0.5f) return;
         if (!isVibrated) Pulse();
         isVibrated = true;
         animator->SetInteger("State", 1);
         return;
     }
-    if (!AtLeastDouble(p, 0.8)) return;
-    if (!isEnd) {
-        animator->SetInteger("State", 2);
-        isEnd = true;
-    }
-    setTime(p);
+    if (FollowPastThreshold(p, 0.8, write)) animator->SetInteger("State", 2);
 }
 
 void EggController::OnTriggerExit(engine::Collider* other) {
     if (!IsShoe(other) || !Ready()) return;
-    if (AtLeastDouble(time, 0.8)) {
-        isFirst1 = false;
-        setTime(0.8f);
-    }
+    ReleaseAt(time, 0.8, [this](float t) { setTime(t); });
 }
 
 }  // namespace stompwalk

@@ -1,13 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/core/handle.h"
 #include "gameplay/items/item_controller.h"
-
-namespace engine {
-class Animator;
-class PointCache;
-}  // namespace engine
 
 namespace stompwalk {
 
@@ -21,12 +15,9 @@ class EggController : public ItemController {
     // Last value written by setTime.
     float time = 0.0f;
 
-    static constexpr float kPressHeight = 3.0f;
-
     EggController();
 
     void getAllComponent();
-    // Every part the callbacks use is there.
     bool Ready() const { return bool(animator); }
     void setTime(float value);
     // Called by the crack animation.

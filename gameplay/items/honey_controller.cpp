@@ -39,9 +39,7 @@ void HoneyController::OnTriggerStay(engine::Collider* other) {
     float d = ShoeHeight(other) - Offset;
     float p = Progress(d);
     if (isFirst1) {
-        if (d >= Lastdistance) return;
-        deformer->time = p;
-        Lastdistance = d;
+        if (!PressDeeper(d, p, deformer->time)) return;
         if (deformer->time < 0.5f) return;
         if (!isVibrated) {
             isVibrated = true;
@@ -50,20 +48,12 @@ void HoneyController::OnTriggerStay(engine::Collider* other) {
         animatorSpill->SetInteger("State", 1);
         return;
     }
-    if (!AtLeastDouble(p, 0.7)) return;
-    if (!isEnd) {
-        animatorSpill->SetInteger("State", 2);
-        isEnd = true;
-    }
-    deformer->time = p;
+    if (FollowPastThreshold(p, 0.7, deformer->time)) animatorSpill->SetInteger("State", 2);
 }
 
 void HoneyController::OnTriggerExit(engine::Collider* other) {
     if (!IsShoe(other) || !Ready()) return;
-    if (AtLeastDouble(deformer->time, 0.7)) {
-        isFirst1 = false;
-        deformer->time = 0.7f;
-    }
+    ReleaseAt(deformer->time, 0.7);
     StickShoe(other, 2);
 }
 

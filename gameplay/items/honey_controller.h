@@ -1,12 +1,5 @@
 #pragma once
-#include "engine/core/handle.h"
 #include "gameplay/items/item_controller.h"
-
-namespace engine {
-class Animator;
-class GameObject;
-class PointCache;
-}  // namespace engine
 
 namespace stompwalk {
 
@@ -22,7 +15,6 @@ class HoneyController : public ItemController {
     void OnSpill();
 
     void getAllComponent();
-    // Every part the callbacks use is there.
     bool Ready() const { return deformer && animatorSpill; }
 
     void Awake() override;

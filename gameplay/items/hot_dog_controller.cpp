@@ -46,9 +46,7 @@ void HotDogController::OnTriggerStay(engine::Collider* other) {
     if (!IsShoe(other) || !isFirst1 || !Ready()) return;
     float d = ShoeHeight(other) - kPressHeight;
     float p = Progress(d);
-    if (d < Lastdistance) {
-        deformer->time = p;
-        Lastdistance = d;
+    if (PressDeeper(d, p, deformer->time)) {
         if (deformer->time < 0.5f) {
             animator->SetInteger("State", 0);
             animator->SetFloat("Normalized", deformer->time * 4.0f);
@@ -56,20 +54,13 @@ void HotDogController::OnTriggerStay(engine::Collider* other) {
             animator->SetInteger("State", 1);
         }
     }
-    if (!AtLeastDouble(p, 0.8)) return;
-    if (!isEnd) {
-        isEnd = true;
-        OnSpill();
-    }
-    deformer->time = p;
+    // Deeper or not: the burst comes within the first pressing.
+    if (FollowPastThreshold(p, 0.8, deformer->time)) OnSpill();
 }
 
 void HotDogController::OnTriggerExit(engine::Collider* other) {
     if (!IsShoe(other) || !Ready()) return;
-    if (AtLeastDouble(deformer->time, 0.8)) {
-        isFirst1 = false;
-        deformer->time = 0.8f;
-    }
+    ReleaseAt(deformer->time, 0.8);
 }
 
 }  // namespace stompwalk

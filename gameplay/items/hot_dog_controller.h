@@ -1,12 +1,5 @@
 #pragma once
-#include "engine/core/handle.h"
 #include "gameplay/items/item_controller.h"
-
-namespace engine {
-class Animator;
-class GameObject;
-class PointCache;
-}  // namespace engine
 
 namespace stompwalk {
 
@@ -18,8 +11,6 @@ class HotDogController : public ItemController {
     engine::Handle<engine::Animator> animator;
     engine::Handle<engine::GameObject> top;
 
-    static constexpr float kPressHeight = 3.0f;
-
     HotDogController();
     // The burst's feedback, given by the item itself.
     void OnSpill();
@@ -27,7 +18,6 @@ class HotDogController : public ItemController {
     void OnEnd();
 
     void getAllComponent();
-    // Every part the callbacks use is there.
     bool Ready() const { return deformer && animator && top; }
 
     void Awake() override;

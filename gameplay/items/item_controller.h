@@ -1,12 +1,17 @@
 #pragma once
+#include <concepts>
 #include <initializer_list>
 #include <string>
 #include <utility>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class Collider;
+// The parts the items find at creation and keep handles to.
+class Animator;
+class GameObject;
 class PointCache;
 }  // namespace engine
 
@@ -37,6 +42,8 @@ class ItemController : public engine::Component {
     static float ShoeHeight(const engine::Collider* other);
     // How far above the fully pressed height a trigger reaches: a little over the 2 units progress spans.
     static constexpr float kReach = 2.5f;
+    // The fixed height that several items measure depth from while pressing, whatever their `Offset`.
+    static constexpr float kPressHeight = 3.0f;
     // Computed in single precision on purpose: the thresholds of each item are tuned to this rounding.
     static float Progress(float depth) { return depth * -0.5f + 1.0f; }
     // A threshold written as a double: p is widened before the test, so 0.8f passes p >= 0.8 and 0.7f
@@ -55,8 +62,56 @@ class ItemController : public engine::Component {
   protected:
     // distance = Lastdistance = y − Offset, and the baseline is taken.
     void TakeBaseline(float shoeY);
+
+    // The pressing pattern's steps. `time` is the playback time of the item's deformation; an item that
+    // writes its deformation through a call (several deformers, or an animation parameter) passes that call
+    // as `setTime`. Thresholds are compared in double precision; an item that compares in single precision
+    // keeps its own test.
+
+    // First pressing: a shoe deeper than ever before in this item moves the deformation to p, and its depth
+    // becomes the new Lastdistance. A shoe that rises leaves the deformation where it was.
+    template <std::invocable<float> SetTime>
+    bool PressDeeper(float depth, float p, SetTime&& setTime) {
+        if (depth >= Lastdistance) return false;
+        setTime(p);
+        Lastdistance = depth;
+        return true;
+    }
+    bool PressDeeper(float depth, float p, float& time) {
+        return PressDeeper(depth, p, [&time](float t) { time = t; });
+    }
+    // Contact end: a deformation at or past the release threshold ends the first pressing and snaps to
+    // exactly the threshold; below it nothing changes.
+    template <std::invocable<float> SetTime>
+    void ReleaseAt(float time, double threshold, SetTime&& setTime) {
+        if (!AtLeastDouble(time, threshold)) return;
+        isFirst1 = false;
+        setTime(static_cast<float>(threshold));
+    }
+    void ReleaseAt(float& time, double threshold) {
+        ReleaseAt(time, threshold, [&time](float t) { time = t; });
+    }
+    // A shoe that presses to p at or past the threshold moves the deformation to p, also upwards. Returns
+    // true only the first time: the item has reached its end and gives its final reaction.
+    template <std::invocable<float> SetTime>
+    bool FollowPastThreshold(float p, double threshold, SetTime&& setTime) {
+        if (!AtLeastDouble(p, threshold)) return false;
+        setTime(p);
+        return ReachEnd();
+    }
+    bool FollowPastThreshold(float p, double threshold, float& time) {
+        return FollowPastThreshold(p, threshold, [&time](float t) { time = t; });
+    }
+    // `isEnd` moves from false to true; returns whether it moved now.
+    bool ReachEnd() {
+        if (isEnd) return false;
+        isEnd = true;
+        return true;
+    }
+
     // Logs the parts named in `parts` whose flag is false, once, at creation. An item missing a part its
     // callbacks need stays as it is instead of failing every physics step.
+    // Each item's Ready() tells whether all of them were found; its callbacks do nothing otherwise.
     bool CheckParts(std::initializer_list<std::pair<const char*, bool>> parts);
     // Makes the item's trigger reach from the item's base up to world height `top`, wherever the scene has
     // placed it (on the ground or on a raised piece of track). It reaches down to the base so that a shoe

@@ -41,7 +41,7 @@ constexpr Vector4 Rgb(int r, int g, int b) {
 
 // Items whose depth is measured from the fixed height 3 stand about 5 tall, so that their progress spans
 // their top two units.
-constexpr float kTallPress = 3.0f;
+constexpr float kTallPress = ItemController::kPressHeight;
 // Default Offset of the low items, about 2.2 tall.
 constexpr float kLowOffset = 0.2f;
 constexpr float kTriggerWidth = 2.4f;

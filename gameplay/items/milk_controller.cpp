@@ -50,9 +50,7 @@ void MilkController::OnTriggerStay(engine::Collider* other) {
     float d = ShoeHeight(other) - Offset;
     float p = Progress(d);
     if (isFirst1) {
-        if (d >= Lastdistance) return;
-        deformer->time = p;
-        Lastdistance = d;
+        if (!PressDeeper(d, p, deformer->time)) return;
         if (p < 0.5f) {
             animator->SetInteger("State", 0);
             animator->SetFloat("Normalized", p * 4.0f);
@@ -62,21 +60,13 @@ void MilkController::OnTriggerStay(engine::Collider* other) {
         }
         return;
     }
-    if (!AtLeastDouble(p, 0.8)) return;
-    if (!isEnd) {
-        animatorSpill->SetInteger("State", 2);
-        isEnd = true;
-    }
-    deformer->time = p;
+    if (FollowPastThreshold(p, 0.8, deformer->time)) animatorSpill->SetInteger("State", 2);
 }
 
 void MilkController::OnTriggerExit(engine::Collider* other) {
     if (!IsShoe(other) || !Ready()) return;
     animatorSpill->SetInteger("State", 0);
-    if (AtLeastDouble(deformer->time, 0.8)) {
-        isFirst1 = false;
-        deformer->time = 0.8f;
-    }
+    ReleaseAt(deformer->time, 0.8);
 }
 
 }  // namespace stompwalk

@@ -1,12 +1,5 @@
 #pragma once
-#include "engine/core/handle.h"
 #include "gameplay/items/item_controller.h"
-
-namespace engine {
-class Animator;
-class GameObject;
-class PointCache;
-}  // namespace engine
 
 namespace stompwalk {
 
@@ -24,7 +17,6 @@ class MilkController : public ItemController {
     void OnEnd();
 
     void getAllComponent();
-    // Every part the callbacks use is there.
     bool Ready() const { return deformer && animator && animatorSpill && top; }
 
     void Awake() override;

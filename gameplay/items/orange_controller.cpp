@@ -40,26 +40,16 @@ void OrangeController::OnTriggerStay(engine::Collider* other) {
     float d = ShoeHeight(other) - kPressHeight;
     float p = Progress(d);
     if (isFirst1) {
-        if (d >= Lastdistance) return;
-        deformer->time = p;
-        Lastdistance = d;
+        if (!PressDeeper(d, p, deformer->time)) return;
         if (deformer->time >= 0.3f) animatorSpill->SetInteger("State", 1);
         return;
     }
-    if (!AtLeastDouble(p, 0.8)) return;
-    if (!isEnd) {
-        animatorSpill->SetInteger("State", 2);
-        isEnd = true;
-    }
-    deformer->time = p;
+    if (FollowPastThreshold(p, 0.8, deformer->time)) animatorSpill->SetInteger("State", 2);
 }
 
 void OrangeController::OnTriggerExit(engine::Collider* other) {
     if (!IsShoe(other) || !Ready()) return;
-    if (AtLeastDouble(deformer->time, 0.8)) {
-        isFirst1 = false;
-        deformer->time = 0.8f;
-    }
+    ReleaseAt(deformer->time, 0.8);
     StickShoe(other, 2);
 }
 

@@ -1,12 +1,5 @@
 #pragma once
-#include "engine/core/handle.h"
 #include "gameplay/items/item_controller.h"
-
-namespace engine {
-class Animator;
-class GameObject;
-class PointCache;
-}  // namespace engine
 
 namespace stompwalk {
 
@@ -17,14 +10,11 @@ class OrangeController : public ItemController {
     engine::Handle<engine::PointCache> deformer;
     engine::Handle<engine::Animator> animatorSpill;
 
-    static constexpr float kPressHeight = 3.0f;
-
     OrangeController();
     // Called by the juice animation.
     void OnSpill();
 
     void getAllComponent();
-    // Every part the callbacks use is there.
     bool Ready() const { return deformer && animatorSpill; }
 
     void Awake() override;

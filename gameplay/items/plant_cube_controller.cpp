@@ -38,14 +38,9 @@ void PlantCubeController::OnTriggerStay(engine::Collider* other) {
     if (!IsShoe(other) || !Ready()) return;
     float d = ShoeHeight(other) - kPressHeight;
     float p = Progress(d);
-    if (d < Lastdistance) {
-        animator->SetFloat("Normalized", p);
-        Lastdistance = d;
-    }
-    if (AtLeastDouble(p, 0.8) && !isEnd) {
-        OnSpill();
-        isEnd = true;
-    }
+    // Its crush animation stands in for a deformer.
+    PressDeeper(d, p, [this](float t) { animator->SetFloat("Normalized", t); });
+    if (AtLeastDouble(p, 0.8) && ReachEnd()) OnSpill();
 }
 
 }  // namespace stompwalk

@@ -1,12 +1,5 @@
 #pragma once
-#include "engine/core/handle.h"
 #include "gameplay/items/item_controller.h"
-
-namespace engine {
-class Animator;
-class GameObject;
-class PointCache;
-}  // namespace engine
 
 namespace stompwalk {
 
@@ -16,15 +9,12 @@ class PlantCubeController : public ItemController {
   public:
     engine::Handle<engine::Animator> animator;
 
-    static constexpr float kPressHeight = 3.0f;
-
     PlantCubeController();
     void OnSpill();
     // Called at the end of the crush animation; nothing is left to do then.
     void OnEnd();
 
     void getAllComponent();
-    // Every part the callbacks use is there.
     bool Ready() const { return bool(animator); }
 
     void Awake() override;
