@@ -21,8 +21,15 @@ test: deps
 	cmake --build build/test -j $(JOBS)
 	ctest --test-dir build/test --output-on-failure -j $(JOBS)
 
+# The window benchmark needs a display: without one it runs under a virtual display.
 bench: build
-	@for b in build/release/bench/*_bench; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+	@for b in build/release/bench/*_bench; do \
+		echo "== $$b"; \
+		case "$$b" in \
+			*window_bench) if [ -z "$$DISPLAY" ]; then xvfb-run -a -s "-screen 0 1280x1024x24" $$b; else $$b; fi ;; \
+			*) $$b --benchmark_min_time=0.2 ;; \
+		esac; \
+	done
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
