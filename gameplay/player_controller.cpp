@@ -68,10 +68,8 @@ void PlayerController::Awake() {
 
 void PlayerController::getAllComponent() {
     animator = gameObject->GetComponent<engine::Animator>();
-    if (engine::Transform* t = transform->Find("ConfettiExplosionRainbow1"))
-        particleWin1 = t->gameObject->GetComponent<engine::ParticleSystem>();
-    if (engine::Transform* t = transform->Find("ConfettiExplosionRainbow2"))
-        particleWin2 = t->gameObject->GetComponent<engine::ParticleSystem>();
+    particleWin1 = gameObject->GetComponentAt<engine::ParticleSystem>("ConfettiExplosionRainbow1");
+    particleWin2 = gameObject->GetComponentAt<engine::ParticleSystem>("ConfettiExplosionRainbow2");
 }
 
 void PlayerController::addListener() {

@@ -11,8 +11,7 @@
 namespace stompwalk {
 
 void FPSPanel::Awake() {
-    if (engine::Transform* t = transform->Find("txtFPS"))
-        txtFps = t->gameObject->GetComponent<engine::Text>();
+    txtFps = gameObject->GetComponentAt<engine::Text>("txtFPS");
 }
 
 void FPSPanel::Start() {

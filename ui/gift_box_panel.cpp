@@ -29,10 +29,8 @@ void GiftBoxPanel::Awake() {
 }
 
 void GiftBoxPanel::getAllComponent() {
-    if (engine::Transform* t = transform->Find("btnOpen"))
-        btnOpen = t->gameObject->GetComponent<engine::Button>();
-    if (engine::Transform* t = transform->Find("btnClaim"))
-        btnClaim = t->gameObject->GetComponent<engine::Button>();
+    btnOpen = gameObject->GetComponentAt<engine::Button>("btnOpen");
+    btnClaim = gameObject->GetComponentAt<engine::Button>("btnClaim");
     animator = gameObject->GetComponent<engine::Animator>();
 }
 

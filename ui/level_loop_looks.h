@@ -47,13 +47,6 @@ std::string ShoeIcon(int skin);
 inline constexpr int kItemIcons = 6;
 std::string ItemIcon(int icon);
 
-// The component T of the child at `path` below `root` (inactive children included), or null.
-template <class T>
-T* At(engine::Transform* root, const char* path) {
-    engine::Transform* t = root->Find(path);
-    return t ? t->gameObject->GetComponent<T>() : nullptr;
-}
-
 // Registers the sprites above with the run's render assets (once per run).
 void RegisterSprites();
 

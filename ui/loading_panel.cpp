@@ -55,8 +55,7 @@ void LoadingPanel::Awake() {
 }
 
 void LoadingPanel::getAllComponent() {
-    if (engine::Transform* t = transform->Find("sliderLoading"))
-        sliderLaoding = t->gameObject->GetComponent<engine::Slider>();
+    sliderLaoding = gameObject->GetComponentAt<engine::Slider>("sliderLoading");
 }
 
 void LoadingPanel::init() {

@@ -20,7 +20,7 @@ void LoadingPanel1::Awake() {
 }
 
 void LoadingPanel1::getAllComponent() {
-    if (engine::Transform* t = transform->Find("bg")) ImageBg = t->gameObject->GetComponent<engine::Image>();
+    ImageBg = gameObject->GetComponentAt<engine::Image>("bg");
 }
 
 void LoadingPanel1::init() {

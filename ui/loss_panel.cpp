@@ -25,8 +25,7 @@ void LossPanel::Awake() {
 }
 
 void LossPanel::getAllComponent() {
-    if (engine::Transform* t = transform->Find("btnRetry"))
-        btnRetry = t->gameObject->GetComponent<engine::Button>();
+    btnRetry = gameObject->GetComponentAt<engine::Button>("btnRetry");
 }
 
 void LossPanel::addListener() {

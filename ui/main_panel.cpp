@@ -46,10 +46,10 @@ void MainPanel::Awake() {
 }
 
 void MainPanel::getAllComponent() {
-    btnSkin = looks::At<engine::Button>(transform, "btnSkin");
-    imgCur = looks::At<engine::Image>(transform, "LevelTips/curLevel");
-    imgNext = looks::At<engine::Image>(transform, "LevelTips/nextLevel");
-    imgRedDot = looks::At<engine::Image>(transform, "btnSkin/imgRedDot");
+    btnSkin = gameObject->GetComponentAt<engine::Button>("btnSkin");
+    imgCur = gameObject->GetComponentAt<engine::Image>("LevelTips/curLevel");
+    imgNext = gameObject->GetComponentAt<engine::Image>("LevelTips/nextLevel");
+    imgRedDot = gameObject->GetComponentAt<engine::Image>("btnSkin/imgRedDot");
     progressItemArray.clear();
     if (engine::Transform* row = transform->Find("LevelTips/Progress"))
         for (ProgressItem* item : row->gameObject->GetComponentsInChildren<ProgressItem>(true))

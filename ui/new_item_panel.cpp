@@ -24,10 +24,8 @@ void NewItemPanel::Awake() {
 }
 
 void NewItemPanel::getAllComponent() {
-    if (engine::Transform* t = transform->Find("btnClaim"))
-        btnClaim = t->gameObject->GetComponent<engine::Button>();
-    if (engine::Transform* t = transform->Find("imgItem"))
-        imgItem = t->gameObject->GetComponent<engine::Image>();
+    btnClaim = gameObject->GetComponentAt<engine::Button>("btnClaim");
+    imgItem = gameObject->GetComponentAt<engine::Image>("imgItem");
 }
 
 void NewItemPanel::addListener() {

@@ -24,9 +24,9 @@ void NewSkinPanel::Awake() {
 }
 
 void NewSkinPanel::getAllComponent() {
-    btnClaim = looks::At<engine::Button>(transform, "btnClaim");
-    btnNext = looks::At<engine::Button>(transform, "btnNext");
-    imgIcon = looks::At<engine::Image>(transform, "imgIcon");
+    btnClaim = gameObject->GetComponentAt<engine::Button>("btnClaim");
+    btnNext = gameObject->GetComponentAt<engine::Button>("btnNext");
+    imgIcon = gameObject->GetComponentAt<engine::Image>("imgIcon");
 }
 
 void NewSkinPanel::addListener() {

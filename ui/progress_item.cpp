@@ -19,9 +19,9 @@ void ProgressItem::Awake() {
 }
 
 void ProgressItem::getAllComponent() {
-    imgCompleted = looks::At<engine::Image>(transform, "imgCompleted");
-    imgUncompleted = looks::At<engine::Image>(transform, "imgUncompleted");
-    imgCur = looks::At<engine::Image>(transform, "imgCur");
+    imgCompleted = gameObject->GetComponentAt<engine::Image>("imgCompleted");
+    imgUncompleted = gameObject->GetComponentAt<engine::Image>("imgUncompleted");
+    imgCur = gameObject->GetComponentAt<engine::Image>("imgCur");
 }
 
 void ProgressItem::SetState(ProgressSate value) {

@@ -28,10 +28,8 @@ void ProgressPanel::Awake() {
 }
 
 void ProgressPanel::getAllComponent() {
-    if (engine::Transform* t = transform->Find("SliderProgress"))
-        sliderProgress = t->gameObject->GetComponent<engine::Slider>();
-    if (engine::Transform* t = transform->Find("txtLevelName"))
-        txtLevelName = t->gameObject->GetComponent<engine::Text>();
+    sliderProgress = gameObject->GetComponentAt<engine::Slider>("SliderProgress");
+    txtLevelName = gameObject->GetComponentAt<engine::Text>("txtLevelName");
 }
 
 void ProgressPanel::addListener() {

@@ -39,11 +39,11 @@ void TopBarPanel::Awake() {
 }
 
 void TopBarPanel::loadUIItems() {
-    btnSetting = looks::At<engine::Button>(transform, "btnSetting");
-    txtValue = looks::At<engine::Text>(transform, "scorecard/txtValue");
-    togSound = looks::At<engine::Toggle>(transform, "togSound");
-    togSoundBg = looks::At<engine::Image>(transform, "togSound/Background");
-    togVibrate = looks::At<engine::Toggle>(transform, "togVibrate");
+    btnSetting = gameObject->GetComponentAt<engine::Button>("btnSetting");
+    txtValue = gameObject->GetComponentAt<engine::Text>("scorecard/txtValue");
+    togSound = gameObject->GetComponentAt<engine::Toggle>("togSound");
+    togSoundBg = gameObject->GetComponentAt<engine::Image>("togSound/Background");
+    togVibrate = gameObject->GetComponentAt<engine::Toggle>("togVibrate");
 }
 
 void TopBarPanel::addListener() {

@@ -45,12 +45,12 @@ void WinPanel::Awake() {
 }
 
 void WinPanel::getAllComponent() {
-    btnNext = looks::At<engine::Button>(transform, "btnNext");
-    txtTips2 = looks::At<engine::Text>(transform, "txtTips2");
-    btnClaim = looks::At<engine::Button>(transform, "btnClaim");
+    btnNext = gameObject->GetComponentAt<engine::Button>("btnNext");
+    txtTips2 = gameObject->GetComponentAt<engine::Text>("txtTips2");
+    btnClaim = gameObject->GetComponentAt<engine::Button>("btnClaim");
     if (engine::Transform* t = transform->Find("UnlockProgress")) unlockProgress = t->gameObject;
-    imgMask = looks::At<engine::Image>(transform, "UnlockProgress/imgMask");
-    txtValue = looks::At<engine::Text>(transform, "UnlockProgress/txtValue");
+    imgMask = gameObject->GetComponentAt<engine::Image>("UnlockProgress/imgMask");
+    txtValue = gameObject->GetComponentAt<engine::Text>("UnlockProgress/txtValue");
 }
 
 void WinPanel::addListener() {

@@ -21,7 +21,7 @@ void DontDestroyOnLoad(GameObject* obj);
 // Objects made with Create() and not yet placed in a scene (a template being built) are detached: they get
 // no lifecycle calls until Instantiate or SetParent puts them under an object of a scene.
 class GameObject {
-public:
+  public:
     explicit GameObject(std::string name = "GameObject");
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
@@ -98,6 +98,12 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         return out;
     }
+    // The T of the child at `path` (names separated by '/', inactive children included), or null.
+    template <class T>
+    T* GetComponentAt(const std::string& path) const {
+        Transform* t = transform->Find(path);
+        return t ? t->gameObject->template GetComponent<T>() : nullptr;
+    }
     // Depth first in hierarchy order, this object first.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
@@ -148,7 +154,7 @@ public:
         return true;
     }
 
-private:
+  private:
     friend class Transform;
     friend class Scene;
     friend class SceneManager;

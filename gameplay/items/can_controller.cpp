@@ -12,10 +12,9 @@ void CanController::Awake() {
 }
 
 void CanController::getAllComponent() {
-    if (auto* t = transform->Find("cocola1/cocola1"))
-        deformer = t->gameObject->GetComponent<engine::PointCache>();
-    if (auto* t = transform->Find("spill")) animatorSpill = t->gameObject->GetComponent<engine::Animator>();
-    if (auto* t = transform->Find("cola")) animatorCola = t->gameObject->GetComponent<engine::Animator>();
+    deformer = gameObject->GetComponentAt<engine::PointCache>("cocola1/cocola1");
+    animatorSpill = gameObject->GetComponentAt<engine::Animator>("spill");
+    animatorCola = gameObject->GetComponentAt<engine::Animator>("cola");
     CheckParts({{"point cache on \"cocola1/cocola1\"", bool(deformer)},
                 {"animator on \"spill\"", bool(animatorSpill)},
                 {"animator on \"cola\"", bool(animatorCola)}});

@@ -17,7 +17,7 @@ void HoneyController::Awake() {
 
 void HoneyController::getAllComponent() {
     deformer = gameObject->GetComponent<engine::PointCache>();
-    if (auto* t = transform->Find("spill")) animatorSpill = t->gameObject->GetComponent<engine::Animator>();
+    animatorSpill = gameObject->GetComponentAt<engine::Animator>("spill");
     CheckParts({{"point cache", bool(deformer)}, {"animator on \"spill\"", bool(animatorSpill)}});
 }
 

@@ -19,7 +19,7 @@ void MilkController::Awake() {
 void MilkController::getAllComponent() {
     deformer = gameObject->GetComponent<engine::PointCache>();
     animator = gameObject->GetComponent<engine::Animator>();
-    if (auto* t = transform->Find("spill")) animatorSpill = t->gameObject->GetComponent<engine::Animator>();
+    animatorSpill = gameObject->GetComponentAt<engine::Animator>("spill");
     if (auto* t = transform->Find("milk/top")) top = t->gameObject;
     CheckParts({{"point cache", bool(deformer)},
                 {"animator", bool(animator)},

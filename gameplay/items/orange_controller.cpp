@@ -17,8 +17,7 @@ void OrangeController::Awake() {
 
 void OrangeController::getAllComponent() {
     deformer = gameObject->GetComponent<engine::PointCache>();
-    if (auto* t = transform->Find("orange_spill"))
-        animatorSpill = t->gameObject->GetComponent<engine::Animator>();
+    animatorSpill = gameObject->GetComponentAt<engine::Animator>("orange_spill");
     CheckParts({{"point cache", bool(deformer)}, {"animator on \"orange_spill\"", bool(animatorSpill)}});
 }
 
