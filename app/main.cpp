@@ -2,14 +2,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/boot.h"
-#include "core/content_fault.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/render/frame_pacer.h"
 #include "engine/render/window.h"
-#include "services/autoplay_bot.h"
+#include "game/autoplay_bot.h"
+#include "game/boot.h"
 #include "services/sdk.h"
 
 namespace {
@@ -103,12 +102,6 @@ int Parse(int argc, char** argv, Args& args) {
     return 0;
 }
 
-bool Stopped(engine::Runtime& rt) {
-    if (!stompwalk::GameStopped(rt)) return false;
-    engine::Log::Error("stopped: " + stompwalk::ContentFault::Of(rt).message());
-    return true;
-}
-
 // The bot plays from the next frame on, through the same input layer as the window's events.
 void StartAutoplay(engine::Runtime& rt) {
     rt.Get<stompwalk::Autoplay>().enabled = true;
@@ -130,7 +123,7 @@ int RunWindow(engine::Runtime& rt, const Args& args) {
     }
     // The sound device opens now, so that a machine without one says so at the start.
     rt.Get<engine::Audio>();
-    if (!rt.Boot() || Stopped(rt)) return 1;
+    if (!rt.Boot() || stompwalk::ReportStopped(rt)) return 1;
     if (args.autoplay) StartAutoplay(rt);
 
     const bool shot = !args.screenshot.empty();
@@ -142,7 +135,7 @@ int RunWindow(engine::Runtime& rt, const Args& args) {
         const float dt =
             shot ? 1.0f / float(fps > 0 ? fps : engine::FramePacer::kDefaultRate) : pacer.Wait(fps);
         rt.Frame(dt);
-        if (Stopped(rt)) return 1;
+        if (stompwalk::ReportStopped(rt)) return 1;
         if (shot && i == frames - 1) {
             if (!window->SaveScreenshot(args.screenshot, error)) {
                 std::fprintf(stderr, "stompwalk: %s\n", error.c_str());

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "core/boot.h"
 #include "core/event_info.h"
 #include "core/game_event_manager.h"
 #include "engine/core/files.h"
@@ -13,6 +12,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
 #include "engine/physics/physics.h"
+#include "game/boot.h"
 #include "gameplay/player_controller.h"
 
 using namespace stompwalk;

@@ -7,10 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/boot.h"
 #include "core/game_event_manager.h"
 #include "core/game_manager.h"
 #include "engine/core/runtime.h"
+#include "game/boot.h"
 
 namespace {
 

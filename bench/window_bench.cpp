@@ -9,12 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/boot.h"
 #include "core/game_manager.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/window.h"
+#include "game/boot.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

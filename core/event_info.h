@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <variant>
 
 namespace stompwalk {
@@ -30,6 +31,9 @@ enum class EventID : std::int32_t {
     UpdateLineBag = 21,          // none
 };
 inline constexpr int kEventIDCount = 22;
+
+// The member name ("PlayerMove"), or the number for a value outside the list.
+std::string EventIDName(EventID id);
 
 // Only Start is ever announced; the other states exist and are stored when received.
 enum class GameState : std::int32_t { Start = 0, EnterLevel = 1, Win = 2, Loss = 3 };

@@ -1,8 +1,45 @@
 #include "core/game_event_manager.h"
 
+#include <array>
+#include <exception>
+
+#include "engine/core/log.h"
 #include "engine/core/runtime.h"
 
 namespace stompwalk {
+
+std::string EventIDName(EventID id) {
+    static constexpr std::array<const char*, kEventIDCount> names{"UpdateLanguage",
+                                                                  "UpdateScore",
+                                                                  "UpdateGameState",
+                                                                  "PlayerMove",
+                                                                  "PlayerInit",
+                                                                  "AutoMove1",
+                                                                  "AutoMove2",
+                                                                  "UpdatePlayerSkin",
+                                                                  "UpdatePlayerFoot",
+                                                                  "UpdateSkinBag",
+                                                                  "UpdateFootBag",
+                                                                  "UpdatePlayerMoveSpeed",
+                                                                  "UpdatePlayerMaxSpeed",
+                                                                  "UpdateSkin",
+                                                                  "UpdateUnlockBtnState",
+                                                                  "UpdateCurPlayerID",
+                                                                  "UpdateRadDot",
+                                                                  "LoadLevel",
+                                                                  "UpdateBtnClose",
+                                                                  "UpdateKayItem",
+                                                                  "UpdatePlayerLine",
+                                                                  "UpdateLineBag"};
+    const auto i = static_cast<std::int32_t>(id);
+    if (i < 0 || i >= kEventIDCount) return std::to_string(i);
+    return names[static_cast<std::size_t>(i)];
+}
+
+std::string EventDelegateCallBack::Owner() const {
+    if (describe_) return describe_();
+    return name_.empty() ? std::string("a function") : name_;
+}
 
 GameEventManager& GameEventManager::Instance() {
     return engine::Runtime::Current().Get<GameEventManager>();
@@ -40,8 +77,17 @@ void GameEventManager::Invoke(const EventInfo& e) {
     auto it = table_.find(e.type);
     if (it == table_.end()) return;
     std::shared_ptr<const HandlerList> snapshot = it->second;
-    for (const EventDelegateCallBack& handler : *snapshot)
-        handler(e);
+    for (const EventDelegateCallBack& handler : *snapshot) {
+        try {
+            handler(e);
+        } catch (const std::exception& ex) {
+            engine::Log::Error("event " + EventIDName(e.type) + ": handler of " + handler.Owner() +
+                               " failed: " + ex.what());
+        } catch (...) {
+            engine::Log::Error("event " + EventIDName(e.type) + ": handler of " + handler.Owner() +
+                               " failed");
+        }
+    }
 }
 
 void GameEventManager::RemoveAllListener() {

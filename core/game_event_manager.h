@@ -30,6 +30,9 @@ class EventDelegateCallBack {
             call_ = [owner, method, life = owner->life.Watch()](const EventInfo& e) {
                 if (!life.expired()) (owner->*method)(e);
             };
+            describe_ = [owner, life = owner->life.Watch()] {
+                return life.expired() ? std::string("a destroyed component") : owner->name();
+            };
         } else {
             call_ = [owner, method](const EventInfo& e) { (owner->*method)(e); };
         }
@@ -42,6 +45,8 @@ class EventDelegateCallBack {
         : owner_(owner), name_(method), call_(std::move(call)) {}
 
     void operator()(const EventInfo& e) const { call_(e); }
+    // Who the handler belongs to, for the log: the object's name, or the method name it was given.
+    std::string Owner() const;
     bool operator==(const EventDelegateCallBack& other) const {
         return owner_ == other.owner_ && method_ == other.method_ && name_ == other.name_;
     }
@@ -60,11 +65,13 @@ class EventDelegateCallBack {
     std::array<unsigned char, 16> method_{};
     std::string name_;
     Function call_;
+    std::function<std::string()> describe_;
 };
 
 // The game's one event bus, living in the current runtime. Dispatch is synchronous, in subscription order,
 // over the handlers subscribed when the raise began: changes made by a handler count from the next raise.
-// A handler that throws ends the dispatch and the exception goes on to the raiser.
+// A handler that throws is logged with the event and its owner, and the dispatch goes on with the next one:
+// the raiser never sees it (a broken panel must not stop the walker that raised the event).
 class GameEventManager {
   public:
     static GameEventManager& Instance();

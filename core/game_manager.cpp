@@ -6,12 +6,12 @@
 #include "core/content_fault.h"
 #include "core/game_event_manager.h"
 #include "core/level_manager.h"
+#include "core/ui_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/services/localization.h"
 #include "engine/services/save_file.h"
-#include "ui/ui_manager.h"
 
 namespace stompwalk {
 namespace {

@@ -6,6 +6,7 @@
 #include "core/audio_manager.h"
 #include "core/game_event_manager.h"
 #include "core/game_manager.h"
+#include "core/ui_manager.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/particle_system.h"
 #include "engine/audio/audio_source.h"
@@ -18,7 +19,6 @@
 #include "engine/physics/physics.h"
 #include "engine/render/renderer.h"
 #include "engine/routine/routines.h"
-#include "ui/ui_manager.h"
 
 namespace stompwalk {
 

@@ -1,6 +1,7 @@
 #include "gameplay/shoe_controller.h"
 
 #include "core/object_pool.h"
+#include "core/ui_manager.h"
 #include "engine/anim/timeline.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -8,7 +9,6 @@
 #include "engine/physics/physics.h"
 #include "engine/routine/routines.h"
 #include "gameplay/player_controller.h"
-#include "ui/ui_manager.h"
 
 namespace stompwalk {
 

@@ -8,6 +8,7 @@
 #include "core/game_event_manager.h"
 #include "core/game_manager.h"
 #include "core/object_pool.h"
+#include "core/ui_manager.h"
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/services/analytics.h"
@@ -15,7 +16,6 @@
 #include "engine/ui/image.h"
 #include "ui/level_flow.h"
 #include "ui/level_loop_looks.h"
-#include "ui/ui_manager.h"
 
 namespace stompwalk {
 

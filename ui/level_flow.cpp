@@ -4,8 +4,8 @@
 
 #include "core/game_manager.h"
 #include "core/level_manager.h"
+#include "core/ui_manager.h"
 #include "engine/core/log.h"
-#include "ui/ui_manager.h"
 
 namespace stompwalk {
 

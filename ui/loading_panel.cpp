@@ -5,12 +5,12 @@
 #include "core/game_event_manager.h"
 #include "core/game_manager.h"
 #include "core/level_manager.h"
+#include "core/ui_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/routine/routines.h"
 #include "engine/ui/slider.h"
 #include "services/tavrin_interface.h"
-#include "ui/ui_manager.h"
 
 namespace stompwalk {
 

@@ -2,9 +2,9 @@
 #include <memory>
 #include <string>
 
+#include "core/base_panel.h"
 #include "engine/core/handle.h"
 #include "engine/routine/routine.h"
-#include "ui/base_panel.h"
 
 namespace engine {
 class Slider;

@@ -3,6 +3,7 @@
 #include "core/game_event_manager.h"
 #include "core/game_manager.h"
 #include "core/level_manager.h"
+#include "core/ui_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/routine/routines.h"
@@ -10,7 +11,6 @@
 #include "engine/ui/ui_tweens.h"
 #include "services/tavrin_interface.h"
 #include "ui/loading_panel.h"
-#include "ui/ui_manager.h"
 
 namespace stompwalk {
 

@@ -5,6 +5,7 @@
 #include "core/audio_manager.h"
 #include "core/game_manager.h"
 #include "core/object_pool.h"
+#include "core/ui_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/services/analytics.h"
@@ -12,7 +13,6 @@
 #include "engine/ui/image.h"
 #include "services/tavrin_interface.h"
 #include "ui/level_loop_looks.h"
-#include "ui/ui_manager.h"
 
 namespace stompwalk {
 

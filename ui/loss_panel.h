@@ -3,8 +3,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "core/base_panel.h"
 #include "engine/core/handle.h"
-#include "ui/base_panel.h"
 
 namespace engine {
 class Button;

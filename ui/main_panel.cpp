@@ -4,6 +4,7 @@
 
 #include "core/game_event_manager.h"
 #include "core/game_manager.h"
+#include "core/ui_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -14,7 +15,6 @@
 #include "services/tavrin_interface.h"
 #include "ui/level_loop_looks.h"
 #include "ui/progress_item.h"
-#include "ui/ui_manager.h"
 
 namespace stompwalk {
 

@@ -6,12 +6,12 @@
 #include "core/game_manager.h"
 #include "core/level_manager.h"
 #include "core/object_pool.h"
+#include "core/ui_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "ui/level_flow.h"
 #include "ui/level_loop_looks.h"
-#include "ui/ui_manager.h"
 
 namespace stompwalk {
 

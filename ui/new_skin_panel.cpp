@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/game_manager.h"
+#include "core/ui_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -11,7 +12,6 @@
 #include "services/tavrin_interface.h"
 #include "ui/level_flow.h"
 #include "ui/level_loop_looks.h"
-#include "ui/ui_manager.h"
 
 namespace stompwalk {
 

@@ -5,8 +5,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "core/base_panel.h"
 #include "engine/core/handle.h"
-#include "ui/base_panel.h"
 
 namespace engine {
 class Button;

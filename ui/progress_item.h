@@ -1,6 +1,6 @@
 #pragma once
+#include "core/base_panel.h"
 #include "engine/core/handle.h"
-#include "ui/base_panel.h"
 
 namespace engine {
 class Image;

@@ -4,9 +4,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "core/base_panel.h"
 #include "core/event_info.h"
 #include "engine/core/handle.h"
-#include "ui/base_panel.h"
 
 namespace engine {
 class GameObject;

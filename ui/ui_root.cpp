@@ -1,7 +1,7 @@
 #include "ui/ui_root.h"
 
+#include "core/ui_manager.h"
 #include "engine/core/game_object.h"
-#include "ui/ui_manager.h"
 
 namespace stompwalk {
 

@@ -7,6 +7,7 @@
 #include "core/game_event_manager.h"
 #include "core/game_manager.h"
 #include "core/object_pool.h"
+#include "core/ui_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/services/analytics.h"
 #include "engine/tween/tween_kinds.h"
@@ -17,7 +18,6 @@
 #include "services/tavrin_interface.h"
 #include "ui/level_flow.h"
 #include "ui/level_loop_looks.h"
-#include "ui/ui_manager.h"
 
 namespace stompwalk {
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "core/boot.h"
 #include "core/game_manager.h"
 #include "engine/input/input.h"
+#include "game/boot.h"
 #include "tests/support/headless.h"
 
 using namespace stompwalk;

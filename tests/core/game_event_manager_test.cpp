@@ -148,7 +148,7 @@ TEST_F(GameEventManagerTest, NestedRaisesAreDispatchedAtOnce) {
     EXPECT_EQ(journal, (std::vector<std::string>{"state 0", "a", "state done"}));
 }
 
-TEST_F(GameEventManagerTest, AFailingHandlerEndsTheDispatchAndReachesTheRaiser) {
+TEST_F(GameEventManagerTest, AFailingHandlerIsLoggedAndTheDispatchGoesOn) {
     struct Case {
         const char* name;
         EventDelegateCallBack::Function fail;
@@ -157,18 +157,45 @@ TEST_F(GameEventManagerTest, AFailingHandlerEndsTheDispatchAndReachesTheRaiser) 
         {"throws", [](const EventInfo&) { throw std::runtime_error("boom"); }},
         // PlayerMove carries a float; reading it as an int is a failure of the handler.
         {"reads the wrong kind", [](const EventInfo& e) { (void)e.As<int>(); }},
+        {"throws something that is not an exception", [](const EventInfo&) { throw 7; }},
     };
+    std::vector<std::string> errors;
+    h.rt().log.Subscribe([&](const std::string& line, engine::LogType type) {
+        if (type == engine::LogType::Error) errors.push_back(line);
+    });
+    const std::string owner = "broken panel";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bus.RemoveAllListener();
         journal.clear();
+        errors.clear();
         bus.AddListener(EventID::PlayerMove, a.Handler());
-        bus.AddListener(EventID::PlayerMove, EventDelegateCallBack(this, "fail", c.fail));
+        bus.AddListener(EventID::PlayerMove, EventDelegateCallBack(&owner, owner, c.fail));
         bus.AddListener(EventID::PlayerMove, b.Handler());
-        EXPECT_ANY_THROW(bus.Invoke(EventID::PlayerMove, 0.5f));
-        EXPECT_EQ(journal, (std::vector<std::string>{"a"}));
+        EXPECT_NO_THROW(bus.Invoke(EventID::PlayerMove, 0.5f));
+        EXPECT_EQ(journal, (std::vector<std::string>{"a", "b"}));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("PlayerMove"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("broken panel"), std::string::npos) << errors[0];
         EXPECT_EQ(bus.ListenerCount(EventID::PlayerMove), 3u);
     }
+}
+
+TEST_F(GameEventManagerTest, AFailingComponentHandlerIsNamedByItsObject) {
+    struct Listener : engine::Component {
+        void onEvent(const EventInfo&) { throw std::runtime_error("broken"); }
+    };
+    std::vector<std::string> errors;
+    h.rt().log.Subscribe([&](const std::string& line, engine::LogType type) {
+        if (type == engine::LogType::Error) errors.push_back(line);
+    });
+    h.rt().scenes.CreateScene("Test");
+    auto* listener = engine::GameObject::New("SettingPanel")->AddComponent<Listener>();
+    bus.AddListener(EventID::UpdateLanguage, EventDelegateCallBack(listener, &Listener::onEvent));
+    bus.Invoke(EventID::UpdateLanguage);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("UpdateLanguage"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("SettingPanel"), std::string::npos) << errors[0];
 }
 
 TEST_F(GameEventManagerTest, PayloadsKeepTheirKind) {

@@ -9,10 +9,10 @@
 
 #include <unistd.h>
 
-#include "core/boot.h"
 #include "core/game_manager.h"
 #include "core/level_manager.h"
 #include "engine/core/runtime.h"
+#include "game/boot.h"
 #include "tests/support/headless.h"
 
 namespace stompwalk::test {

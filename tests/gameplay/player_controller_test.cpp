@@ -38,6 +38,30 @@ TEST_F(Walker, AFullDragSaturatesTheSpeedWhichDecaysToZeroIn210Steps) {
     EXPECT_EQ(game.walkerPosition().z, z);
 }
 
+// A panel whose PlayerMove handler throws must not stop the walker that raised the event.
+TEST_F(Walker, ABrokenPlayerMoveHandlerLeavesTheDecayAlone) {
+    std::vector<std::string> errors;
+    engine::Runtime::Current().log.Subscribe([&](const std::string& line, engine::LogType type) {
+        if (type == engine::LogType::Error) errors.push_back(line);
+    });
+    const std::string panel = "BrokenPanel";
+    GameEventManager::Instance().AddListener(
+        EventID::PlayerMove, {&panel, panel, [](const EventInfo&) { throw std::runtime_error("broken"); }});
+    int later = 0;
+    GameEventManager::Instance().AddListener(EventID::PlayerMove,
+                                             {&later, "later", [&later](const EventInfo&) { ++later; }});
+    game.PressAt(100.0f);
+    game.Drag(500.0f, 1);
+    EXPECT_EQ(walker->curMoveRate, 2100.0f);
+    game.Step(210, 0.02f);
+    EXPECT_EQ(walker->curMoveRate, 0.0f);
+    EXPECT_EQ(later, static_cast<int>(reports.size())) << "the handler after the broken one hears every move";
+    EXPECT_GT(later, 0);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.front().find("PlayerMove"), std::string::npos) << errors.front();
+    EXPECT_NE(errors.front().find("BrokenPanel"), std::string::npos) << errors.front();
+}
+
 TEST_F(Walker, ALeftDragGivesANegativeSpeedThatDecaysTheSameWay) {
     game.PressAt(100.0f);
     game.Drag(-100.0f, 1);

@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/boot.h"
 #include "core/game_event_manager.h"
 #include "core/game_manager.h"
+#include "core/ui_manager.h"
 #include "engine/core/files.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
@@ -14,15 +14,15 @@
 #include "engine/core/scene_manager.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/autoplay_bot.h"
+#include "game/boot.h"
 #include "gameplay/player_controller.h"
-#include "services/autoplay_bot.h"
 #include "services/mar_receive.h"
 #include "services/sdk.h"
 #include "tests/support/headless.h"
 #include "ui/main_panel.h"
 #include "ui/progress_item.h"
 #include "ui/progress_panel.h"
-#include "ui/ui_manager.h"
 #include "ui/win_panel.h"
 
 namespace stompwalk {

@@ -5,16 +5,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/boot.h"
+#include "core/base_panel.h"
 #include "core/game_manager.h"
+#include "core/ui_manager.h"
 #include "engine/core/files.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
+#include "game/boot.h"
 #include "gameplay/player_controller.h"
 #include "tests/support/headless.h"
-#include "ui/base_panel.h"
-#include "ui/ui_manager.h"
 
 namespace stompwalk::test {
 

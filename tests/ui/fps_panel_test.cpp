@@ -3,12 +3,12 @@
 
 #include <cmath>
 
-#include "core/boot.h"
+#include "core/ui_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/text.h"
+#include "game/boot.h"
 #include "tests/support/headless.h"
 #include "ui/fps_panel.h"
-#include "ui/ui_manager.h"
 
 using namespace stompwalk;
 

@@ -7,19 +7,19 @@
 
 #include <gtest/gtest.h>
 
-#include "core/boot.h"
 #include "core/game_event_manager.h"
 #include "core/game_manager.h"
+#include "core/ui_manager.h"
 #include "engine/core/files.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/services/analytics.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_pointer.h"
+#include "game/boot.h"
 #include "services/mar_receive.h"
 #include "services/sdk.h"
 #include "tests/support/headless.h"
-#include "ui/ui_manager.h"
 
 namespace stompwalk::test {
 

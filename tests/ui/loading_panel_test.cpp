@@ -4,19 +4,19 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/boot.h"
 #include "core/game_event_manager.h"
 #include "core/game_manager.h"
+#include "core/ui_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/services/analytics.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
+#include "game/boot.h"
 #include "tests/core/game_test_support.h"
 #include "ui/loading_panel.h"
 #include "ui/loading_panel1.h"
-#include "ui/ui_manager.h"
 
 using namespace stompwalk;
 

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "core/ui_manager.h"
 #include "engine/core/game_object.h"
 #include "tests/support/headless.h"
-#include "ui/ui_manager.h"
 
 using namespace stompwalk;
 using engine::GameObject;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/content_check.h"
+#include "game/content_check.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);

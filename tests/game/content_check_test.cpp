@@ -1,4 +1,4 @@
-#include "core/content_check.h"
+#include "game/content_check.h"
 
 #include <sstream>
 

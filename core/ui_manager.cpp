@@ -1,4 +1,4 @@
-#include "ui/ui_manager.h"
+#include "core/ui_manager.h"
 
 #include <nlohmann/json.hpp>
 

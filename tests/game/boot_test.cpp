@@ -1,4 +1,4 @@
-#include "core/boot.h"
+#include "game/boot.h"
 
 #include <gtest/gtest.h>
 

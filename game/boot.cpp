@@ -1,4 +1,4 @@
-#include "core/boot.h"
+#include "game/boot.h"
 
 #include <nlohmann/json.hpp>
 
@@ -61,12 +61,6 @@ std::unique_ptr<engine::GameObject> BuildKey(const nlohmann::json&) {
     return key;
 }
 
-bool Stopped(engine::Runtime& rt) {
-    if (!GameStopped(rt)) return false;
-    engine::Log::Error("stopped: " + ContentFault::Of(rt).message());
-    return true;
-}
-
 }  // namespace
 
 void RegisterGame(engine::Runtime& rt) {
@@ -79,13 +73,19 @@ void RegisterGame(engine::Runtime& rt) {
     RegisterGameplayTemplates(rt);
 }
 
+bool ReportStopped(engine::Runtime& rt) {
+    if (!GameStopped(rt)) return false;
+    engine::Log::Error("stopped: " + ContentFault::Of(rt).message());
+    return true;
+}
+
 int RunHeadless(engine::Runtime& rt, long frames) {
     if (!rt.Boot()) return 1;
-    if (Stopped(rt)) return 1;
+    if (ReportStopped(rt)) return 1;
     for (long i = 0; i < frames; ++i) {
         const int fps = rt.time.targetFrameRate > 0 ? rt.time.targetFrameRate : 60;
         rt.Frame(1.0f / static_cast<float>(fps));
-        if (Stopped(rt)) return 1;
+        if (ReportStopped(rt)) return 1;
     }
     return 0;
 }

@@ -14,4 +14,7 @@ void RegisterGame(engine::Runtime& rt);
 // status: 0, or 1 when the scene "Boot" does not load or a content fault stops the game.
 int RunHeadless(engine::Runtime& rt, long frames);
 
+// Whether a content fault has stopped the game; if it has, logs its message.
+bool ReportStopped(engine::Runtime& rt);
+
 }  // namespace stompwalk

@@ -1,4 +1,4 @@
-#include "gameplay/scene_check.h"
+#include "game/scene_check.h"
 
 #include <map>
 #include <optional>
@@ -7,12 +7,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/boot.h"
-#include "core/content_check.h"
 #include "core/game_data.h"
 #include "core/level_manager.h"
+#include "core/ui_panel_type.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_manager.h"
+#include "game/boot.h"
+#include "game/content_check.h"
 
 namespace stompwalk {
 namespace {
@@ -84,10 +85,53 @@ std::set<std::string> RegisteredTemplates(const std::filesystem::path& assetsRoo
     return {paths.begin(), paths.end()};
 }
 
+// Panels whose templates are still to be built. The panel manager logs and skips them; each is taken off
+// this list when its panel lands, after which a missing template is a problem again.
+const std::set<std::string> kPanelsNotBuiltYet = {"UIPanel/SettingPanel", "UIPanel/InputTipsPanel",
+                                                  "UIPanel/SkinBagPanel", "UIPanel/LotteryPanel"};
+
+// Every panel of the registry names a type the game has and a template it can build.
+void CheckPanelTemplates(ContentCheck& check, const std::set<std::string>& registered) {
+    const std::string file = "UIPanelType.json";
+    std::optional<std::string> text = check.ReadText(file);
+    if (!text) return;
+    const nlohmann::json registry = nlohmann::json::parse(*text, nullptr, false);
+    if (!registry.is_object() || !registry.contains("infoList") || !registry["infoList"].is_array()) {
+        check.Problem(file, "is not an object with an \"infoList\" array");
+        return;
+    }
+    std::set<UIPanelType> listed;
+    for (const nlohmann::json& info : registry["infoList"]) {
+        const auto text = [&](const char* key) {
+            return info.is_object() && info.contains(key) && info[key].is_string()
+                       ? info[key].get<std::string>()
+                       : std::string();
+        };
+        const std::string type = text("panelTypeString");
+        const std::string path = text("path");
+        const std::optional<UIPanelType> known = PanelTypeFromName(type);
+        if (!known) {
+            check.Problem(file, "\"" + type + "\" is no panel type");
+            continue;
+        }
+        listed.insert(*known);
+        if (registered.count(path)) continue;
+        if (kPanelsNotBuiltYet.count(path))
+            check.Known(file, type + ": the template \"" + path + "\" does not exist yet");
+        else
+            check.Problem(file, type + ": names the template \"" + path + "\", which is not registered");
+    }
+    for (int i = 0; i < kUIPanelTypeCount; ++i)
+        if (!listed.count(static_cast<UIPanelType>(i)))
+            check.Problem(file, std::string("lists no template for ") +
+                                    std::string(PanelTypeName(static_cast<UIPanelType>(i))));
+}
+
 }  // namespace
 
 void CheckSceneContent(ContentCheck& check) {
     const std::set<std::string> registered = RegisteredTemplates(check.assetsRoot());
+    CheckPanelTemplates(check, registered);
 
     if (auto boot = ReadScene(check, "Scenes/Boot.json", registered)) {
         NeedOne(check, "Scenes/Boot.json", *boot, "Player/Walker", "Player");

@@ -1,4 +1,4 @@
-#include "services/autoplay_bot.h"
+#include "game/autoplay_bot.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,6 +7,7 @@
 
 #include "core/content_fault.h"
 #include "core/game_manager.h"
+#include "core/ui_manager.h"
 #include "engine/anim/timeline.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -19,7 +20,6 @@
 #include "gameplay/player_controller.h"
 #include "gameplay/shoe_controller.h"
 #include "gameplay/walker_rig.h"
-#include "ui/ui_manager.h"
 #include "ui/win_panel.h"
 
 namespace stompwalk {

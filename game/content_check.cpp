@@ -1,4 +1,4 @@
-#include "core/content_check.h"
+#include "game/content_check.h"
 
 #include <algorithm>
 #include <map>
@@ -11,7 +11,7 @@
 #include "engine/core/files.h"
 #include "engine/core/scene_manager.h"
 #include "engine/services/localization.h"
-#include "gameplay/scene_check.h"
+#include "game/scene_check.h"
 
 namespace stompwalk {
 namespace {
@@ -174,10 +174,12 @@ void CheckCoreContent(ContentCheck& check) {
     CheckBootScene(check);
 }
 
-std::vector<ContentProblem> CheckAllContent(const std::filesystem::path& assetsRoot) {
+std::vector<ContentProblem> CheckAllContent(const std::filesystem::path& assetsRoot,
+                                            std::vector<ContentProblem>* known) {
     ContentCheck check(assetsRoot);
     CheckCoreContent(check);
     CheckSceneContent(check);
+    if (known) *known = check.known();
     return check.problems();
 }
 
@@ -193,7 +195,10 @@ int RunContentCheck(const std::vector<std::string>& args, std::ostream& out, std
         out << root.string() << ": is not a folder\n";
         return 1;
     }
-    std::vector<ContentProblem> problems = CheckAllContent(root);
+    std::vector<ContentProblem> known;
+    std::vector<ContentProblem> problems = CheckAllContent(root, &known);
+    for (const ContentProblem& p : known)
+        err << "stompwalk-check: known, not built yet: " << p.Line() << "\n";
     for (const ContentProblem& p : problems)
         out << p.Line() << "\n";
     if (problems.empty()) {

@@ -1,4 +1,4 @@
-#include "ui/ui_panel_type.h"
+#include "core/ui_panel_type.h"
 
 #include <array>
 

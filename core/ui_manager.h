@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "core/base_panel.h"
+#include "core/ui_panel_type.h"
 #include "engine/core/handle.h"
-#include "ui/base_panel.h"
-#include "ui/ui_panel_type.h"
 
 namespace engine {
 class Runtime;

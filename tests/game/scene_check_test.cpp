@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/content_check.h"
-#include "gameplay/scene_check.h"
+#include "game/content_check.h"
+#include "game/scene_check.h"
 #include "tests/support/headless.h"
 
 namespace stompwalk::test {
@@ -34,6 +34,7 @@ TEST(SceneCheck, EachBrokenSceneIsNamed) {
     fs::create_directories(root);
     fs::copy(engine::test::Headless::AssetsRoot() / "Data", root / "Data", fs::copy_options::recursive);
     fs::copy(engine::test::Headless::AssetsRoot() / "Scenes", root / "Scenes", fs::copy_options::recursive);
+    fs::copy(engine::test::Headless::AssetsRoot() / "UIPanelType.json", root / "UIPanelType.json");
 
     const auto edit = [&](const std::string& name, auto change) {
         const fs::path file = root / "Scenes" / (name + ".json");
@@ -73,6 +74,46 @@ TEST(SceneCheck, EachBrokenSceneIsNamed) {
     EXPECT_TRUE(has("Scenes/Level6.json: is missing"));
     EXPECT_TRUE(has("Scenes/Level7.json: does not parse"));
     EXPECT_EQ(lines.size(), 7u) << ::testing::PrintToString(lines);
+    fs::remove_all(root);
+}
+
+// The panel registry: a type with no template, a template nobody registered and an unknown type are
+// problems; the panels still to be built are listed as known and do not fail the check.
+TEST(SceneCheck, EveryPanelOfTheRegistryNeedsATemplate) {
+    const fs::path root = fs::temp_directory_path() / ("stompwalk-panel-check-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    fs::copy(engine::test::Headless::AssetsRoot() / "Data", root / "Data", fs::copy_options::recursive);
+    fs::copy(engine::test::Headless::AssetsRoot() / "Scenes", root / "Scenes", fs::copy_options::recursive);
+    nlohmann::json registry =
+        nlohmann::json::parse(std::ifstream(engine::test::Headless::AssetsRoot() / "UIPanelType.json"));
+    nlohmann::json& infos = registry["infoList"];
+    for (auto& info : infos)
+        if (info["panelTypeString"] == "Win") info["path"] = "UIPanel/WinPanel2";
+    infos.erase(std::remove_if(infos.begin(), infos.end(),
+                               [](const nlohmann::json& i) { return i["panelTypeString"] == "GiftBox"; }),
+                infos.end());
+    infos.push_back({{"panelTypeString", "Shop"}, {"path", "UIPanel/ShopPanel"}});
+    std::ofstream(root / "UIPanelType.json") << registry.dump(2);
+
+    ContentCheck check(root);
+    CheckSceneContent(check);
+    std::vector<std::string> lines;
+    for (const ContentProblem& p : check.problems())
+        lines.push_back(p.Line());
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  "UIPanelType.json: Win: names the template \"UIPanel/WinPanel2\", which is not registered",
+                  "UIPanelType.json: \"Shop\" is no panel type",
+                  "UIPanelType.json: lists no template for GiftBox"}));
+    std::vector<std::string> known;
+    for (const ContentProblem& p : check.known())
+        known.push_back(p.Line());
+    EXPECT_EQ(known.size(), 4u);
+    EXPECT_NE(
+        std::find(known.begin(), known.end(),
+                  "UIPanelType.json: SkinBag: the template \"UIPanel/SkinBagPanel\" does not exist yet"),
+        known.end());
     fs::remove_all(root);
 }
 
