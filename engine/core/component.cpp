@@ -19,9 +19,13 @@ void Component::SetEnabled(bool on) {
     }
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && gameObject && gameObject->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject && gameObject->activeInHierarchy();
+}
 
-bool Component::isDestroying() const { return destroying_ || (gameObject && gameObject->isDestroying()); }
+bool Component::isDestroying() const {
+    return destroying_ || (gameObject && gameObject->isDestroying());
+}
 
 Runtime& Component::runtime() const {
     return gameObject && gameObject->runtime_ ? *gameObject->runtime_ : Runtime::Current();

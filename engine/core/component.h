@@ -17,7 +17,7 @@ class Collider;
 // OnDestroy when destroyed or when its scene unloads. Inactive objects and disabled components get no frame
 // callbacks.
 class Component {
-public:
+  public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -38,7 +38,9 @@ public:
     const std::string& name() const;
 
     // Methods that animation events and SendMessage can call by name.
-    void RegisterMessage(const std::string& method, std::function<void()> fn) { messages_[method] = std::move(fn); }
+    void RegisterMessage(const std::string& method, std::function<void()> fn) {
+        messages_[method] = std::move(fn);
+    }
     // Runs the named method if this component registered it; returns whether it did.
     bool ReceiveMessage(const std::string& method);
 
@@ -57,7 +59,7 @@ public:
     virtual void OnTriggerStay(Collider* /*other*/) {}
     virtual void OnTriggerExit(Collider* /*other*/) {}
 
-private:
+  private:
     friend class GameObject;
     friend class Runtime;
     enum : unsigned char { kSkipUpdate = 1, kSkipFixedUpdate = 2, kSkipLateUpdate = 4 };

@@ -7,7 +7,7 @@ namespace engine {
 
 // The two folders the game reads and writes: the packaged content (read-only) and the persistent folder.
 class Files {
-public:
+  public:
     std::filesystem::path assetsRoot;
     std::filesystem::path persistentDataPath;
 
@@ -16,7 +16,8 @@ public:
     std::filesystem::path AssetPath(const std::string& relative) const { return assetsRoot / relative; }
     std::filesystem::path PersistentPath(const std::string& name) const { return persistentDataPath / name; }
 
-    static std::optional<std::string> ReadFile(const std::filesystem::path& path, std::string* error = nullptr);
+    static std::optional<std::string> ReadFile(const std::filesystem::path& path,
+                                               std::string* error = nullptr);
     enum class WriteResult { Written, Unchanged, Failed };
     // Writes `bytes` to `path` atomically: a temporary file in the same folder, flushed to disk, then renamed
     // over the target. Identical bytes on disk skip the write. On failure the old file is left whole, the

@@ -10,11 +10,17 @@ GameObject::GameObject(std::string n)
 
 GameObject::~GameObject() = default;
 
-std::unique_ptr<GameObject> GameObject::Create(std::string name) { return std::make_unique<GameObject>(std::move(name)); }
+std::unique_ptr<GameObject> GameObject::Create(std::string name) {
+    return std::make_unique<GameObject>(std::move(name));
+}
 
-GameObject* GameObject::New(std::string name, Transform* parent) { return Place(Create(std::move(name)), parent); }
+GameObject* GameObject::New(std::string name, Transform* parent) {
+    return Place(Create(std::move(name)), parent);
+}
 
-Scene* GameObject::scene() const { return scene_; }
+Scene* GameObject::scene() const {
+    return scene_;
+}
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
@@ -39,7 +45,8 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
 
 bool GameObject::SendMessage(const std::string& method) {
     bool any = false;
-    for (size_t i = 0; i < components_.size(); ++i) any |= components_[i]->ReceiveMessage(method);
+    for (size_t i = 0; i < components_.size(); ++i)
+        any |= components_[i]->ReceiveMessage(method);
     return any;
 }
 
@@ -49,7 +56,9 @@ GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
     return raw;
 }
 
-GameObject* GameObject::CreateChild(std::string childName) { return AddChild(Create(std::move(childName))); }
+GameObject* GameObject::CreateChild(std::string childName) {
+    return AddChild(Create(std::move(childName)));
+}
 
 void GameObject::AdoptChild(std::unique_ptr<GameObject> child, int index) {
     GameObject* raw = child.get();
@@ -81,7 +90,8 @@ std::unique_ptr<GameObject> GameObject::ReleaseFromParent() {
 
 void GameObject::SetScene(Scene* s) {
     scene_ = s;
-    for (auto& c : children_) c->SetScene(s);
+    for (auto& c : children_)
+        c->SetScene(s);
 }
 
 void GameObject::RefreshActive() {
@@ -110,7 +120,8 @@ void GameObject::Activate() {
             rt.Guard("OnEnable", name, [c] { c->OnEnable(); });
         }
     }
-    for (size_t i = 0; i < children_.size() && activeInHierarchy_; ++i) children_[i]->RefreshActive();
+    for (size_t i = 0; i < children_.size() && activeInHierarchy_; ++i)
+        children_[i]->RefreshActive();
 }
 
 void GameObject::Deactivate() {
@@ -124,7 +135,8 @@ void GameObject::Deactivate() {
         }
         if (c->awoken_) rt.NotifyComponentStopped(*c, false);
     }
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive();
+    for (size_t i = 0; i < children_.size(); ++i)
+        children_[i]->RefreshActive();
 }
 
 void GameObject::ForEachActive(const std::function<bool(GameObject&)>& fn) {

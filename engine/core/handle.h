@@ -6,20 +6,20 @@ namespace engine {
 // Every engine object carries a life token; handles watch it. The token dies with the object, so a handle
 // kept past a frame reads null once its object has been removed.
 class LifeToken {
-public:
+  public:
     LifeToken() : token_(std::make_shared<char>(0)) {}
     LifeToken(const LifeToken&) : LifeToken() {}
     LifeToken& operator=(const LifeToken&) { return *this; }
     std::weak_ptr<char> Watch() const { return token_; }
 
-private:
+  private:
     std::shared_ptr<char> token_;
 };
 
 // A weak reference to a GameObject or a Component (anything with a `life` token).
 template <class T>
 class Handle {
-public:
+  public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(T* p) : ptr_(p) {
@@ -36,7 +36,7 @@ public:
     bool operator==(const T* p) const { return get() == p; }
     void reset() { *this = Handle(); }
 
-private:
+  private:
     template <class U>
     friend class Handle;
     T* ptr_ = nullptr;

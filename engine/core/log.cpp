@@ -10,9 +10,12 @@ namespace engine {
 namespace {
 const char* Prefix(LogType t) {
     switch (t) {
-        case LogType::Info: return "";
-        case LogType::Warning: return "warning: ";
-        case LogType::Error: return "error: ";
+        case LogType::Info:
+            return "";
+        case LogType::Warning:
+            return "warning: ";
+        case LogType::Error:
+            return "error: ";
     }
     return "";
 }
@@ -52,8 +55,14 @@ void WriteCurrent(LogType t, const std::string& m) {
 }
 }  // namespace
 
-void Log::Info(const std::string& message) { WriteCurrent(LogType::Info, message); }
-void Log::Warning(const std::string& message) { WriteCurrent(LogType::Warning, message); }
-void Log::Error(const std::string& message) { WriteCurrent(LogType::Error, message); }
+void Log::Info(const std::string& message) {
+    WriteCurrent(LogType::Info, message);
+}
+void Log::Warning(const std::string& message) {
+    WriteCurrent(LogType::Warning, message);
+}
+void Log::Error(const std::string& message) {
+    WriteCurrent(LogType::Error, message);
+}
 
 }  // namespace engine

@@ -10,7 +10,7 @@ enum class LogType { Info, Warning, Error };
 // The run's log. Lines go to standard error (unless muted) and to every subscriber of the log-message
 // event. The static helpers write to the current runtime's log, or to standard error when there is none.
 class Log {
-public:
+  public:
     using Listener = std::function<void(const std::string& message, LogType type)>;
 
     void Write(LogType type, const std::string& message);
@@ -25,7 +25,7 @@ public:
     static void Warning(const std::string& message);
     static void Error(const std::string& message);
 
-private:
+  private:
     std::vector<std::pair<int, Listener>> listeners_;
     int nextId_ = 1;
     int depth_ = 0;

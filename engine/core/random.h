@@ -8,7 +8,7 @@ namespace engine {
 
 // The one seedable generator of a run.
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 1) : gen_(seed) {}
     void Seed(std::uint64_t seed) { gen_.seed(seed); }
     // Integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
@@ -19,7 +19,7 @@ public:
     float value();
     Vector3 insideUnitSphere();
 
-private:
+  private:
     std::mt19937_64 gen_;
 };
 

@@ -38,8 +38,12 @@ Runtime::~Runtime() {
     g_current = saved == this ? previous_ : saved;
 }
 
-Runtime& Runtime::Current() { return *g_current; }
-Runtime* Runtime::TryCurrent() { return g_current; }
+Runtime& Runtime::Current() {
+    return *g_current;
+}
+Runtime* Runtime::TryCurrent() {
+    return g_current;
+}
 
 void Runtime::LogFailure(const char* what, const std::string& objectName) {
     std::string why = "unknown exception";
@@ -53,7 +57,8 @@ void Runtime::LogFailure(const char* what, const std::string& objectName) {
 }
 
 bool Runtime::Boot() {
-    for (auto& hook : bootHooks_) Guard("before-first-scene hook", "Runtime", [&] { hook(*this); });
+    for (auto& hook : bootHooks_)
+        Guard("before-first-scene hook", "Runtime", [&] { hook(*this); });
     return scenes.LoadScene("Boot");
 }
 
@@ -159,7 +164,8 @@ void Runtime::QueueDestroy(Component* c) {
 }
 
 void Runtime::NotifyComponentStopped(Component& c, bool destroyed) {
-    for (size_t i = 0; i < services_.size(); ++i) services_[i]->OnComponentStopped(c, destroyed);
+    for (size_t i = 0; i < services_.size(); ++i)
+        services_[i]->OnComponentStopped(c, destroyed);
 }
 
 void Runtime::TearDownComponent(Component& c) {
@@ -177,8 +183,10 @@ void Runtime::TearDownComponent(Component& c) {
 void Runtime::TearDown(GameObject& obj) {
     obj.destroying_ = true;
     obj.activeInHierarchy_ = false;
-    for (size_t i = 0; i < obj.components_.size(); ++i) TearDownComponent(*obj.components_[i]);
-    for (size_t i = 0; i < obj.children_.size(); ++i) TearDown(*obj.children_[i]);
+    for (size_t i = 0; i < obj.components_.size(); ++i)
+        TearDownComponent(*obj.components_[i]);
+    for (size_t i = 0; i < obj.children_.size(); ++i)
+        TearDown(*obj.children_[i]);
 }
 
 void Runtime::FlushDestroyed() {

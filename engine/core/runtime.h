@@ -27,7 +27,7 @@ enum class FramePhase { Input, PhysicsStep, Scheduled, Tweens, Render, EndOfFram
 // An engine module that lives in the runtime and takes part in the frame. Created on first access through
 // Runtime::Get<T>(), destroyed with the runtime in the reverse order of creation.
 class RuntimeService {
-public:
+  public:
     virtual ~RuntimeService() = default;
     virtual void OnPhase(FramePhase /*phase*/) {}
     // A component's object was deactivated (its routines stop) or the component is going away.
@@ -37,7 +37,7 @@ public:
 // Everything of one run: scenes, time, random numbers, the log, files, templates, the engine modules and the
 // game's singletons. One runtime is current at a time; tests make a fresh one each.
 class Runtime {
-public:
+  public:
     struct Options {
         std::filesystem::path assetsRoot;
         std::filesystem::path dataDir;
@@ -65,7 +65,9 @@ public:
     void Frame(float dt);
     // Runs the before-first-scene hooks, then loads the scene "Boot".
     bool Boot();
-    void AddBeforeFirstSceneHook(std::function<void(Runtime&)> hook) { bootHooks_.push_back(std::move(hook)); }
+    void AddBeforeFirstSceneHook(std::function<void(Runtime&)> hook) {
+        bootHooks_.push_back(std::move(hook));
+    }
 
     // A module or singleton stored in this runtime, made on first use with T(Runtime&) or T().
     template <class T>
@@ -105,7 +107,7 @@ public:
     // Inside Frame(): callbacks are under way.
     bool inFrame() const { return inFrame_; }
 
-private:
+  private:
     template <class T>
     T& Emplace() {
         std::shared_ptr<T> obj;

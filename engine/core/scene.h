@@ -12,7 +12,7 @@ class Runtime;
 
 // A loaded scene: its root objects in order, and the scene file's own settings.
 class Scene {
-public:
+  public:
     Scene(Runtime& rt, std::string name) : runtime(rt), name(std::move(name)) {}
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -27,7 +27,7 @@ public:
     // Takes `obj` as a root at `index` (-1: last) and activates it if it is active.
     GameObject* AddRoot(std::unique_ptr<GameObject> obj, int index = -1);
 
-private:
+  private:
     friend class GameObject;
     friend class Transform;
     friend void DontDestroyOnLoad(GameObject*);

@@ -17,7 +17,8 @@ struct SceneManager::Pending {
     int framesNeeded = 1;
 };
 
-SceneManager::SceneManager(Runtime& rt) : rt_(rt), persistent_(std::make_unique<Scene>(rt, "DontDestroyOnLoad")) {}
+SceneManager::SceneManager(Runtime& rt)
+    : rt_(rt), persistent_(std::make_unique<Scene>(rt, "DontDestroyOnLoad")) {}
 
 SceneManager::~SceneManager() = default;
 
@@ -25,7 +26,8 @@ std::vector<Scene*> SceneManager::loadedScenes() const {
     std::vector<Scene*> out;
     out.reserve(scenes_.size() + 1);
     out.push_back(persistent_.get());
-    for (auto& s : scenes_) out.push_back(s.get());
+    for (auto& s : scenes_)
+        out.push_back(s.get());
     return out;
 }
 
@@ -55,13 +57,15 @@ std::string CheckPlacement(const json& p, const std::string& where) {
     if (!p.is_object()) return where + " is not an object";
     for (const char* key : {"position", "rotation", "scale"})
         if (auto e = CheckVec3(p, key); !e.empty()) return where + ": " + e;
-    if (p.contains("template") && !p["template"].is_string()) return where + ": \"template\" must be a string";
+    if (p.contains("template") && !p["template"].is_string())
+        return where + ": \"template\" must be a string";
     if (p.contains("name") && !p["name"].is_string()) return where + ": \"name\" must be a string";
     if (p.contains("fields") && !p["fields"].is_object()) return where + ": \"fields\" must be an object";
     if (p.contains("children")) {
         if (!p["children"].is_array()) return where + ": \"children\" must be an array";
         for (size_t i = 0; i < p["children"].size(); ++i)
-            if (auto e = CheckPlacement(p["children"][i], where + " child " + std::to_string(i)); !e.empty()) return e;
+            if (auto e = CheckPlacement(p["children"][i], where + " child " + std::to_string(i)); !e.empty())
+                return e;
     }
     return "";
 }
@@ -130,12 +134,14 @@ std::string SceneManager::Read(const std::string& name, json& doc) {
 
 void SceneManager::Unload(Scene& scene) {
     // Tear down while everything is still in place, then free.
-    for (size_t i = 0; i < scene.roots_.size(); ++i) rt_.TearDown(*scene.roots_[i]);
+    for (size_t i = 0; i < scene.roots_.size(); ++i)
+        rt_.TearDown(*scene.roots_[i]);
     scene.roots_.clear();
 }
 
 void SceneManager::UnloadAllButPersistent() {
-    for (auto& s : scenes_) Unload(*s);
+    for (auto& s : scenes_)
+        Unload(*s);
     scenes_.clear();
     active_ = nullptr;
 }
@@ -191,7 +197,6 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     return op;
 }
 
-
 void SceneManager::EndOfFrame() {
     if (pending_.empty()) return;
     auto list = std::move(pending_);
@@ -199,7 +204,8 @@ void SceneManager::EndOfFrame() {
     for (auto& p : list) {
         const int frames = p->framesNeeded;
         ++p->framesDone;
-        p->op->progress = std::min(0.9f, 0.9f * static_cast<float>(p->framesDone) / static_cast<float>(frames));
+        p->op->progress =
+            std::min(0.9f, 0.9f * static_cast<float>(p->framesDone) / static_cast<float>(frames));
         if (p->framesDone < frames) {
             pending_.push_back(std::move(p));
             continue;

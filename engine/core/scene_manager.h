@@ -26,7 +26,7 @@ struct AsyncOperation {
 // Scenes by name from <assets>/Scenes/<name>.json. Loads are single-scene: the new scene replaces every
 // loaded scene except the persistent one.
 class SceneManager {
-public:
+  public:
     explicit SceneManager(Runtime& rt);
     ~SceneManager();
 
@@ -52,7 +52,7 @@ public:
     // message, or "" on success.
     static std::string ParseSceneFile(const std::string& text, nlohmann::json& out);
 
-private:
+  private:
     friend class Runtime;
     struct Pending;
     // Activates loads whose progress reached 0.9; run at the end of the frame.

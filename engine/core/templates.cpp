@@ -9,11 +9,14 @@
 
 namespace engine {
 
-void Templates::Register(const std::string& path, Builder builder) { builders_[path] = std::move(builder); }
+void Templates::Register(const std::string& path, Builder builder) {
+    builders_[path] = std::move(builder);
+}
 
 std::vector<std::string> Templates::Paths() const {
     std::vector<std::string> out;
-    for (auto& [path, _] : builders_) out.push_back(path);
+    for (auto& [path, _] : builders_)
+        out.push_back(path);
     return out;
 }
 

@@ -17,7 +17,7 @@ class Runtime;
 // make a detached object tree with the exact child names the game looks up. `fields` carries a placement's
 // per-instance values (an empty object when instantiated from code).
 class Templates {
-public:
+  public:
     using Builder = std::function<std::unique_ptr<GameObject>(const nlohmann::json& fields)>;
 
     explicit Templates(Runtime& rt) : rt_(rt) {}
@@ -32,7 +32,7 @@ public:
     // Builds without placing.
     std::unique_ptr<GameObject> Build(const std::string& path, const nlohmann::json& fields);
 
-private:
+  private:
     Runtime& rt_;
     std::map<std::string, Builder> builders_;
 };

@@ -19,7 +19,9 @@ Matrix4 Transform::localToWorldMatrix() const {
     return p ? p->localToWorldMatrix() * local : local;
 }
 
-Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Matrix4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 Vector3 Transform::position() const {
     const Transform* p = parent();
@@ -106,7 +108,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
 }
 
-int Transform::childCount() const { return static_cast<int>(gameObject->children_.size()); }
+int Transform::childCount() const {
+    return static_cast<int>(gameObject->children_.size());
+}
 
 Transform* Transform::GetChild(int index) const {
     auto& c = gameObject->children_;
@@ -138,7 +142,8 @@ Transform* Transform::Find(const std::string& path) const {
 
 Transform* Transform::root() const {
     const Transform* t = this;
-    while (t->parent()) t = t->parent();
+    while (t->parent())
+        t = t->parent();
     return const_cast<Transform*>(t);
 }
 
@@ -180,6 +185,8 @@ void Transform::SetSiblingIndex(int index) {
         MoveTo(gameObject->scene_->roots_, IndexIn(gameObject->scene_->roots_, gameObject), index);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 }  // namespace engine

@@ -12,7 +12,7 @@ enum class Space { World, Self };
 // Placement of a GameObject relative to its parent. The hierarchy itself (parent, ordered children) is kept
 // by the GameObject; Transform reads and edits it in the usual terms.
 class Transform {
-public:
+  public:
     explicit Transform(GameObject* owner) : gameObject(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;

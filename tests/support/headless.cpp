@@ -21,8 +21,10 @@ Headless::Headless(std::uint64_t seed, fs::path assets) {
                ("stompwalk-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     fs::remove_all(dataDir_);
     fs::create_directories(dataDir_);
-    rt_ = std::make_unique<Runtime>(Runtime::Options{
-        .assetsRoot = assets.empty() ? AssetsRoot() : assets, .dataDir = dataDir_, .seed = seed, .headless = true});
+    rt_ = std::make_unique<Runtime>(Runtime::Options{.assetsRoot = assets.empty() ? AssetsRoot() : assets,
+                                                     .dataDir = dataDir_,
+                                                     .seed = seed,
+                                                     .headless = true});
 }
 
 Headless::~Headless() {
@@ -32,7 +34,8 @@ Headless::~Headless() {
 }
 
 void Headless::Step(int n, float dt) {
-    for (int i = 0; i < n; ++i) rt_->Frame(dt);
+    for (int i = 0; i < n; ++i)
+        rt_->Frame(dt);
 }
 
 }  // namespace engine::test

@@ -11,7 +11,7 @@ namespace engine::test {
 // A fresh runtime for one test: the repository's assets, a temporary data folder of its own (removed
 // afterwards), no window, and frames stepped by hand.
 class Headless {
-public:
+  public:
     explicit Headless(std::uint64_t seed = 1, std::filesystem::path assets = {});
     ~Headless();
 
@@ -34,7 +34,7 @@ public:
         return done();
     }
 
-private:
+  private:
     std::filesystem::path dataDir_;
     std::unique_ptr<Runtime> rt_;
 };

@@ -18,9 +18,10 @@ namespace fs = std::filesystem;
 namespace {
 
 class AtomicWrite : public ::testing::Test {
-protected:
-    fs::path dir = fs::temp_directory_path() / ("stompwalk-files-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  protected:
+    fs::path dir =
+        fs::temp_directory_path() / ("stompwalk-files-" + std::to_string(::getpid()) + "-" +
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     void SetUp() override {
         fs::remove_all(dir);
         fs::create_directories(dir);

@@ -34,7 +34,8 @@ struct Recorder : Component {
 // An assets folder of its own with one empty scene.
 std::filesystem::path TestAssets() {
     static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("stompwalk-core-assets-" + std::to_string(::getpid()));
+        auto d =
+            std::filesystem::temp_directory_path() / ("stompwalk-core-assets-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d / "Scenes");
         std::ofstream(d / "Scenes" / "Empty.json") << R"({"objects": []})";
         return d;
@@ -43,7 +44,7 @@ std::filesystem::path TestAssets() {
 }
 
 class Lifecycle : public ::testing::Test {
-protected:
+  protected:
     std::vector<std::string> journal;  // before the runtime: its shutdown still writes here
     test::Headless h{1, TestAssets()};
 

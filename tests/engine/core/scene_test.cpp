@@ -43,7 +43,7 @@ struct Marker : Component {
 };
 
 class Scenes : public ::testing::Test {
-protected:
+  protected:
     test::Headless h{1, SceneAssets()};
     void SetUp() override {
         h.rt().log.muted = true;
@@ -73,10 +73,12 @@ TEST_F(Scenes, ComponentQueriesGoDepthFirstInHierarchyOrder) {
     GameObject* x = root->CreateChild("x");
     GameObject* y = root->CreateChild("y");
     GameObject* x1 = x->CreateChild("x1");
-    for (GameObject* o : {y, x1, root, x}) o->AddComponent<Marker>();
+    for (GameObject* o : {y, x1, root, x})
+        o->AddComponent<Marker>();
     y->transform->SetAsFirstSibling();
     std::vector<std::string> order;
-    for (Marker* m : root->GetComponentsInChildren<Marker>()) order.push_back(m->name());
+    for (Marker* m : root->GetComponentsInChildren<Marker>())
+        order.push_back(m->name());
     EXPECT_EQ(order, (std::vector<std::string>{"root", "y", "x", "x1"}));
     x->SetActive(false);
     EXPECT_EQ(root->GetComponentsInChildren<Marker>().size(), 2u);
@@ -129,7 +131,8 @@ TEST_F(Scenes, AsyncLoadActivatesOnlyAtTheEndOfItsFrame) {
     EXPECT_FLOAT_EQ(w->op->progress, 1.0f);
     EXPECT_NE(GameObject::Find("other"), nullptr);
     ASSERT_FALSE(w->doneSeenInUpdate.empty());
-    for (bool seen : w->doneSeenInUpdate) EXPECT_FALSE(seen) << "Update never saw the load done in its own frame";
+    for (bool seen : w->doneSeenInUpdate)
+        EXPECT_FALSE(seen) << "Update never saw the load done in its own frame";
     h.Step();
     EXPECT_TRUE(w->doneSeenInUpdate.back());
 }
