@@ -31,7 +31,7 @@ struct World {
         rt->scenes.CreateScene("Bench");
         // Items sit under a moved parent, as pooled objects do, so world-space tweens pay for the hierarchy.
         engine::GameObject* root = engine::GameObject::New("ObjectPool");
-        root->transform->localPosition = engine::Vector3(0.0f, 1.0f, -13.5f);
+        root->transform->SetLocalPosition(engine::Vector3(0.0f, 1.0f, -13.5f));
         for (int i = 0; i < kTweens; ++i)
             objects.push_back(engine::GameObject::New("Item", root->transform));
     }

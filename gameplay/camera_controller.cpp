@@ -44,12 +44,12 @@ void CameraController::LateUpdate() {
 
 void CameraController::Shake(float duration, float magnitude) {
     isFollow = false;
-    const engine::Vector3 before = transform->localPosition;
+    const engine::Vector3 before = transform->localPosition();
     engine::tween::ShakePosition(
         transform, duration,
         {.strength = {magnitude, magnitude, 0.0f}, .vibrato = 10, .randomness = 90.0f, .fadeOut = true})
         .OnComplete([this, before] {
-            transform->localPosition = before;
+            transform->SetLocalPosition(before);
             isFollow = true;
         });
 }

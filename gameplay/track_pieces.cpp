@@ -112,7 +112,7 @@ std::unique_ptr<GameObject> BuildSlope(const nlohmann::json& fields) {
     // The surface's origin is the middle of the ramp's top; its box hangs below that.
     GameObject* surface = obj->CreateChild("Surface");
     MakeGround(surface);
-    surface->transform->localPosition = {0.0f, rise * 0.5f, length * 0.5f};
+    surface->transform->SetLocalPosition({0.0f, rise * 0.5f, length * 0.5f});
     surface->transform->SetLocalEulerAngles({-std::atan2(rise, length) * engine::kRad2Deg, 0.0f, 0.0f});
     auto* box = surface->AddComponent<engine::BoxCollider>();
     box->size = {width, kGroundDepth, std::sqrt(length * length + rise * rise)};
@@ -156,7 +156,7 @@ std::unique_ptr<GameObject> BuildPitfall(const nlohmann::json& fields) {
     for (int side = 0; side < 2; ++side) {
         const float sign = side == 0 ? -1.0f : 1.0f;
         GameObject* door = obj->CreateChild(side == 0 ? "DoorLeft" : "DoorRight");
-        door->transform->localPosition = {sign * width * 0.5f, 0.0f, length * 0.5f};
+        door->transform->SetLocalPosition({sign * width * 0.5f, 0.0f, length * 0.5f});
         AddBox(door, "Trapdoor", {width * 0.5f, 0.2f, length}, {-sign * width * 0.25f, -0.1f, 0.0f},
                "Trapdoor");
         engine::Track swing{.path = door->name, .property = engine::TrackProperty::LocalEulerAngles};
@@ -192,7 +192,7 @@ std::unique_ptr<GameObject> BuildEnd(const nlohmann::json& fields) {
     AddTrigger(trigger, {width, kTriggerHeight, 22.0f}, {0.0f, kTriggerHeight * 0.5f, 4.0f});
     for (int side = 0; side < 2; ++side) {
         GameObject* post = obj->CreateChild(side == 0 ? "PostLeft" : "PostRight");
-        post->transform->localPosition = {(side == 0 ? -1.0f : 1.0f) * (width * 0.5f + 0.5f), 0.0f, 0.0f};
+        post->transform->SetLocalPosition({(side == 0 ? -1.0f : 1.0f) * (width * 0.5f + 0.5f), 0.0f, 0.0f});
         AddBox(post, "FinishPost", {0.8f, 16.0f, 0.8f}, {0.0f, 8.0f, 0.0f}, "FinishPost");
     }
     GameObject* banner = obj->CreateChild("Banner");

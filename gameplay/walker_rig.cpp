@@ -159,7 +159,7 @@ engine::Mesh StrapMesh(const std::string& name, int skin) {
 
 engine::ParticleSystem* AddConfetti(GameObject* root, const std::string& name, const Vector3& at) {
     GameObject* obj = root->CreateChild(name);
-    obj->transform->localPosition = at;
+    obj->transform->SetLocalPosition(at);
     auto* ps = obj->AddComponent<engine::ParticleSystem>();
     ps->burst = {.count = 80,
                  .palette = {Rgb(255, 82, 82), Rgb(255, 214, 64), Rgb(76, 217, 100), Rgb(64, 156, 255),
@@ -194,7 +194,7 @@ struct Leg {
 
 Leg BuildLeg(GameObject* hips, const std::string& side, float x, engine::RenderAssets& assets) {
     GameObject* upLeg = hips->CreateChild(side + "UpLeg");
-    upLeg->transform->localPosition = {x, 0.0f, 0.0f};
+    upLeg->transform->SetLocalPosition({x, 0.0f, 0.0f});
     upLeg->AddComponent<engine::MeshRenderer>(
         assets.Add(engine::Mesh{.name = "Thigh",
                                 .parts = {{.shape = engine::MeshShape::Capsule,
@@ -202,7 +202,7 @@ Leg BuildLeg(GameObject* hips, const std::string& side, float x, engine::RenderA
                                            .offset = {0, -WalkerRig::kThigh * 0.5f, 0}}}}),
         assets.GetMaterial("Shorts"));
     GameObject* leg = upLeg->CreateChild(side + "Leg");
-    leg->transform->localPosition = {0.0f, -WalkerRig::kThigh, 0.0f};
+    leg->transform->SetLocalPosition({0.0f, -WalkerRig::kThigh, 0.0f});
     auto* foot = leg->AddComponent<engine::SkinnedMeshRenderer>(
         assets.Add(engine::Mesh{.name = "Shin",
                                 .parts = {{.shape = engine::MeshShape::Capsule,
@@ -210,10 +210,10 @@ Leg BuildLeg(GameObject* hips, const std::string& side, float x, engine::RenderA
                                            .offset = {0, -WalkerRig::kShin * 0.5f, 0}}}}),
         assets.GetMaterial("Foot0"));
     GameObject* ankle = leg->CreateChild(side + "Foot");
-    ankle->transform->localPosition = {0.0f, -WalkerRig::kShin, 0.0f};
+    ankle->transform->SetLocalPosition({0.0f, -WalkerRig::kShin, 0.0f});
 
     GameObject* shoe = ankle->CreateChild(side + "Shoe");
-    shoe->transform->localPosition = {0.0f, -WalkerRig::kAnkle, 0.0f};
+    shoe->transform->SetLocalPosition({0.0f, -WalkerRig::kAnkle, 0.0f});
     shoe->tag = "Player";
     auto* box = shoe->AddComponent<engine::BoxCollider>();
     box->isTrigger = true;
@@ -310,7 +310,7 @@ std::unique_ptr<GameObject> BuildWalker(const nlohmann::json& fields) {
 
     GameObject* rig = root->CreateChild("Rig");
     GameObject* hips = rig->CreateChild("Hips");
-    hips->transform->localPosition = {0.0f, WalkerRig::kHipHeight, 0.0f};
+    hips->transform->SetLocalPosition({0.0f, WalkerRig::kHipHeight, 0.0f});
     hips->AddComponent<engine::MeshRenderer>(
         assets.Add(engine::Mesh{.name = "Hips",
                                 .parts = {{.shape = engine::MeshShape::Box,

@@ -123,13 +123,13 @@ void TrackBinder::Apply(GameObject& root, const AnimationClip& clip, float time)
         Transform& t = *target->transform;
         switch (track.property) {
             case TrackProperty::LocalPosition:
-                t.localPosition = SampleVector(track, time);
+                t.SetLocalPosition(SampleVector(track, time));
                 break;
             case TrackProperty::LocalEulerAngles:
                 t.SetLocalEulerAngles(SampleVector(track, time));
                 break;
             case TrackProperty::LocalScale:
-                t.localScale = SampleVector(track, time);
+                t.SetLocalScale(SampleVector(track, time));
                 break;
             case TrackProperty::Active: {
                 const bool on = SampleActive(track, time);

@@ -63,6 +63,7 @@ GameObject* GameObject::CreateChild(std::string childName) {
 void GameObject::AdoptChild(std::unique_ptr<GameObject> child, int index) {
     GameObject* raw = child.get();
     raw->parent_ = this;
+    raw->transform->Changed();
     if (index < 0 || index > static_cast<int>(children_.size())) index = static_cast<int>(children_.size());
     children_.insert(children_.begin() + index, std::move(child));
     raw->SetScene(scene_);
@@ -85,6 +86,7 @@ std::unique_ptr<GameObject> GameObject::ReleaseFromParent() {
     else if (scene_)
         owned = take(scene_->roots_);
     parent_ = nullptr;
+    transform->Changed();
     return owned;
 }
 

@@ -9,6 +9,7 @@ Scene::~Scene() = default;
 GameObject* Scene::AddRoot(std::unique_ptr<GameObject> obj, int index) {
     GameObject* raw = obj.get();
     raw->parent_ = nullptr;
+    raw->transform->Changed();
     if (index < 0 || index > static_cast<int>(roots_.size())) index = static_cast<int>(roots_.size());
     roots_.insert(roots_.begin() + index, std::move(obj));
     raw->SetScene(this);

@@ -94,9 +94,9 @@ std::unique_ptr<GameObject> BuildPlacement(Runtime& rt, const json& p, const std
     if (p.contains("tag") && p["tag"].is_string()) obj->tag = p["tag"].get<std::string>();
     if (p.contains("layer") && p["layer"].is_number_integer()) obj->layer = p["layer"].get<int>();
     Transform* t = obj->transform;
-    t->localPosition = ReadVec3(p, "position", t->localPosition);
-    if (p.contains("rotation")) t->localRotation = Euler(ReadVec3(p, "rotation", Vector3(0.0f)));
-    t->localScale = ReadVec3(p, "scale", t->localScale);
+    t->SetLocalPosition(ReadVec3(p, "position", t->localPosition()));
+    if (p.contains("rotation")) t->SetLocalRotation(Euler(ReadVec3(p, "rotation", Vector3(0.0f))));
+    t->SetLocalScale(ReadVec3(p, "scale", t->localScale()));
     if (p.contains("children"))
         for (const json& c : p["children"])
             if (auto child = BuildPlacement(rt, c, sceneName)) obj->AddChild(std::move(child));

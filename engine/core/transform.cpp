@@ -1,5 +1,7 @@
 #include "engine/core/transform.h"
 
+#include <vector>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.h"
@@ -12,11 +14,44 @@ Transform* Transform::parent() const {
     return p ? p->transform : nullptr;
 }
 
-Matrix4 Transform::localToWorldMatrix() const {
-    Matrix4 local = glm::translate(Matrix4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                    glm::scale(Matrix4(1.0f), localScale);
+void Transform::SetLocalPosition(const Vector3& local) {
+    localPosition_ = local;
+    Changed();
+}
+
+void Transform::SetLocalRotation(const Quaternion& local) {
+    localRotation_ = local;
+    Changed();
+}
+
+void Transform::SetLocalScale(const Vector3& local) {
+    localScale_ = local;
+    Changed();
+}
+
+void Transform::Changed() {
+    if (!worldCached_) return;
+    const std::uint64_t now = ++clock_;
+    std::vector<Transform*> pending{this};
+    while (!pending.empty()) {
+        Transform* t = pending.back();
+        pending.pop_back();
+        if (!t->worldCached_) continue;
+        t->worldCached_ = false;
+        t->stamp_ = now;
+        for (auto& child : t->gameObject->children_)
+            pending.push_back(child->transform);
+    }
+}
+
+const Matrix4& Transform::localToWorldMatrix() const {
+    if (worldCached_) return world_;
+    const Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                          glm::scale(Matrix4(1.0f), localScale_);
     const Transform* p = parent();
-    return p ? p->localToWorldMatrix() * local : local;
+    world_ = p ? p->localToWorldMatrix() * local : local;
+    worldCached_ = true;
+    return world_;
 }
 
 Matrix4 Transform::worldToLocalMatrix() const {
@@ -25,27 +60,27 @@ Matrix4 Transform::worldToLocalMatrix() const {
 
 Vector3 Transform::position() const {
     const Transform* p = parent();
-    return p ? p->TransformPoint(localPosition) : localPosition;
+    return p ? p->TransformPoint(localPosition_) : localPosition_;
 }
 
 void Transform::SetPosition(const Vector3& world) {
     const Transform* p = parent();
-    localPosition = p ? p->InverseTransformPoint(world) : world;
+    SetLocalPosition(p ? p->InverseTransformPoint(world) : world);
 }
 
 Quaternion Transform::rotation() const {
     const Transform* p = parent();
-    return p ? p->rotation() * localRotation : localRotation;
+    return p ? p->rotation() * localRotation_ : localRotation_;
 }
 
 void Transform::SetRotation(const Quaternion& world) {
     const Transform* p = parent();
-    localRotation = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+    SetLocalRotation(glm::normalize(p ? glm::inverse(p->rotation()) * world : world));
 }
 
 Vector3 Transform::lossyScale() const {
     const Transform* p = parent();
-    return p ? p->lossyScale() * localScale : localScale;
+    return p ? p->lossyScale() * localScale_ : localScale_;
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
@@ -66,7 +101,7 @@ void Transform::Translate(const Vector3& delta, Space space) {
 void Transform::Rotate(const Vector3& eulerDegrees, Space space) {
     const Quaternion r = Euler(eulerDegrees);
     if (space == Space::Self)
-        localRotation = glm::normalize(localRotation * r);
+        SetLocalRotation(glm::normalize(localRotation_ * r));
     else
         SetRotation(r * rotation());
 }
@@ -103,8 +138,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
         const Vector3 ps = newParent ? newParent->lossyScale() : Vector3(1.0f);
-        localScale = Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
-                             ps.z != 0 ? ws.z / ps.z : ws.z);
+        SetLocalScale(Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                              ps.z != 0 ? ws.z / ps.z : ws.z));
     }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/core/math.h"
@@ -19,17 +20,20 @@ class Transform {
 
     GameObject* const gameObject;
 
-    // Local placement.
-    Vector3 localPosition{0.0f};
-    Quaternion localRotation = IdentityRotation();
-    Vector3 localScale{1.0f};
+    // Local placement. Every setter marks this transform and its subtree changed.
+    const Vector3& localPosition() const { return localPosition_; }
+    void SetLocalPosition(const Vector3& local);
+    const Quaternion& localRotation() const { return localRotation_; }
+    void SetLocalRotation(const Quaternion& local);
+    const Vector3& localScale() const { return localScale_; }
+    void SetLocalScale(const Vector3& local);
 
     Vector3 position() const;
     void SetPosition(const Vector3& world);
     Quaternion rotation() const;
     void SetRotation(const Quaternion& world);
-    Vector3 localEulerAngles() const { return EulerAngles(localRotation); }
-    void SetLocalEulerAngles(const Vector3& deg) { localRotation = Euler(deg); }
+    Vector3 localEulerAngles() const { return EulerAngles(localRotation_); }
+    void SetLocalEulerAngles(const Vector3& deg) { SetLocalRotation(Euler(deg)); }
     Vector3 eulerAngles() const { return EulerAngles(rotation()); }
     void SetEulerAngles(const Vector3& deg) { SetRotation(Euler(deg)); }
     Vector3 lossyScale() const;
@@ -43,7 +47,8 @@ class Transform {
     void Rotate(const Vector3& eulerDegrees, Space space = Space::Self);
     void LookAt(const Vector3& worldTarget, const Vector3& worldUp = Vector3(0, 1, 0));
 
-    Matrix4 localToWorldMatrix() const;
+    // Cached until this transform, an ancestor or the parent changes.
+    const Matrix4& localToWorldMatrix() const;
     Matrix4 worldToLocalMatrix() const;
     Vector3 TransformPoint(const Vector3& local) const;
     Vector3 InverseTransformPoint(const Vector3& world) const;
@@ -63,6 +68,27 @@ class Transform {
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling();
+
+    // The value of the change clock when this transform's world placement last stopped being the one a
+    // reader saw: a reader that noted `ChangeClock()` after reading knows the placement is the same while
+    // `changeStamp()` is not above its note. Changes of an ancestor or of the parent count.
+    std::uint64_t changeStamp() const { return stamp_; }
+    static std::uint64_t ChangeClock() { return clock_; }
+
+  private:
+    friend class GameObject;
+    friend class Scene;
+    // Marks the subtree changed. A transform whose world matrix is not cached has a subtree with none
+    // cached either (a child's matrix is built from its parent's), so the walk stops there.
+    void Changed();
+
+    Vector3 localPosition_{0.0f};
+    Quaternion localRotation_ = IdentityRotation();
+    Vector3 localScale_{1.0f};
+    mutable Matrix4 world_{1.0f};
+    mutable bool worldCached_ = false;
+    std::uint64_t stamp_ = ++clock_;
+    static inline std::uint64_t clock_ = 0;
 };
 
 }  // namespace engine

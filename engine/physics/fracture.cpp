@@ -87,7 +87,7 @@ std::vector<GameObject*> Fracture::FractureObject(GameObject* target) {
         const Vector3 pieceSize = cell * rt.random.Range(0.6f, 0.9f);
         auto obj = GameObject::Create(target->name + " piece");
         obj->layer = layer;
-        obj->transform->localPosition = box.min() + (index + 0.5f) * cell;
+        obj->transform->SetLocalPosition(box.min() + (index + 0.5f) * cell);
         auto* piece = obj->AddComponent<FracturePiece>();
         piece->size = pieceSize;
         piece->materialName = look.materialName;

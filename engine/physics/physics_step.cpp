@@ -68,8 +68,8 @@ void World::SwitchMode(BodyEntry& b) {
     b.body->setWorldTransform(bt);
     b.body->setInterpolationWorldTransform(bt);
     b.matrix = m;
-    b.localPosition = b.rb->transform->localPosition;
-    b.localRotation = b.rb->transform->localRotation;
+    b.localPosition = b.rb->transform->localPosition();
+    b.localRotation = b.rb->transform->localRotation();
     ApplyMode(b);
     world_->addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
 }
@@ -161,14 +161,14 @@ void World::SyncDynamic(BodyEntry& b) {
     btRigidBody& body = *b.body;
     bool activate = wake;
     Transform& t = *rb.transform;
-    if (t.localPosition != b.localPosition || t.localRotation != b.localRotation) {
+    if (t.localPosition() != b.localPosition || t.localRotation() != b.localRotation) {
         const Pose p = Decompose(t.localToWorldMatrix());
         const btTransform bt(Bt(p.rotation), Bt(p.position));
         body.setWorldTransform(bt);
         body.setInterpolationWorldTransform(bt);
         world_->updateSingleAabb(&body);
-        b.localPosition = t.localPosition;
-        b.localRotation = t.localRotation;
+        b.localPosition = t.localPosition();
+        b.localRotation = t.localRotation();
         activate = true;
     }
     if (rb.mass != b.mass || rb.useGravity != b.gravity || rb.drag != b.drag ||
@@ -216,8 +216,8 @@ void World::Step(float dt) {
         const btTransform& t = body.getWorldTransform();
         rb.transform->SetPosition(Glm(t.getOrigin()));
         rb.transform->SetRotation(Glm(t.getRotation()));
-        b.localPosition = rb.transform->localPosition;
-        b.localRotation = rb.transform->localRotation;
+        b.localPosition = rb.transform->localPosition();
+        b.localRotation = rb.transform->localRotation();
         rb.velocity = b.velocity = Glm(body.getLinearVelocity());
         rb.angularVelocity = b.angularVelocity = Glm(body.getAngularVelocity());
     }

@@ -287,8 +287,8 @@ void World::Rebuild(BodyEntry& b) {
         b.body->setCcdSweptSphereRadius(0.8f * thinnest);
     }
     b.matrix = m;
-    b.localPosition = rb.transform->localPosition;
-    b.localRotation = rb.transform->localRotation;
+    b.localPosition = rb.transform->localPosition();
+    b.localRotation = rb.transform->localRotation();
     b.velocity = rb.velocity;
     b.angularVelocity = rb.angularVelocity;
     ApplyMode(b);

@@ -55,8 +55,8 @@ View ViewOf(Runtime& rt, Vector2 size) {
 }
 
 Matrix4 LocalMatrix(const Transform& t) {
-    return glm::translate(Matrix4(1.0f), t.localPosition) * glm::mat4_cast(t.localRotation) *
-           glm::scale(Matrix4(1.0f), t.localScale);
+    return glm::translate(Matrix4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+           glm::scale(Matrix4(1.0f), t.localScale());
 }
 
 // Collects what the scene draws, walking the active hierarchy once with the world matrices.

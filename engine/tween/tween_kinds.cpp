@@ -24,7 +24,9 @@ class MoveDriver final : public TweenDriver {
     void Apply(float e) override {
         if (axis_ == kAllAxes) return Write(Interpolate(from_, to_, e));
         if (space_ == Space3::Local) {
-            t_->localPosition[axis_] = Interpolate(from_[axis_], to_[axis_], e);
+            Vector3 v = t_->localPosition();
+            v[axis_] = Interpolate(from_[axis_], to_[axis_], e);
+            t_->SetLocalPosition(v);
             return;
         }
         EditWorld([&](Vector3& v) { v[axis_] = Interpolate(from_[axis_], to_[axis_], e); });
@@ -33,19 +35,21 @@ class MoveDriver final : public TweenDriver {
         const Vector3& end = atEnd ? to_ : from_;
         if (axis_ == kAllAxes) return Write(end);
         if (space_ == Space3::Local) {
-            t_->localPosition[axis_] = end[axis_];
+            Vector3 v = t_->localPosition();
+            v[axis_] = end[axis_];
+            t_->SetLocalPosition(v);
             return;
         }
         EditWorld([&](Vector3& v) { v[axis_] = end[axis_]; });
     }
 
   private:
-    Vector3 Read() const { return space_ == Space3::World ? t_->position() : t_->localPosition; }
+    Vector3 Read() const { return space_ == Space3::World ? t_->position() : t_->localPosition(); }
     void Write(const Vector3& v) {
         if (space_ == Space3::World)
             t_->SetPosition(v);
         else
-            t_->localPosition = v;
+            t_->SetLocalPosition(v);
     }
     // A world-space step of one axis: up the hierarchy to the world and back down, level by level, which
     // costs a fraction of building and inverting the parent's matrix.
@@ -62,13 +66,14 @@ class MoveDriver final : public TweenDriver {
             }
             chain[depth++] = a;
         }
-        Vector3 v = t_->localPosition;
+        Vector3 v = t_->localPosition();
         for (int i = 0; i < depth; ++i)
-            v = chain[i]->localPosition + chain[i]->localRotation * (chain[i]->localScale * v);
+            v = chain[i]->localPosition() + chain[i]->localRotation() * (chain[i]->localScale() * v);
         edit(v);
         for (int i = depth - 1; i >= 0; --i)
-            v = glm::inverse(chain[i]->localRotation) * (v - chain[i]->localPosition) / chain[i]->localScale;
-        t_->localPosition = v;
+            v = glm::inverse(chain[i]->localRotation()) * (v - chain[i]->localPosition()) /
+                chain[i]->localScale();
+        t_->SetLocalPosition(v);
     }
     Transform* t_;
     Space3 space_;
@@ -82,7 +87,7 @@ class RotateDriver final : public TweenDriver {
   public:
     RotateDriver(Transform* t, Space3 space, const Quaternion& to) : t_(t), space_(space), to_(to) {}
     void Begin() override {
-        from_ = space_ == Space3::World ? t_->rotation() : t_->localRotation;
+        from_ = space_ == Space3::World ? t_->rotation() : t_->localRotation();
         float cosine = glm::dot(from_, to_);
         near_ = cosine < 0.0f ? -to_ : to_;
         cosine = std::abs(cosine);
@@ -103,7 +108,7 @@ class RotateDriver final : public TweenDriver {
         if (space_ == Space3::World)
             t_->SetRotation(q);
         else
-            t_->localRotation = q;
+            t_->SetLocalRotation(q);
     }
     Transform* t_;
     Space3 space_;
@@ -119,9 +124,9 @@ class RotateDriver final : public TweenDriver {
 class ScaleDriver final : public TweenDriver {
   public:
     ScaleDriver(Transform* t, const Vector3& to) : t_(t), to_(to) {}
-    void Begin() override { from_ = t_->localScale; }
-    void Apply(float e) override { t_->localScale = Interpolate(from_, to_, e); }
-    void Finish(bool atEnd) override { t_->localScale = atEnd ? to_ : from_; }
+    void Begin() override { from_ = t_->localScale(); }
+    void Apply(float e) override { t_->SetLocalScale(Interpolate(from_, to_, e)); }
+    void Finish(bool atEnd) override { t_->SetLocalScale(atEnd ? to_ : from_); }
 
   private:
     Transform* t_;
@@ -136,16 +141,16 @@ class ShakeDriver final : public TweenDriver {
         : t_(t), rotation_(rotation), duration_(duration), shake_(shake) {}
 
     void Begin() override {
-        startPos_ = t_->localPosition;
-        startRot_ = t_->localRotation;
+        startPos_ = t_->localPosition();
+        startRot_ = t_->localRotation();
         MakeSwings(Runtime::Current().random);
     }
     void Apply(float e) override { Write(OffsetAt(Clamp01(e))); }
     void Finish(bool) override {
         if (rotation_)
-            t_->localRotation = startRot_;
+            t_->SetLocalRotation(startRot_);
         else
-            t_->localPosition = startPos_;
+            t_->SetLocalPosition(startPos_);
     }
 
   private:
@@ -192,9 +197,9 @@ class ShakeDriver final : public TweenDriver {
 
     void Write(const Vector3& offset) {
         if (rotation_)
-            t_->localRotation = startRot_ * Euler(offset);
+            t_->SetLocalRotation(startRot_ * Euler(offset));
         else
-            t_->localPosition = startPos_ + offset;
+            t_->SetLocalPosition(startPos_ + offset);
     }
 
     Transform* t_;

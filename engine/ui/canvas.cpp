@@ -37,9 +37,9 @@ void Canvas::PlaceRoot() {
     r->SetPivot(Vector2(0.5f));
     r->SetAnchors(Vector2(0.0f), Vector2(1.0f));
     r->SetSizeDelta(Vector2(0.0f));
-    transform->localPosition = Vector3(kReferenceWidth * 0.5f, kReferenceHeight * 0.5f, 0.0f);
-    transform->localRotation = IdentityRotation();
-    transform->localScale = Vector3(1.0f);
+    transform->SetLocalPosition(Vector3(kReferenceWidth * 0.5f, kReferenceHeight * 0.5f, 0.0f));
+    transform->SetLocalRotation(IdentityRotation());
+    transform->SetLocalScale(Vector3(1.0f));
 }
 
 void Canvas::Awake() {

@@ -52,14 +52,13 @@ Vector2 RectTransform::AnchorReference() const {
 
 Vector2 RectTransform::anchoredPosition() const {
     if (!transform) return Vector2(0.0f);
-    return Vector2(transform->localPosition) - AnchorReference();
+    return Vector2(transform->localPosition()) - AnchorReference();
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 v) {
     if (!transform) return;
     const Vector2 local = AnchorReference() + v;
-    transform->localPosition.x = local.x;
-    transform->localPosition.y = local.y;
+    transform->SetLocalPosition(Vector3(local.x, local.y, transform->localPosition().z));
 }
 
 void RectTransform::SetAnchoredX(float x) {

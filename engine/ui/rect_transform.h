@@ -28,7 +28,7 @@ struct Rect {
 // that sits at `anchoredPosition` from the anchor reference point.
 //
 // The object's Transform stays the truth for placement: `anchoredPosition` is read from and written to
-// transform->localPosition, so moving the transform (a tween of the world position, say) moves the rect.
+// transform->localPosition(), so moving the transform (a tween of the world position, say) moves the rect.
 // Changing anchors, pivot or size keeps the anchored positions of this rect and of every rect below it,
 // as a layout would, so that children pinned to an edge follow it.
 //

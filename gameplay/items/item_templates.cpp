@@ -50,7 +50,7 @@ constexpr float kTriggerWidth = 2.4f;
 GameObject* AddPuddle(GameObject& item, const std::string& childName, const std::string& look, Vector4 color,
                       float diameter, const std::string& onSpill = {}) {
     GameObject* puddle = item.CreateChild(childName);
-    puddle->transform->localPosition = Vector3(0.0f, 0.02f, 0.8f);
+    puddle->transform->SetLocalPosition(Vector3(0.0f, 0.02f, 0.8f));
     AddLook(*puddle, look, {{.shape = MeshShape::Cylinder, .size = {diameter, 0.04f, diameter}}}, color);
     puddle->AddComponent<engine::Animator>(SpillController(look, onSpill));
     if (!onSpill.empty()) puddle->AddComponent<ItemEventRelay>(std::vector<std::string>{onSpill});
@@ -76,8 +76,8 @@ std::unique_ptr<GameObject> BuildCan(const nlohmann::json& fields) {
     AddPuddle(*obj, "spill", "Can spill", Rgb(92, 46, 20), 3.0f);
     // The fizz that shoots out of the pressed can.
     GameObject* cola = obj->CreateChild("cola");
-    cola->transform->localPosition = Vector3(0.0f, 1.0f, 0.0f);
-    cola->transform->localScale = Vector3(0.0f);
+    cola->transform->SetLocalPosition(Vector3(0.0f, 1.0f, 0.0f));
+    cola->transform->SetLocalScale(Vector3(0.0f));
     AddLook(*cola, "Can fizz",
             {{.shape = MeshShape::Cone, .size = {0.8f, 2.5f, 0.8f}, .offset = {0.0f, 1.25f, 0.0f}}},
             Rgb(140, 80, 40));
@@ -125,7 +125,7 @@ std::unique_ptr<GameObject> BuildEgg(const nlohmann::json& fields) {
             {{.shape = MeshShape::Sphere, .size = {3.0f, 3.0f, 3.0f}, .offset = {0, 3.4f, 0}}}, shell);
     top->AddComponent<engine::PointCache>(engine::DeformKind::Flatten, 0.4f);
     GameObject* yolk = obj->CreateChild("Yolk");
-    yolk->transform->localPosition = Vector3(0.0f, 0.02f, 0.0f);
+    yolk->transform->SetLocalPosition(Vector3(0.0f, 0.02f, 0.0f));
     AddLook(*yolk, "Egg yolk",
             {{.shape = MeshShape::Cylinder, .size = {4.0f, 0.05f, 4.0f}, .tint = Rgb(255, 255, 255)},
              {.shape = MeshShape::Sphere,
@@ -216,7 +216,7 @@ std::unique_ptr<GameObject> BuildMilk(const nlohmann::json& fields) {
               .tint = Rgb(40, 110, 220)}},
             Rgb(250, 250, 250));
     GameObject* top = carton->CreateChild("top");
-    top->transform->localPosition = Vector3(0.0f, 1.7f, 0.0f);
+    top->transform->SetLocalPosition(Vector3(0.0f, 1.7f, 0.0f));
     AddLook(*top, "Milk top",
             {{.shape = MeshShape::Wedge, .size = {1.6f, 0.5f, 1.6f}, .offset = {0, 0.25f, 0}}},
             Rgb(240, 240, 240));

@@ -167,20 +167,20 @@ TEST(Animator, FloatDrivenStatePosesFromItsParameter) {
     anim->SetFloat("Progress", 0.25f);
     h.Step(3, 0.25f);  // time alone does not move it
     EXPECT_FLOAT_EQ(anim->normalizedTime(), 0.25f);
-    EXPECT_FLOAT_EQ(sole->localPosition.y, 1.0f);
+    EXPECT_FLOAT_EQ(sole->localPosition().y, 1.0f);
 
     // 0.25 -> 1.5 passes the steps of two cycles, at 0.5 and 1.5; the cycle wraps.
     anim->SetFloat("Progress", 1.5f);
     h.Step(1, 0.25f);
     EXPECT_FLOAT_EQ(anim->normalizedTime(), 0.5f);
-    EXPECT_FLOAT_EQ(sole->localPosition.y, 2.0f);
+    EXPECT_FLOAT_EQ(sole->localPosition().y, 2.0f);
     EXPECT_EQ(rec->calls.size(), 2u);
 
     // Walking backward poses the cycle too, and passes no events.
     anim->SetFloat("Progress", -0.25f);
     h.Step(1, 0.25f);
     EXPECT_FLOAT_EQ(anim->normalizedTime(), 0.75f);
-    EXPECT_FLOAT_EQ(sole->localPosition.y, 1.0f);
+    EXPECT_FLOAT_EQ(sole->localPosition().y, 1.0f);
     EXPECT_EQ(rec->calls.size(), 2u);
 
     // A one-shot driven state holds its end.
@@ -189,7 +189,7 @@ TEST(Animator, FloatDrivenStatePosesFromItsParameter) {
     h.Step(1, 0.25f);
     EXPECT_FLOAT_EQ(anim->normalizedTime(), 1.0f);
     // At 2 s, past the track's last key (1 s), which holds.
-    EXPECT_FLOAT_EQ(sole->localPosition.y, 0.0f);
+    EXPECT_FLOAT_EQ(sole->localPosition().y, 0.0f);
 }
 
 TEST(Animator, TimeDrivenStatePosesEveryTrackKind) {
@@ -211,7 +211,7 @@ TEST(Animator, TimeDrivenStatePosesEveryTrackKind) {
     anim->speed = 0.5f;
     h.Step(1, 0.25f);  // 0.125 s into the clip
     EXPECT_NEAR(top->transform->localEulerAngles().y, 11.25f, 1e-3f);
-    EXPECT_FLOAT_EQ(top->transform->localScale.y, 0.875f);
+    EXPECT_FLOAT_EQ(top->transform->localScale().y, 0.875f);
     EXPECT_TRUE(top->activeSelf());
     h.Step(5, 0.25f);  // 0.75 s
     EXPECT_FALSE(top->activeSelf());

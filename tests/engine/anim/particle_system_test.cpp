@@ -41,11 +41,11 @@ TEST(ParticleSystem, OneShotStopsAfterItsDurationAndLoopingGoesOn) {
 TEST(ParticleSystem, ParticlesFlyAndFall) {
     test::Headless h;
     auto* obj = GameObject::New("spark");
-    obj->transform->localPosition = Vector3(0, 10, 0);
+    obj->transform->SetLocalPosition(Vector3(0, 10, 0));
     auto* ps = obj->AddComponent<ParticleSystem>();
     ps->burst = {.count = 20, .speed = 0.0f, .lifetime = 2.0f, .shape = ParticleShape::Point};
     ps->Play();
-    obj->transform->localPosition = Vector3(100, 10, 0);  // they stay where they were thrown
+    obj->transform->SetLocalPosition(Vector3(100, 10, 0));  // they stay where they were thrown
     h.Step(2, 0.25f);
     for (const Particle& p : ps->particles()) {
         EXPECT_FLOAT_EQ(p.position.x, 0.0f);

@@ -59,11 +59,11 @@ TEST(Timeline, StopFreezesTimeAndPose) {
     Pitfall p = MakePitfall(true);
     h.Step(3, 0.25f);
     p.timeline->Stop();
-    const float y = p.door->transform->localPosition.y;
+    const float y = p.door->transform->localPosition().y;
     h.Step(4, 0.25f);
     EXPECT_FALSE(p.timeline->isPlaying());
     EXPECT_FLOAT_EQ(p.timeline->time(), 0.75f);
-    EXPECT_FLOAT_EQ(p.door->transform->localPosition.y, y);
+    EXPECT_FLOAT_EQ(p.door->transform->localPosition().y, y);
     EXPECT_FLOAT_EQ(y, -3.0f);
     EXPECT_FALSE(p.door->activeSelf());
 }
@@ -74,7 +74,7 @@ TEST(Timeline, OneShotClipHoldsItsEndAndPlayRestartsIt) {
     h.Step(6, 0.25f);
     EXPECT_FALSE(p.timeline->isPlaying());
     EXPECT_FLOAT_EQ(p.timeline->time(), 1.0f);
-    EXPECT_FLOAT_EQ(p.door->transform->localPosition.y, -4.0f);
+    EXPECT_FLOAT_EQ(p.door->transform->localPosition().y, -4.0f);
     EXPECT_EQ(p.rec->calls.size(), 1u);
 
     p.timeline->Play();

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <glm/gtx/string_cast.hpp>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/game_object.h"
@@ -152,19 +154,55 @@ TEST_F(Scenes, MissingOrMalformedSceneFailsWithTheFileNamed) {
 
 TEST_F(Scenes, ReparentingKeepsWorldPlacementOrLocal) {
     GameObject* a = GameObject::New("a");
-    a->transform->localPosition = Vector3(10, 0, 0);
-    a->transform->localScale = Vector3(2.0f);
+    a->transform->SetLocalPosition(Vector3(10, 0, 0));
+    a->transform->SetLocalScale(Vector3(2.0f));
     GameObject* b = GameObject::New("b");
-    b->transform->localPosition = Vector3(1, 1, 1);
+    b->transform->SetLocalPosition(Vector3(1, 1, 1));
     b->transform->SetParent(a->transform, true);
     EXPECT_NEAR(glm::distance(b->transform->position(), Vector3(1, 1, 1)), 0.0f, 1e-5f);
     GameObject* c = GameObject::New("c");
-    c->transform->localPosition = Vector3(1, 1, 1);
+    c->transform->SetLocalPosition(Vector3(1, 1, 1));
     c->transform->SetParent(a->transform, false);
     EXPECT_NEAR(glm::distance(c->transform->position(), Vector3(12, 2, 2)), 0.0f, 1e-5f);
     c->transform->Translate(Vector3(0, 0, 1));
     // Along its own axes, by the distance given: the parent's scale does not stretch it.
     EXPECT_NEAR(glm::distance(c->transform->position(), Vector3(12, 2, 3)), 0.0f, 1e-5f);
+}
+
+// The cached world matrix follows every change above it: the node's own setters, an ancestor's, a
+// re-parenting; and the change stamp of a reader's note rises exactly then.
+TEST_F(Scenes, CachedWorldPlacementFollowsEveryChangeAbove) {
+    GameObject* root = GameObject::New("root");
+    GameObject* mid = root->CreateChild("mid");
+    GameObject* leaf = mid->CreateChild("leaf");
+    leaf->transform->SetLocalPosition(Vector3(0, 0, 1));
+    const auto near = [](Vector3 a, Vector3 b) { return glm::distance(a, b) < 1e-5f; };
+    EXPECT_TRUE(near(leaf->transform->position(), Vector3(0, 0, 1)));
+
+    const auto unchanged = [&](const std::function<void()>& edit, Vector3 expected) {
+        (void)leaf->transform->localToWorldMatrix();
+        const std::uint64_t note = Transform::ChangeClock();
+        EXPECT_LE(leaf->transform->changeStamp(), note);
+        edit();
+        EXPECT_GT(leaf->transform->changeStamp(), note);
+        EXPECT_TRUE(near(leaf->transform->TransformPoint(Vector3(0)), expected))
+            << glm::to_string(leaf->transform->TransformPoint(Vector3(0)));
+        EXPECT_TRUE(near(leaf->transform->position(), expected));
+    };
+    unchanged([&] { root->transform->SetLocalPosition(Vector3(5, 0, 0)); }, Vector3(5, 0, 1));
+    unchanged([&] { mid->transform->SetLocalEulerAngles(Vector3(0, 90, 0)); }, Vector3(6, 0, 0));
+    unchanged([&] { mid->transform->SetLocalScale(Vector3(3.0f)); }, Vector3(8, 0, 0));
+    unchanged([&] { leaf->transform->SetLocalPosition(Vector3(0, 0, 2)); }, Vector3(11, 0, 0));
+    GameObject* other = GameObject::New("other");
+    other->transform->SetLocalPosition(Vector3(0, 7, 0));
+    unchanged([&] { leaf->transform->SetParent(other->transform, false); }, Vector3(0, 7, 2));
+    unchanged([&] { other->transform->Rotate(Vector3(90, 0, 0)); }, Vector3(0, 5, 0));
+
+    // A reader that saw the placement sees no change while nothing moves.
+    (void)leaf->transform->localToWorldMatrix();
+    const std::uint64_t note = Transform::ChangeClock();
+    root->transform->SetLocalPosition(Vector3(-1, 0, 0));
+    EXPECT_LE(leaf->transform->changeStamp(), note) << "a node outside the moved subtree keeps its stamp";
 }
 
 }  // namespace

@@ -131,10 +131,10 @@ TEST_F(Bodies, BodiesRestOnTheGroundAtTheirSize) {
         cases[i].obj = o;
     }
     auto* box = cases[0].obj->AddComponent<BoxCollider>();
-    cases[0].obj->transform->localScale = {1, 2, 1};
+    cases[0].obj->transform->SetLocalScale({1, 2, 1});
     (void)box;
     cases[1].obj->AddComponent<SphereCollider>();
-    cases[1].obj->transform->localScale = Vector3(2.0f);
+    cases[1].obj->transform->SetLocalScale(Vector3(2.0f));
     auto* capsule = cases[2].obj->AddComponent<CapsuleCollider>();
     capsule->radius = 0.25f;
     capsule->direction = 2;

@@ -101,7 +101,7 @@ TEST_F(Triggers, BoxesThatOverlapAreNotEnough) {
     GameObject* orb = GameObject::New("orb");
     orb->AddComponent<SphereCollider>()->isTrigger = true;
     auto* log = orb->AddComponent<TriggerLog>();
-    orb->transform->localScale = Vector3(2.0f);  // radius 1
+    orb->transform->SetLocalScale(Vector3(2.0f));  // radius 1
     GameObject* cube = Box("cube", {1.3f, 1.3f, 0}, {1, 1, 1});
 
     Frames(1);
@@ -124,10 +124,10 @@ TEST_F(Triggers, ShapeChangesTakeEffectAtTheNextStep) {
     Frames(1);
     item->GetComponent<BoxCollider>()->size = {4.5f, 1, 1};  // edge at 2.25
     Frames(1);
-    item->transform->localScale = {0.5f, 1, 1};  // edge at 1.125
+    item->transform->SetLocalScale({0.5f, 1, 1});  // edge at 1.125
     Frames(1);
     item->GetComponent<BoxCollider>()->isTrigger = false;  // solid against solid: nothing to report
-    item->transform->localScale = Vector3(1.0f);
+    item->transform->SetLocalScale(Vector3(1.0f));
     Frames(1);
     EXPECT_EQ(log->lines, (std::vector<std::string>{"enter mover@3", "exit mover@4"}));
 }

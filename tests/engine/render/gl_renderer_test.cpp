@@ -50,7 +50,7 @@ class WindowTest : public ::testing::Test {
         cam->tag = "MainCamera";
         camera_ = cam->AddComponent<Camera>();
         camera_->backgroundColor = kSky;
-        cam->transform->localPosition = Vector3(0.0f, 0.0f, -6.0f);
+        cam->transform->SetLocalPosition(Vector3(0.0f, 0.0f, -6.0f));
     }
     void TearDown() override { window_.reset(); }
 
@@ -75,7 +75,7 @@ class WindowTest : public ::testing::Test {
     GameObject* Box(Vector3 position, Vector4 color, Vector3 offset = Vector3(0.0f)) {
         auto& assets = h_.rt().Get<RenderAssets>();
         auto* obj = GameObject::New("Box");
-        obj->transform->localPosition = position;
+        obj->transform->SetLocalPosition(position);
         Mesh mesh{.name = "TestBox",
                   .parts = {{.shape = MeshShape::Box, .size = Vector3(2.0f), .offset = offset}}};
         obj->AddComponent<MeshRenderer>(assets.Add(std::move(mesh)),
@@ -131,7 +131,7 @@ TEST_F(WindowTest, SpritesTakeTheirShapeAndParticlesShow) {
                                                         .shape = SpriteShape::Circle,
                                                         .size = Vector2(3.0f)}));
     auto* sparks = GameObject::New("Sparks");
-    sparks->transform->localPosition = Vector3(0.0f, 2.5f, 0.0f);
+    sparks->transform->SetLocalPosition(Vector3(0.0f, 2.5f, 0.0f));
     auto* ps = sparks->AddComponent<ParticleSystem>();
     ps->burst = ParticleBurst{
         .count = 40, .color = {1.0f, 1.0f, 0.0f, 1.0f}, .speed = 0.5f, .lifetime = 5.0f, .size = 0.4f};

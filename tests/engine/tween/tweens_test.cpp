@@ -70,20 +70,20 @@ std::vector<KindCase> Kinds() {
     const Vector3 to = kTo;
     return {
         {"MoveLocal", [=](Transform* t) { return tween::MoveLocal(t, to, 0.7f); },
-         [=](Transform* t) { ExpectSame(t->localPosition, to); }},
+         [=](Transform* t) { ExpectSame(t->localPosition(), to); }},
         {"MoveWorld", [=](Transform* t) { return tween::Move(t, to, 0.7f); },
          [=](Transform* t) { ExpectSame(t->position(), to); }},
         {"MoveLocalY", [](Transform* t) { return tween::MoveLocalY(t, 40.0f, 0.7f); },
-         [](Transform* t) { ExpectSame(t->localPosition, Vector3(kFrom.x, 40.0f, kFrom.z)); }},
+         [](Transform* t) { ExpectSame(t->localPosition(), Vector3(kFrom.x, 40.0f, kFrom.z)); }},
         {"Scale", [=](Transform* t) { return tween::Scale(t, to, 0.7f); },
-         [=](Transform* t) { ExpectSame(t->localScale, to); }},
+         [=](Transform* t) { ExpectSame(t->localScale(), to); }},
         {"RotateLocal", [](Transform* t) { return tween::RotateLocal(t, Vector3(0.0f, 90.0f, 0.0f), 0.7f); },
          [](Transform* t) {
              const Quaternion q = Euler(0.0f, 90.0f, 0.0f);
-             EXPECT_EQ(t->localRotation.x, q.x);
-             EXPECT_EQ(t->localRotation.y, q.y);
-             EXPECT_EQ(t->localRotation.z, q.z);
-             EXPECT_EQ(t->localRotation.w, q.w);
+             EXPECT_EQ(t->localRotation().x, q.x);
+             EXPECT_EQ(t->localRotation().y, q.y);
+             EXPECT_EQ(t->localRotation().z, q.z);
+             EXPECT_EQ(t->localRotation().w, q.w);
          }},
     };
 }
@@ -97,9 +97,9 @@ TEST_F(TweensTest, EveryKindAndCurveEndsExactlyOnItsTargetAndCompletesOnce) {
             for (float dt : {kFrame, 0.02f, 0.3f}) {
                 SCOPED_TRACE(std::string(kind.name) + " ease " + std::to_string(static_cast<int>(ease)) +
                              " dt " + std::to_string(dt));
-                t->localPosition = kFrom;
-                t->localRotation = IdentityRotation();
-                t->localScale = kFrom;
+                t->SetLocalPosition(kFrom);
+                t->SetLocalRotation(IdentityRotation());
+                t->SetLocalScale(kFrom);
                 int completions = 0;
                 kind.make(t).SetEase(ease).OnComplete([&] {
                     ++completions;
@@ -131,7 +131,7 @@ TEST_F(TweensTest, DefaultEaseIsOutQuad) {
         TweenTarget::Of(w), [w] { return w->alpha; }, [w](float v) { w->alpha = v; }, 1.0f, 1.0f)
         .SetEase(Ease::Linear);
     h.Step(1, 0.5f);
-    EXPECT_NEAR(t->localPosition.x, 0.75f, 1e-6f);
+    EXPECT_NEAR(t->localPosition().x, 0.75f, 1e-6f);
     EXPECT_NEAR(w->alpha, 0.5f, 1e-6f);
 }
 
@@ -139,13 +139,13 @@ TEST_F(TweensTest, PerAxisMovesShareTheTransform) {
     // The emoji's flight: Z over 2 s and Y over 4 s at once, on the world position, under a turned and
     // scaled parent.
     GameObject* pool = GameObject::New("ObjectPool");
-    pool->transform->localPosition = Vector3(4.0f, 0.0f, 0.0f);
+    pool->transform->SetLocalPosition(Vector3(4.0f, 0.0f, 0.0f));
     GameObject* parent = GameObject::New("Group", pool->transform);
-    parent->transform->localPosition = Vector3(6.0f, 0.0f, 0.0f);
-    parent->transform->localRotation = Euler(0.0f, 90.0f, 0.0f);
-    parent->transform->localScale = Vector3(2.0f, 0.5f, 3.0f);
+    parent->transform->SetLocalPosition(Vector3(6.0f, 0.0f, 0.0f));
+    parent->transform->SetLocalRotation(Euler(0.0f, 90.0f, 0.0f));
+    parent->transform->SetLocalScale(Vector3(2.0f, 0.5f, 3.0f));
     t->SetParent(parent->transform, false);
-    t->localPosition = Vector3(0.0f, 1.0f, 0.0f);
+    t->SetLocalPosition(Vector3(0.0f, 1.0f, 0.0f));
     t->SetPosition(Vector3(10.0f, 1.0f, 2.0f));
     tween::MoveZ(t, 17.0f, 2.0f);
     tween::MoveY(t, 40.0f, 4.0f);
@@ -172,12 +172,12 @@ TEST_F(TweensTest, KillStopsEveryTweenOfTheTargetWithoutItsCompletion) {
     GameObject* other = GameObject::New("Other");
     tween::MoveLocalX(other->transform, 1.0f, 1.0f).OnComplete([&] { ++completions; });
     h.Step(3);
-    const Vector3 at = t->localPosition;
+    const Vector3 at = t->localPosition();
     EXPECT_EQ(tween::Kill(t), 2);
     EXPECT_FALSE(tween::IsTweening(t));
     EXPECT_TRUE(tween::IsTweening(other->transform));
     h.Step(60);
-    ExpectSame(t->localPosition, at);
+    ExpectSame(t->localPosition(), at);
     EXPECT_EQ(completions, 1);
 }
 
@@ -186,7 +186,7 @@ TEST_F(TweensTest, KillWithCompleteWritesTheEndAndCompletesOnce) {
     Tween move = tween::MoveLocal(t, Vector3(3.0f, 2.0f, 1.0f), 1.0f).OnComplete([&] { ++completions; });
     h.Step(2);
     EXPECT_EQ(tween::Kill(t, true), 1);
-    ExpectSame(t->localPosition, Vector3(3.0f, 2.0f, 1.0f));
+    ExpectSame(t->localPosition(), Vector3(3.0f, 2.0f, 1.0f));
     EXPECT_EQ(completions, 1);
     EXPECT_FALSE(move.IsActive());
     move.Complete();
@@ -194,9 +194,9 @@ TEST_F(TweensTest, KillWithCompleteWritesTheEndAndCompletesOnce) {
     EXPECT_EQ(completions, 1);
 
     // Completing a tween that never advanced reads its start first.
-    t->localPosition = Vector3(0.0f);
+    t->SetLocalPosition(Vector3(0.0f));
     tween::MoveLocalX(t, 5.0f, 1.0f).SetDelay(1.0f).OnComplete([&] { ++completions; }).Complete();
-    EXPECT_EQ(t->localPosition.x, 5.0f);
+    EXPECT_EQ(t->localPosition().x, 5.0f);
     EXPECT_EQ(completions, 2);
 }
 
@@ -208,11 +208,11 @@ TEST_F(TweensTest, ACompletionMayKillAndRestartTweensOfItsTarget) {
         tween::Kill(t);
         if (completions < 3) tween::MoveLocalY(t, 0.0f, 0.2f).OnComplete(restart);
     };
-    t->localPosition.y = -1.0f;
+    t->SetLocalPosition({t->localPosition().x, -1.0f, t->localPosition().z});
     tween::MoveLocalY(t, 0.0f, 0.2f).OnComplete(restart);
     h.Step(30);
     EXPECT_EQ(completions, 3);
-    EXPECT_EQ(t->localPosition.y, 0.0f);
+    EXPECT_EQ(t->localPosition().y, 0.0f);
     EXPECT_EQ(tweens().activeCount(), 0u);
 }
 
@@ -220,13 +220,13 @@ TEST_F(TweensTest, ATweenMadeByACompletionStartsInTheNextFrame) {
     float atCompletion = -1.0f;
     tween::MoveLocalX(t, 1.0f, 0.1f).OnComplete([&] {
         tween::MoveLocalX(t, 2.0f, 1.0f).SetEase(Ease::Linear);
-        atCompletion = t->localPosition.x;
+        atCompletion = t->localPosition().x;
     });
     h.Step(3);
     EXPECT_EQ(atCompletion, 1.0f);
-    EXPECT_EQ(t->localPosition.x, 1.0f);
+    EXPECT_EQ(t->localPosition().x, 1.0f);
     h.Step(1);
-    EXPECT_NEAR(t->localPosition.x, 1.0f + kFrame, 1e-5f);
+    EXPECT_NEAR(t->localPosition().x, 1.0f + kFrame, 1e-5f);
 }
 
 TEST_F(TweensTest, ATweenWhoseTargetIsDestroyedIsDroppedSilently) {
@@ -251,26 +251,26 @@ TEST_F(TweensTest, TweensRunOnWhileTheTargetIsInactive) {
     obj->SetActive(false);
     h.Step(15);
     EXPECT_TRUE(done);
-    EXPECT_EQ(t->localPosition.z, 3.0f);
+    EXPECT_EQ(t->localPosition().z, 3.0f);
 }
 
 TEST_F(TweensTest, AZeroDurationTweenSetsItsEndOnTheNextAdvance) {
     int completions = 0;
     tween::MoveLocalX(t, 4.0f, 0.0f).OnComplete([&] { ++completions; });
-    EXPECT_EQ(t->localPosition.x, 0.0f);
+    EXPECT_EQ(t->localPosition().x, 0.0f);
     h.Step(1);
-    EXPECT_EQ(t->localPosition.x, 4.0f);
+    EXPECT_EQ(t->localPosition().x, 4.0f);
     EXPECT_EQ(completions, 1);
 }
 
 TEST_F(TweensTest, ADelayedTweenReadsItsStartWhenTheDelayIsOver) {
     tween::MoveLocalX(t, 10.0f, 1.0f).SetDelay(0.5f).SetEase(Ease::Linear);
     h.Step(1, 0.25f);
-    EXPECT_EQ(t->localPosition.x, 0.0f);
-    t->localPosition.x = 6.0f;
+    EXPECT_EQ(t->localPosition().x, 0.0f);
+    t->SetLocalPosition({6.0f, t->localPosition().y, t->localPosition().z});
     // 0.25 s of delay left, then 0.25 s of the tween: a quarter of the way from 6 to 10.
     h.Step(1, 0.5f);
-    EXPECT_NEAR(t->localPosition.x, 7.0f, 1e-5f);
+    EXPECT_NEAR(t->localPosition().x, 7.0f, 1e-5f);
 }
 
 TEST_F(TweensTest, DelayedCallRunsOnceAfterItsDelay) {
@@ -294,7 +294,7 @@ TEST_F(TweensTest, LoopsPlayInTurnAndCompleteAfterTheLast) {
     for (const LoopCase& c : {LoopCase{2, LoopType::Yoyo, 0.0f}, LoopCase{3, LoopType::Yoyo, 1.0f},
                               LoopCase{3, LoopType::Restart, 1.0f}}) {
         SCOPED_TRACE(c.loops);
-        t->localPosition = Vector3(0.0f);
+        t->SetLocalPosition(Vector3(0.0f));
         int completions = 0;
         tween::MoveLocalX(t, 1.0f, 0.5f).SetEase(Ease::Linear).SetLoops(c.loops, c.type).OnComplete([&] {
             ++completions;
@@ -302,9 +302,9 @@ TEST_F(TweensTest, LoopsPlayInTurnAndCompleteAfterTheLast) {
         h.Step(1, 0.25f);
         h.Step(1, 0.5f);
         // 0.75 s in: the middle of the second loop.
-        EXPECT_NEAR(t->localPosition.x, 0.5f, 1e-5f);
+        EXPECT_NEAR(t->localPosition().x, 0.5f, 1e-5f);
         h.Step(static_cast<int>(c.loops) * 4, 0.25f);
-        EXPECT_EQ(t->localPosition.x, c.endX);
+        EXPECT_EQ(t->localPosition().x, c.endX);
         EXPECT_EQ(completions, 1);
     }
     // An endless loop never completes, and Kill(complete) does not pretend it did.
@@ -323,19 +323,19 @@ TEST_F(TweensTest, TweensFollowTimeScaleUnlessSetToUnscaled) {
     bool unscaledDone = false;
     tween::MoveLocalX(other->transform, 1.0f, 0.5f).SetUpdate(true).OnComplete([&] { unscaledDone = true; });
     h.Step(30);
-    EXPECT_EQ(t->localPosition.x, 0.0f);
+    EXPECT_EQ(t->localPosition().x, 0.0f);
     EXPECT_TRUE(scaled.IsActive());
     EXPECT_TRUE(unscaledDone);
 }
 
 TEST_F(TweensTest, ShakeMovesAboutAndEndsExactlyWhereItBegan) {
     const Vector3 start(2.8f, 2.0f, -13.5f);
-    t->localPosition = start;
+    t->SetLocalPosition(start);
     bool done = false;
     float farthest = 0.0f;
     tween::ShakePosition(t, 0.5f, {.strength = Vector3(1.0f, 1.0f, 0.0f)})
         .OnUpdate([&] {
-            const Vector3 off = t->localPosition - start;
+            const Vector3 off = t->localPosition() - start;
             EXPECT_EQ(off.z, 0.0f) << "an axis of no strength stays still";
             EXPECT_LE(glm::length(off), std::sqrt(2.0f) + 1e-4f);
             farthest = std::max(farthest, glm::length(off));
@@ -344,17 +344,17 @@ TEST_F(TweensTest, ShakeMovesAboutAndEndsExactlyWhereItBegan) {
     h.Step(16);
     EXPECT_TRUE(done);
     EXPECT_GT(farthest, 0.2f);
-    ExpectSame(t->localPosition, start);
+    ExpectSame(t->localPosition(), start);
 
     const Quaternion turned = Euler(0.0f, 30.0f, 0.0f);
-    t->localRotation = turned;
+    t->SetLocalRotation(turned);
     bool moved = false;
     tween::ShakeRotation(t, 0.3f, {.strength = Vector3(0.0f, 0.0f, 20.0f)}).OnUpdate([&] {
-        moved = moved || t->localRotation != turned;
+        moved = moved || t->localRotation() != turned;
     });
     h.Step(10);
     EXPECT_TRUE(moved);
-    EXPECT_EQ(t->localRotation, turned);
+    EXPECT_EQ(t->localRotation(), turned);
 }
 
 TEST_F(TweensTest, AThrowingCompletionIsLoggedAndTheOthersGoOn) {
@@ -366,7 +366,7 @@ TEST_F(TweensTest, AThrowingCompletionIsLoggedAndTheOthersGoOn) {
     ASSERT_EQ(errs.size(), 1u);
     EXPECT_NE(errs[0].find("Key"), std::string::npos);
     EXPECT_NE(errs[0].find("bad completion"), std::string::npos);
-    EXPECT_EQ(t->localPosition.x, 1.0f);
+    EXPECT_EQ(t->localPosition().x, 1.0f);
     EXPECT_EQ(completions, 1);
 }
 
@@ -395,7 +395,7 @@ TEST_F(TweensTest, HandlesOfEndedTweensDoNothing) {
     EXPECT_TRUE(fresh.IsActive());
     h.Step(5);
     EXPECT_EQ(completions, 1);
-    EXPECT_EQ(t->localPosition.x, 2.0f);
+    EXPECT_EQ(t->localPosition().x, 2.0f);
 }
 
 TEST_F(TweensTest, NullTransformMakesNoTween) {

@@ -120,7 +120,7 @@ TEST_F(RectTransformTest, TheTransformStaysTheTruthForPlacement) {
 
 TEST_F(RectTransformTest, ScaledAndTurnedRectsHitWhereTheyAreDrawn) {
     GameObject* parent = ui::MakeRect(canvas, "Parent", ui::kCenter, Vector2(0), Vector2(200, 200));
-    parent->transform->localScale = Vector3(2, 2, 1);
+    parent->transform->SetLocalScale(Vector3(2, 2, 1));
     GameObject* child = ui::MakeRect(parent, "Child", ui::kCenter, Vector2(50, 0), Vector2(20, 20));
     RectTransform* r = child->GetComponent<RectTransform>();
     // Centred at 360 + 2 * 50, 40 wide.
@@ -128,12 +128,12 @@ TEST_F(RectTransformTest, ScaledAndTurnedRectsHitWhereTheyAreDrawn) {
     EXPECT_TRUE(r->ContainsPoint(Vector2(441, 621)));
     EXPECT_FALSE(r->ContainsPoint(Vector2(439, 640)));
 
-    child->transform->localRotation = Euler(0, 0, 45);
+    child->transform->SetLocalRotation(Euler(0, 0, 45));
     EXPECT_FALSE(r->ContainsPoint(Vector2(441, 621)));  // a corner of the unturned square
     EXPECT_TRUE(r->ContainsPoint(Vector2(460, 640 + 27)));
 
     // Turned edge-on (a card flipping over), it holds nothing.
-    child->transform->localRotation = Euler(0, 90, 0);
+    child->transform->SetLocalRotation(Euler(0, 90, 0));
     EXPECT_FALSE(r->ContainsPoint(Vector2(460, 640)));
 }
 

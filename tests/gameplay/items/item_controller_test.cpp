@@ -50,7 +50,7 @@ TEST_F(ItemFramework, TriggersSpanThePressedRangeWhereverTheItemStands) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         auto built = rt.templates.Build(c.path, {{"Offset", 1.7}});
-        built->transform->localPosition = {4.1f, 1.5f, 30.0f};
+        built->transform->SetLocalPosition({4.1f, 1.5f, 30.0f});
         GameObject* obj = engine::Place(std::move(built));
         engine::Bounds box = obj->GetComponent<engine::BoxCollider>()->bounds();
         EXPECT_NEAR(box.min().y, c.bottom, 1e-4f);
@@ -207,7 +207,7 @@ TEST_F(ItemFramework, PushBackReachesTheWalkerSixLevelsAboveTheShoe) {
     trigger->size = {2.0f, 2.5f, 2.0f};
     trigger->center = {0.0f, 1.25f, 0.0f};
 
-    rigShoe->transform->localPosition = {0.0f, 1.0f, 0.0f};
+    rigShoe->transform->SetLocalPosition({0.0f, 1.0f, 0.0f});
     Frames(1);
     // One step of −50 without the speed bound, at the fixed step.
     EXPECT_FLOAT_EQ(root->transform->position().z, -50.0f * kStep * walker->MoveRate);
