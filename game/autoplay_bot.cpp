@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/content_fault.h"
+#include "core/game_event_manager.h"
 #include "core/game_manager.h"
 #include "core/ui_manager.h"
 #include "engine/anim/timeline.h"
@@ -104,7 +105,27 @@ bool OpenAt(engine::GameObject* pitfall, float ahead) {
 
 }  // namespace
 
-Autoplay::Autoplay(engine::Runtime& rt) : rt_(rt) {}
+Autoplay::Autoplay(engine::Runtime& rt) : rt_(rt) {
+    // The balance changes only through the bus, so its raises are the whole account of the run.
+    GameEventManager& bus = rt_.Get<GameEventManager>();
+    bus.AddListener(EventID::UpdateScore, {this, "onUpdateScore", [this](const EventInfo& e) {
+                                               if (!e.HasValue()) return;
+                                               const int change = e.As<std::int32_t>();
+                                               (change > 0 ? diamondsEarned_ : diamondsSpent_) +=
+                                                   change > 0 ? change : -change;
+                                           }});
+    bus.AddListener(EventID::UpdateKayItem, {this, "onUpdateKayItem", [this](const EventInfo& e) {
+                                                 if (e.HasValue()) keysCollected_ += e.As<std::int32_t>();
+                                             }});
+}
+
+Autoplay::~Autoplay() {
+    // The bus is older than the bot, so it is still there while the runtime takes the bot down.
+    if (GameEventManager* bus = rt_.Find<GameEventManager>()) {
+        bus->RemoveListener(EventID::UpdateScore, {this, "onUpdateScore", nullptr});
+        bus->RemoveListener(EventID::UpdateKayItem, {this, "onUpdateKayItem", nullptr});
+    }
+}
 
 void Autoplay::OnPhase(engine::FramePhase phase) {
     if (phase != engine::FramePhase::EndOfFrame || !enabled) return;
@@ -312,11 +333,19 @@ std::string AutoplaySummary(engine::Runtime& rt, bool complete) {
         level = gm->Player.CurLevelID;
         score = gm->Player.Score;
     }
-    char line[256];
+    Autoplay* bot = rt.Find<Autoplay>();
+    const int earned = bot ? bot->diamondsEarned() : 0;
+    const int spent = bot ? bot->diamondsSpent() : 0;
+    const int keys = bot ? bot->keysCollected() : 0;
+    const int lotteries = bot ? bot->lotteriesOpened() : 0;
+    const int chests = bot ? bot->chestsOpened() : 0;
+    char line[512];
     std::snprintf(line, sizeof line,
-                  "{\"levelsWon\":%d,\"levelsLost\":%d,\"CurLevelID\":%d,\"Score\":%d,\"frames\":%ld,"
-                  "\"seconds\":%.3f,\"complete\":%s}",
-                  won, lost, level, score, rt.time.frameCount, rt.time.time, complete ? "true" : "false");
+                  "{\"levelsWon\":%d,\"levelsLost\":%d,\"CurLevelID\":%d,\"Score\":%d,\"diamondsEarned\":%d,"
+                  "\"diamondsSpent\":%d,\"keysCollected\":%d,\"lotteriesOpened\":%d,\"chestsOpened\":%d,"
+                  "\"frames\":%ld,\"seconds\":%.3f,\"complete\":%s}",
+                  won, lost, level, score, earned, spent, keys, lotteries, chests, rt.time.frameCount,
+                  rt.time.time, complete ? "true" : "false");
     return line;
 }
 

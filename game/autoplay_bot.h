@@ -23,6 +23,7 @@ class PlayerController;
 class Autoplay : public engine::RuntimeService {
   public:
     explicit Autoplay(engine::Runtime& rt);
+    ~Autoplay() override;
 
     void OnPhase(engine::FramePhase phase) override;
 
@@ -33,6 +34,13 @@ class Autoplay : public engine::RuntimeService {
     int levelsLost() const { return levelsLost_; }
     // The payout each win screen showed ("+N"), in order.
     const std::vector<int>& payouts() const { return payouts_; }
+    // Over the run: every diamond the balance gained and lost, the keys picked up on the track, the
+    // lottery's visits and its chests opened.
+    int diamondsEarned() const { return diamondsEarned_; }
+    int diamondsSpent() const { return diamondsSpent_; }
+    int keysCollected() const { return keysCollected_; }
+    int lotteriesOpened() const { return lotteriesOpened_; }
+    int chestsOpened() const { return chestsOpened_; }
     // The win screen (and any popup after it) has been left since the last win was counted.
     bool betweenLevels() const;
 
@@ -63,6 +71,11 @@ class Autoplay : public engine::RuntimeService {
     int levelsWon_ = 0;
     int levelsLost_ = 0;
     std::vector<int> payouts_;
+    int diamondsEarned_ = 0;
+    int diamondsSpent_ = 0;
+    int keysCollected_ = 0;
+    int lotteriesOpened_ = 0;
+    int chestsOpened_ = 0;
     bool winOpen_ = false;
     bool lossOpen_ = false;
     // Frames a result screen has been looked at before its button is pressed.
@@ -77,7 +90,8 @@ class Autoplay : public engine::RuntimeService {
 
 // Boots the run (the game is already registered), lets the bot play until `levels` levels are won or the
 // frame budget runs out, and prints one JSON line on standard output:
-//   {"levelsWon":..,"levelsLost":..,"CurLevelID":..,"Score":..,"frames":..,"seconds":..,"complete":..}
+//   {"levelsWon":..,"levelsLost":..,"CurLevelID":..,"Score":..,"diamondsEarned":..,"diamondsSpent":..,
+//    "keysCollected":..,"lotteriesOpened":..,"chestsOpened":..,"frames":..,"seconds":..,"complete":..}
 // Returns 0 when the levels were won, 1 otherwise (a boot failure, a content fault, the budget).
 int RunAutoplay(engine::Runtime& rt, int levels);
 // The summary line RunAutoplay prints.

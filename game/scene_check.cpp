@@ -73,6 +73,16 @@ void CheckLevelScene(ContentCheck& check, const std::string& file, const Placeme
     NeedOne(check, file, placed, "Track/AutoWalk", "TAuto");
     if (!placed.templates.count("Track/Ground") && !placed.templates.count("Track/Slope"))
         check.Problem(file, "has no track (\"Track/Ground\" or \"Track/Slope\")");
+    // The shattering items break through the scene's one fracture controller.
+    int shattering = 0;
+    for (const char* path : {"Items/Diamond", "Items/Lighter", "Items/Candy", "Items/Ice"})
+        shattering += placed.templates.count(path) ? placed.templates.at(path) : 0;
+    const int fractures =
+        placed.templates.count("Effects/Fracture") ? placed.templates.at("Effects/Fracture") : 0;
+    if (shattering > 0 && fractures != 1)
+        check.Problem(file, "places " + std::to_string(shattering) +
+                                " shattering items and needs one \"Effects/Fracture\", places " +
+                                std::to_string(fractures));
     if (placed.templates.count("Player/Walker"))
         check.Problem(file, "places a walker; the one of the first scene walks every level");
 }

@@ -14,6 +14,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/render/render_assets.h"
 #include "engine/render/renderer.h"
+#include "gameplay/items/break_item_templates.h"
 #include "gameplay/items/can_controller.h"
 #include "gameplay/items/color_controller.h"
 #include "gameplay/items/egg_controller.h"
@@ -326,6 +327,7 @@ void RegisterItemTemplates(engine::Runtime& rt) {
     rt.templates.Register("Prefabs/Rfeet",
                           [](const nlohmann::json&) { return BuildFootprint("Rfeet", 1.0f); });
     rt.templates.Register("Managers/AudioManager", BuildAudioManager);
+    RegisterBreakItemTemplates(rt);
 }
 
 }  // namespace stompwalk

@@ -29,11 +29,8 @@ TEST_P(EveryLevel, AHeldDragWalksItToTheWinCrushingEverything) {
         20.0f, [&] { return !walker->canMove; }, 4000));
     EXPECT_EQ(walker->animator->GetInteger("State"), 3);
     EXPECT_EQ(game.Entered(UIPanelType::Loss), -1);
-    for (ItemController* item : items) {
-        auto* deformer = item->gameObject->GetComponentInChildren<engine::PointCache>(true);
-        EXPECT_TRUE(item->isEnd || (deformer && deformer->time >= 0.7f))
-            << item->name() << " at z " << item->transform->position().z;
-    }
+    for (ItemController* item : items)
+        EXPECT_TRUE(Crushed(item)) << item->name() << " at z " << item->transform->position().z;
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::Range(1, 21));

@@ -246,6 +246,10 @@ TEST(LevelLoopScenario, BotWinsSixLevelsAlongTheChainAndTheSameSeedPlaysTheSameR
             paid += p;
         EXPECT_EQ(saved["Score"], paid);
         EXPECT_EQ(summary["Score"], paid);
+        // The levels' diamonds are the whole income here, and nothing is bought yet.
+        EXPECT_GT(paid, 0);
+        EXPECT_EQ(summary["diamondsEarned"], paid);
+        EXPECT_EQ(summary["diamondsSpent"], 0);
     }
     EXPECT_EQ(lines[0], lines[1]);
 }

@@ -8,11 +8,14 @@
 #include "core/base_panel.h"
 #include "core/game_manager.h"
 #include "core/ui_manager.h"
+#include "engine/anim/point_cache.h"
 #include "engine/core/files.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
 #include "game/boot.h"
+#include "gameplay/items/item_controller.h"
+#include "gameplay/items/splinter_item_controller.h"
 #include "gameplay/player_controller.h"
 #include "tests/support/headless.h"
 
@@ -28,6 +31,13 @@ class RecordingPanel : public BasePanel {
     }
     void OnExit() override { gameObject->SetActive(false); }
 };
+
+// Whether a shoe has done to the item what it is there for: pressed it past its release depth, or broken it.
+inline bool Crushed(ItemController* item) {
+    if (auto* splinter = dynamic_cast<SplinterItemController*>(item)) return !splinter->isFrist;
+    auto* deformer = item->gameObject->GetComponentInChildren<engine::PointCache>(true);
+    return item->isEnd || (deformer && deformer->time >= 0.7f);
+}
 
 class Scenario {
   public:

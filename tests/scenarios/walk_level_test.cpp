@@ -9,6 +9,7 @@
 #include "engine/anim/point_cache.h"
 #include "engine/anim/timeline.h"
 #include "gameplay/items/item_controller.h"
+#include "gameplay/items/splinter_item_controller.h"
 #include "gameplay/shoe_controller.h"
 #include "tests/scenarios/scenario.h"
 
@@ -41,8 +42,16 @@ TEST_F(WalkLevel, HeldDragWalksLevelOneCrushingItsItemsToTheWin) {
     PlayerController* walker = game.walker();
     EXPECT_NEAR(game.walkerPosition().z, PlayerController::kStartPosition.z, 1e-3f);
     EXPECT_EQ(State(walker), 0);
-    std::vector<ItemController*> items = engine::GameObject::FindObjectsOfType<ItemController>();
+    std::vector<ItemController*> items;
+    std::vector<SplinterItemController*> diamonds;
+    for (ItemController* item : engine::GameObject::FindObjectsOfType<ItemController>()) {
+        if (auto* diamond = dynamic_cast<SplinterItemController*>(item))
+            diamonds.push_back(diamond);
+        else
+            items.push_back(item);
+    }
     ASSERT_EQ(items.size(), 5u);
+    ASSERT_EQ(diamonds.size(), 3u);
 
     game.PressAt(100.0f);
     bool sawAutoWalk = false;
@@ -65,6 +74,10 @@ TEST_F(WalkLevel, HeldDragWalksLevelOneCrushingItsItemsToTheWin) {
         ASSERT_NE(deformer, nullptr);
         EXPECT_GE(deformer->time, 0.7f);
     }
+    // Each diamond shattered under a shoe and paid 10 into the level's score, with or without its emoji.
+    for (SplinterItemController* diamond : diamonds)
+        EXPECT_FALSE(diamond->isFrist) << "diamond at z " << diamond->transform->position().z;
+    EXPECT_EQ(GameManager::Instance().CurScore, 3 * SplinterItemController::kDiamondScore);
 
     // End pose at once, the win pose a second later, and the win clip's end opens the win screen.
     EXPECT_EQ(State(walker), 3);

@@ -34,6 +34,57 @@ ITEMS = [
 ]
 
 
+# --- Economy: diamonds, and the items that break on contact -------------------------------------------
+# Kept apart from the layout above: it only decides what stands on some of the slots the layout gives.
+BREAK_ITEMS = ["Items/Lighter", "Items/Candy", "Items/Ice"]
+SHATTERING = {"Items/Diamond", "Items/Lighter", "Items/Candy", "Items/Ice"}
+
+
+def diamond_count(n):
+    """Diamonds of level n: 3 on the first, one more every third level, so that a few levels pay for the
+    wardrobe's first unlock steps (200 to 300 diamonds)."""
+    return 3 + n // 3
+
+
+def economy(n, item_slots, free_slots):
+    """Slot -> template for level n. Diamonds go on free slots first, then on item slots; from level 2 two
+    kinds of the breaking items take item slots, in turn."""
+    rng = random.Random(5000 + n)
+    chosen = {}
+    count = len(BREAK_ITEMS)
+    kinds = [] if n < 2 else [BREAK_ITEMS[n % count], BREAK_ITEMS[(n + count // 2) % count]]
+    takeable = [k for k in item_slots]
+    rng.shuffle(takeable)
+    for kind in kinds:
+        if takeable:
+            chosen[takeable.pop()] = kind
+    wanted = diamond_count(n)
+    for k in sorted(free_slots):
+        if wanted == 0:
+            break
+        chosen[k] = "Items/Diamond"
+        wanted -= 1
+    while wanted > 0 and takeable:
+        chosen[takeable.pop()] = "Items/Diamond"
+        wanted -= 1
+    return chosen
+
+
+def economy_objects(n, chosen, ground, rng):
+    objects = []
+    for k in sorted(chosen):
+        template = chosen[k]
+        objects.append({
+            "template": template,
+            "name": template.split("/")[1],
+            "position": [FOOT_X[foot(k)], ground[k], r(plant(k))],
+            "fields": {"Offset": r(ground[k] + 0.2), "IsEmoji": rng.random() < 0.5},
+        })
+    if any(t in SHATTERING for t in chosen.values()):
+        objects.append({"template": "Effects/Fracture", "name": "Fracture", "position": [0.0, 0.0, 0.0]})
+    return objects
+
+
 def plant(k):
     return FIRST_PLANT + PLANT_STEP * k
 
@@ -106,16 +157,22 @@ def level(n):
     tutorial = ["Items/Can", "Items/Honey", "Items/Egg", "Items/Milk", "Items/Orange"]
     if n == 1:
         items = list(range(2, 2 + len(tutorial)))
+    free = [k for k in range(2, slots) if k not in clear and k not in pits and k not in items]
+    chosen = economy(n, items, free)
     for i, k in enumerate(items):
         template, offset = ITEMS[rng.randrange(len(ITEMS))]
         if n == 1:
             template, offset = next(t for t in ITEMS if t[0] == tutorial[i])
+        emoji = rng.random() < 0.5
+        if k in chosen:
+            continue
         objects.append({
             "template": template,
             "name": template.split("/")[1],
             "position": [FOOT_X[foot(k)], ground[k], r(plant(k))],
-            "fields": {"Offset": r(ground[k] + offset), "IsEmoji": rng.random() < 0.5},
+            "fields": {"Offset": r(ground[k] + offset), "IsEmoji": emoji},
         })
+    objects.extend(economy_objects(n, chosen, ground, random.Random(6000 + n)))
     objects.append({"template": "Track/AutoWalk", "name": "TAuto", "position": [TRACK_X, 0.0, r(z_auto)]})
     objects.append({"template": "Track/End", "name": "T_end", "position": [TRACK_X, 0.0, r(z_end)]})
     return {"settings": {"MaxMoveRate": 1.5}, "objects": objects}

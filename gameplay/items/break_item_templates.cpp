@@ -1,0 +1,201 @@
+#include "gameplay/items/break_item_templates.h"
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/particle_system.h"
+#include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "engine/core/templates.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/fracture.h"
+#include "engine/render/render_assets.h"
+#include "engine/render/renderer.h"
+#include "gameplay/items/item_parts.h"
+#include "gameplay/items/splinter_item_controller.h"
+
+namespace stompwalk {
+namespace {
+
+using engine::GameObject;
+using engine::MeshShape;
+using engine::Vector3;
+using engine::Vector4;
+using namespace item_parts;
+
+constexpr Vector4 Rgb(int r, int g, int b, float a = 1.0f) {
+    return {r / 255.0f, g / 255.0f, b / 255.0f, a};
+}
+
+constexpr float kLowOffset = 0.2f;
+constexpr float kTriggerWidth = 2.4f;
+
+// The box the fracture fills with pieces: a trigger the size of the look, so that the pieces come out
+// where the item stood, with or without a window.
+void AddShatterBox(GameObject& mesh, Vector3 size, Vector3 center) {
+    auto* box = mesh.AddComponent<engine::BoxCollider>();
+    box->isTrigger = true;
+    box->size = size;
+    box->center = center;
+}
+
+// A one-shot burst of particles on its own child.
+engine::ParticleSystem* AddBurst(GameObject& item, const std::string& child, Vector3 at,
+                                 engine::ParticleBurst burst) {
+    GameObject* obj = item.CreateChild(child);
+    obj->transform->SetLocalPosition(at);
+    auto* system = obj->AddComponent<engine::ParticleSystem>();
+    system->burst = std::move(burst);
+    system->duration = 0.6f;
+    system->gravityModifier = 0.3f;
+    return system;
+}
+
+template <class Build>
+std::unique_ptr<GameObject> Splinter(const char* name, ItemID id, const nlohmann::json& fields, Build look) {
+    auto obj = GameObject::Create(name);
+    auto* item = obj->AddComponent<SplinterItemController>();
+    ApplyFields(*item, fields, kLowOffset);
+    item->ID = id;
+    if (fields.is_object()) item->Material = fields.value("Material", std::string());
+    AddTrigger(*obj, item->Offset + ItemController::kReach, kTriggerWidth, kTriggerWidth);
+    // The first child is the one that shatters.
+    look(*obj->CreateChild(std::string(name) + "_mesh"), *item);
+    return obj;
+}
+
+// A cut gem floating low over the track: a crown over a pointed pavilion.
+std::unique_ptr<GameObject> BuildDiamond(const nlohmann::json& fields) {
+    auto& assets = engine::Runtime::Current().Get<engine::RenderAssets>();
+    if (!assets.HasMaterial("Diamond flash"))
+        assets.Add(engine::Material{.name = "Diamond flash", .color = Rgb(235, 255, 255)});
+    auto obj =
+        Splinter("Diamond", ItemID::Diamond, fields, [](GameObject& mesh, SplinterItemController& item) {
+            if (item.Material.empty()) item.Material = "Diamond flash";
+            AddLook(
+                mesh, "Diamond",
+                {{.shape = MeshShape::Cone,
+                  .size = {1.8f, 1.3f, 1.8f},
+                  .offset = {0.0f, 0.95f, 0.0f},
+                  .rotation = {180.0f, 0.0f, 0.0f}},
+                 {.shape = MeshShape::Cylinder, .size = {1.8f, 0.25f, 1.8f}, .offset = {0.0f, 1.72f, 0.0f}},
+                 {.shape = MeshShape::Cone,
+                  .size = {1.8f, 0.5f, 1.8f},
+                  .offset = {0.0f, 2.09f, 0.0f},
+                  .tint = Rgb(200, 250, 255)},
+                 {.shape = MeshShape::Cylinder,
+                  .size = {1.0f, 0.05f, 1.0f},
+                  .offset = {0.0f, 2.36f, 0.0f},
+                  .tint = Rgb(255, 255, 255)}},
+                Rgb(60, 210, 240));
+            AddShatterBox(mesh, {1.8f, 2.1f, 1.8f}, {0.0f, 1.3f, 0.0f});
+        });
+    return obj;
+}
+
+// A disposable lighter standing up: a red body, a steel hood with its wheel, and a flame-coloured tip.
+std::unique_ptr<GameObject> BuildLighter(const nlohmann::json& fields) {
+    auto obj = Splinter("Lighter", ItemID::Lighter, fields, [](GameObject& mesh, SplinterItemController&) {
+        AddLook(mesh, "Lighter",
+                {{.shape = MeshShape::Box, .size = {1.2f, 2.4f, 0.7f}, .offset = {0.0f, 1.2f, 0.0f}},
+                 {.shape = MeshShape::Box,
+                  .size = {1.22f, 0.6f, 0.72f},
+                  .offset = {0.0f, 2.7f, 0.0f},
+                  .tint = Rgb(200, 200, 210)},
+                 {.shape = MeshShape::Cylinder,
+                  .size = {0.45f, 0.3f, 0.45f},
+                  .offset = {-0.25f, 3.15f, 0.0f},
+                  .rotation = {90.0f, 0.0f, 0.0f},
+                  .tint = Rgb(90, 90, 100)},
+                 {.shape = MeshShape::Cone,
+                  .size = {0.3f, 0.6f, 0.3f},
+                  .offset = {0.3f, 3.3f, 0.0f},
+                  .tint = Rgb(255, 170, 30)}},
+                Rgb(220, 30, 40));
+        AddShatterBox(mesh, {1.2f, 3.0f, 0.7f}, {0.0f, 1.5f, 0.0f});
+    });
+    AddBurst(*obj, "CartoonyFightAction2", {0.0f, 2.5f, 0.0f},
+             {.count = 40,
+              .palette = {Rgb(255, 220, 40), Rgb(255, 120, 20), Rgb(255, 60, 30)},
+              .speed = 9.0f,
+              .lifetime = 0.6f,
+              .size = 0.35f});
+    AddBurst(*obj, "CartoonyBodySlam", {0.0f, 0.3f, 0.0f},
+             {.count = 24,
+              .color = Rgb(255, 255, 255, 0.9f),
+              .speed = 6.0f,
+              .lifetime = 0.5f,
+              .size = 0.6f,
+              .shape = engine::ParticleShape::Circle,
+              .radius = 1.0f});
+    return obj;
+}
+
+// A round sweet in a twisted wrapper: the sweet lies across the track with a frill at each end.
+std::unique_ptr<GameObject> BuildCandy(const nlohmann::json& fields) {
+    auto obj = Splinter("Candy", ItemID::Candy, fields, [](GameObject& mesh, SplinterItemController&) {
+        const Vector4 wrapper = Rgb(255, 120, 190);
+        AddLook(mesh, "Candy",
+                {{.shape = MeshShape::Sphere, .size = {1.8f, 1.5f, 1.5f}, .offset = {0.0f, 0.9f, 0.0f}},
+                 {.shape = MeshShape::Cylinder,
+                  .size = {1.55f, 0.5f, 1.55f},
+                  .offset = {0.0f, 0.9f, 0.0f},
+                  .rotation = {0.0f, 0.0f, 90.0f},
+                  .tint = Rgb(255, 255, 255)},
+                 {.shape = MeshShape::Cone,
+                  .size = {1.2f, 1.0f, 1.2f},
+                  .offset = {1.3f, 0.9f, 0.0f},
+                  .rotation = {0.0f, 0.0f, 90.0f},
+                  .tint = wrapper},
+                 {.shape = MeshShape::Cone,
+                  .size = {1.2f, 1.0f, 1.2f},
+                  .offset = {-1.3f, 0.9f, 0.0f},
+                  .rotation = {0.0f, 0.0f, -90.0f},
+                  .tint = wrapper}},
+                Rgb(255, 60, 120));
+        AddShatterBox(mesh, {3.6f, 1.5f, 1.5f}, {0.0f, 0.9f, 0.0f});
+    });
+    AddBurst(*obj, "SoftBodySlam", {0.0f, 0.8f, 0.0f},
+             {.count = 30,
+              .palette = {Rgb(255, 120, 190), Rgb(255, 255, 255), Rgb(255, 200, 230)},
+              .speed = 6.0f,
+              .lifetime = 0.7f,
+              .size = 0.4f});
+    return obj;
+}
+
+// A clear block of ice with a frosted top.
+std::unique_ptr<GameObject> BuildIce(const nlohmann::json& fields) {
+    auto obj = Splinter("Ice", ItemID::Ice, fields, [](GameObject& mesh, SplinterItemController&) {
+        AddLook(mesh, "Ice",
+                {{.shape = MeshShape::Box, .size = {2.0f, 1.8f, 2.0f}, .offset = {0.0f, 0.9f, 0.0f}},
+                 {.shape = MeshShape::Box,
+                  .size = {2.02f, 0.2f, 2.02f},
+                  .offset = {0.0f, 1.7f, 0.0f},
+                  .tint = Rgb(250, 255, 255, 0.9f)}},
+                Rgb(170, 225, 255, 0.75f));
+        AddShatterBox(mesh, {2.0f, 1.8f, 2.0f}, {0.0f, 0.9f, 0.0f});
+    });
+    return obj;
+}
+
+// The scene's one fracture controller, which every shattering item of the level uses.
+std::unique_ptr<GameObject> BuildFracture(const nlohmann::json&) {
+    auto obj = GameObject::Create("Fracture");
+    obj->AddComponent<engine::Fracture>();
+    return obj;
+}
+
+}  // namespace
+
+void RegisterBreakItemTemplates(engine::Runtime& rt) {
+    rt.templates.Register("Items/Diamond", BuildDiamond);
+    rt.templates.Register("Items/Lighter", BuildLighter);
+    rt.templates.Register("Items/Candy", BuildCandy);
+    rt.templates.Register("Items/Ice", BuildIce);
+    rt.templates.Register("Effects/Fracture", BuildFracture);
+}
+
+}  // namespace stompwalk
