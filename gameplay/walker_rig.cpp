@@ -15,6 +15,7 @@
 #include "engine/render/renderer.h"
 #include "gameplay/player_controller.h"
 #include "gameplay/shoe_controller.h"
+#include "gameplay/walker_models.h"
 
 namespace stompwalk {
 
@@ -28,9 +29,9 @@ using engine::Vector4;
 
 namespace {
 
-constexpr int kShoeSkins = 12;
-constexpr int kFootSkins = 6;
-constexpr int kLineSkins = 6;
+using walker_models::kFootSkins;
+using walker_models::kLineSkins;
+using walker_models::kShoeSkins;
 constexpr int kCycleKeys = 96;
 constexpr float kDeg = 57.29577951308232f;
 
@@ -121,42 +122,6 @@ Vector4 Rgb(int r, int g, int b) {
     return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f};
 }
 
-// A shoe around its sole: the sole plate, the upper, a toe cap and, for every third skin on, a heel that
-// grows with the skin; the buckle sits on the outside.
-engine::Mesh ShoeMesh(const std::string& name, int skin, float outside) {
-    engine::Mesh mesh{.name = name};
-    const float heel = 0.25f + 0.35f * static_cast<float>(skin % 4);
-    mesh.parts.push_back(
-        {.shape = engine::MeshShape::Box, .size = {1.5f, 0.3f, 3.0f}, .offset = {0, 0.15f, 0}});
-    mesh.parts.push_back({.shape = engine::MeshShape::Box,
-                          .size = {1.4f, 0.9f, 1.9f},
-                          .offset = {0, heel * 0.5f + 0.6f, -0.4f}});
-    mesh.parts.push_back(
-        {.shape = engine::MeshShape::Sphere, .size = {1.4f, 0.9f, 1.4f}, .offset = {0, 0.6f, 0.8f}});
-    mesh.parts.push_back(
-        {.shape = engine::MeshShape::Box, .size = {0.5f, heel, 0.5f}, .offset = {0, heel * 0.5f, -1.25f}});
-    mesh.parts.push_back({.shape = engine::MeshShape::Box,
-                          .size = {0.1f, 0.35f, 0.35f},
-                          .offset = {outside * 0.72f, 0.9f, -0.2f},
-                          .tint = {1.0f, 0.85f, 0.3f, 1.0f}});
-    return mesh;
-}
-
-engine::Mesh StrapMesh(const std::string& name, int skin) {
-    engine::Mesh mesh{.name = name};
-    mesh.parts.push_back(
-        {.shape = engine::MeshShape::Torus, .size = {1.3f, 0.2f, 1.3f}, .offset = {0, 1.4f, -0.3f}});
-    if (skin % 2 == 1)
-        mesh.parts.push_back(
-            {.shape = engine::MeshShape::Torus, .size = {1.25f, 0.18f, 1.25f}, .offset = {0, 1.9f, -0.3f}});
-    if (skin >= 4)
-        mesh.parts.push_back({.shape = engine::MeshShape::Box,
-                              .size = {1.45f, 0.15f, 0.3f},
-                              .offset = {0, 0.95f, 0.4f},
-                              .rotation = {25.0f, 0, 0}});
-    return mesh;
-}
-
 engine::ParticleSystem* AddConfetti(GameObject* root, const std::string& name, const Vector3& at) {
     GameObject* obj = root->CreateChild(name);
     obj->transform->SetLocalPosition(at);
@@ -195,20 +160,11 @@ struct Leg {
 Leg BuildLeg(GameObject* hips, const std::string& side, float x, engine::RenderAssets& assets) {
     GameObject* upLeg = hips->CreateChild(side + "UpLeg");
     upLeg->transform->SetLocalPosition({x, 0.0f, 0.0f});
-    upLeg->AddComponent<engine::MeshRenderer>(
-        assets.Add(engine::Mesh{.name = "Thigh",
-                                .parts = {{.shape = engine::MeshShape::Capsule,
-                                           .size = {1.3f, WalkerRig::kThigh + 0.6f, 1.3f},
-                                           .offset = {0, -WalkerRig::kThigh * 0.5f, 0}}}}),
-        assets.GetMaterial("Shorts"));
+    upLeg->AddComponent<engine::MeshRenderer>(assets.GetMesh("Thigh"), assets.GetMaterial("Shorts"));
     GameObject* leg = upLeg->CreateChild(side + "Leg");
     leg->transform->SetLocalPosition({0.0f, -WalkerRig::kThigh, 0.0f});
-    auto* foot = leg->AddComponent<engine::SkinnedMeshRenderer>(
-        assets.Add(engine::Mesh{.name = "Shin",
-                                .parts = {{.shape = engine::MeshShape::Capsule,
-                                           .size = {1.0f, WalkerRig::kShin + 0.8f, 1.0f},
-                                           .offset = {0, -WalkerRig::kShin * 0.5f, 0}}}}),
-        assets.GetMaterial("Foot0"));
+    auto* foot =
+        leg->AddComponent<engine::SkinnedMeshRenderer>(assets.GetMesh("Shin"), assets.GetMaterial("Foot0"));
     GameObject* ankle = leg->CreateChild(side + "Foot");
     ankle->transform->SetLocalPosition({0.0f, -WalkerRig::kShin, 0.0f});
 
@@ -266,33 +222,27 @@ std::shared_ptr<const engine::AnimatorController> WalkerAnimation() {
 }
 
 void RegisterWalkerLooks(engine::Runtime& rt) {
+    namespace models = walker_models;
     auto& assets = rt.Get<engine::RenderAssets>();
     if (assets.HasMaterial("Shoe0")) return;
-    const Vector4 shoeColors[kShoeSkins] = {Rgb(230, 57, 70),  Rgb(29, 53, 87),    Rgb(255, 183, 3),
-                                            Rgb(42, 157, 143), Rgb(244, 162, 97),  Rgb(131, 56, 236),
-                                            Rgb(255, 0, 110),  Rgb(58, 134, 255),  Rgb(20, 20, 20),
-                                            Rgb(255, 215, 0),  Rgb(192, 192, 210), Rgb(255, 105, 180)};
     for (int i = 0; i < kShoeSkins; ++i) {
         const std::string n = std::to_string(i);
-        engine::Material m{.name = "Shoe" + n, .color = shoeColors[i]};
-        if (i >= 9) m.texture = "sparkle";
-        assets.Add(m);
-        assets.Add(ShoeMesh("ShoeLeft" + n, i, -1.0f));
-        assets.Add(ShoeMesh("ShoeRight" + n, i, 1.0f));
+        assets.Add(models::ShoeMaterial(i));
+        assets.Add(models::Shoe("ShoeLeft" + n, i, -1.0f));
+        assets.Add(models::Shoe("ShoeRight" + n, i, 1.0f));
     }
-    const Vector4 footColors[kFootSkins] = {Rgb(241, 194, 160), Rgb(224, 172, 130), Rgb(198, 134, 94),
-                                            Rgb(141, 85, 54),   Rgb(250, 250, 250), Rgb(40, 40, 40)};
-    const Vector4 lineColors[kLineSkins] = {Rgb(250, 250, 250), Rgb(20, 20, 20),   Rgb(230, 57, 70),
-                                            Rgb(255, 183, 3),   Rgb(58, 134, 255), Rgb(255, 105, 180)};
     for (int i = 0; i < kFootSkins; ++i)
-        assets.Add(engine::Material{.name = "Foot" + std::to_string(i), .color = footColors[i]});
+        assets.Add(models::FootMaterial(i));
     for (int i = 0; i < kLineSkins; ++i) {
         const std::string n = std::to_string(i);
-        assets.Add(engine::Material{.name = "Line" + n, .color = lineColors[i]});
-        assets.Add(StrapMesh("LineLeft" + n, i));
-        assets.Add(StrapMesh("LineRight" + n, i));
+        assets.Add(models::StrapMaterial(i));
+        assets.Add(models::Strap("LineLeft" + n, i));
+        assets.Add(models::Strap("LineRight" + n, i));
     }
-    assets.Add(engine::Material{.name = "Shorts", .color = Rgb(70, 90, 140)});
+    assets.Add(models::Shorts());
+    assets.Add(models::Thigh(WalkerRig::kThigh));
+    assets.Add(models::Shin(WalkerRig::kShin));
+    assets.Add(models::Hips());
 }
 
 std::unique_ptr<GameObject> BuildWalker(const nlohmann::json& fields) {
@@ -311,12 +261,7 @@ std::unique_ptr<GameObject> BuildWalker(const nlohmann::json& fields) {
     GameObject* rig = root->CreateChild("Rig");
     GameObject* hips = rig->CreateChild("Hips");
     hips->transform->SetLocalPosition({0.0f, WalkerRig::kHipHeight, 0.0f});
-    hips->AddComponent<engine::MeshRenderer>(
-        assets.Add(engine::Mesh{.name = "Hips",
-                                .parts = {{.shape = engine::MeshShape::Box,
-                                           .size = {4.2f, 2.2f, 2.0f},
-                                           .offset = {0, 0.6f, 0}}}}),
-        assets.GetMaterial("Shorts"));
+    hips->AddComponent<engine::MeshRenderer>(assets.GetMesh("Hips"), assets.GetMaterial("Shorts"));
     const Leg left = BuildLeg(hips, "Left", -WalkerRig::kHipSide, assets);
     const Leg right = BuildLeg(hips, "Right", WalkerRig::kHipSide, assets);
 

@@ -67,6 +67,20 @@ void main() {
     else if (uPattern == 2) base.rgb = mix(base.rgb, second, checker(vWorld.xz * 2.0));
     else if (uPattern == 3) base.rgb = mix(base.rgb, second, checker(vWorld.xz * 0.5));
     else if (uPattern == 4) base.rgb += vec3(0.35) * pow(max(sin(dot(vWorld, vec3(7.0, 5.0, 3.0)) + uTime * 4.0), 0.0), 8.0);
+    else if (uPattern == 5) {
+        vec3 cell = fract(vLocal * 3.0) - 0.5;
+        float d = length(cell) - 0.26;
+        base.rgb = mix(base.rgb, second, clamp(0.5 - d / max(fwidth(d), 1e-4), 0.0, 1.0));
+    }
+    else if (uPattern == 6) base.rgb = mix(base.rgb, second, band(vLocal.y * 2.2));
+    else if (uPattern == 7) {
+        // A sock: the lower part of a shin, ribbed at its top.
+        float s = clamp((-4.0 - vLocal.y) / max(fwidth(vLocal.y), 1e-4) + 0.5, 0.0, 1.0);
+        float rib = step(abs(vLocal.y + 4.3), 0.12);
+        base.rgb = mix(base.rgb, second * (1.0 - 0.25 * rib), s);
+    }
+    else if (uPattern == 8) base.rgb = mix(base.rgb, second, clamp(vLocal.z * 6.0 + 0.5, 0.0, 1.0));
+    else if (uPattern == 9) base.rgb = mix(base.rgb, second, checker(vLocal.xz * 2.5 + vLocal.y * 2.5));
     float diffuse = max(dot(n, -uLightDir), 0.0);
     float sky = 0.5 + 0.5 * n.y;
     vec3 lit = base.rgb * (0.42 + 0.18 * sky + 0.5 * diffuse);
@@ -245,13 +259,25 @@ const GpuShape& GlRenderer::Gpu::Shape(MeshShape shape, Vector3 size) {
     return it->second;
 }
 
+const GpuShape& GlRenderer::Gpu::Surface(const std::shared_ptr<const ShapeMesh>& surface) {
+    auto it = surfaces.find(surface.get());
+    if (it == surfaces.end())
+        it = surfaces.emplace(surface.get(), std::pair{surface, Upload(*surface)}).first;
+    return it->second.second;
+}
+
 void GlRenderer::Gpu::Release() {
-    for (auto& [key, s] : shapes) {
+    auto free = [](GpuShape& s) {
         glDeleteBuffers(1, &s.ebo);
         glDeleteBuffers(1, &s.vbo);
         glDeleteVertexArrays(1, &s.vao);
-    }
+    };
+    for (auto& [key, s] : shapes)
+        free(s);
     shapes.clear();
+    for (auto& [key, s] : surfaces)
+        free(s.second);
+    surfaces.clear();
     batch.Destroy();
     text.Release();
     if (meshProgram) glDeleteProgram(meshProgram);

@@ -20,8 +20,10 @@ struct GpuShape {
     GLsizei count = 0;
 };
 
-// What a material's `texture` name paints, in the second colour (or a darker shade of the first).
-enum class MeshPattern { Plain, Stripes, Checker, Tiles, Sparkle };
+// What a material's `texture` name paints, in the second colour (or a darker shade of the first). Stripes,
+// checker, tiles and sparkle lie in the world (floors); dots, bands, sock, halves and checks in the part's
+// own space, so that they move with a walking shoe.
+enum class MeshPattern { Plain, Stripes, Checker, Tiles, Sparkle, Dots, Bands, Sock, Halves, Checks };
 MeshPattern PatternOf(const std::string& texture, bool hasSecondColor);
 
 struct MeshDraw {
@@ -53,6 +55,8 @@ struct GlRenderer::Gpu {
         GLint viewProj, texture;
     } flat{};
     std::map<std::pair<int, int>, GpuShape> shapes;
+    // Built surfaces by identity; the shared pointer keeps the key's object alive.
+    std::map<const ShapeMesh*, std::pair<std::shared_ptr<const ShapeMesh>, GpuShape>> surfaces;
     gl::FlatBatch batch;
     gl::TextCache text;
     long frame = 0;
@@ -62,6 +66,7 @@ struct GlRenderer::Gpu {
     std::vector<SpriteDraw> sprites;
 
     const GpuShape& Shape(MeshShape shape, Vector3 size);
+    const GpuShape& Surface(const std::shared_ptr<const ShapeMesh>& surface);
     void Release();
 };
 

@@ -15,10 +15,22 @@ void Mesh::Bounds(Vector3& min, Vector3& max) const {
     min = max = Vector3(0.0f);
     bool first = true;
     for (const MeshPart& p : parts) {
+        Vector3 centre(0.0f), extent = p.size;
+        if (p.shape == MeshShape::Surface && p.surface && !p.surface->vertices.empty()) {
+            Vector3 a = p.surface->vertices.front().position, b = a;
+            for (const ShapeVertex& v : p.surface->vertices) {
+                a = glm::min(a, v.position);
+                b = glm::max(b, v.position);
+            }
+            centre = (a + b) * 0.5f * p.size;
+            extent = (b - a) * p.size;
+        }
         // A rotated part's box still fits inside the sphere around it.
         const bool turned = p.rotation != Vector3(0.0f);
-        const Vector3 half = turned ? Vector3(glm::length(p.size) * 0.5f) : p.size * 0.5f;
-        const Vector3 lo = p.offset - half, hi = p.offset + half;
+        const Vector3 half =
+            turned ? Vector3((glm::length(centre) * 2.0f + glm::length(extent)) * 0.5f) : extent * 0.5f;
+        const Vector3 mid = turned ? p.offset : p.offset + centre;
+        const Vector3 lo = mid - half, hi = mid + half;
         min = first ? lo : glm::min(min, lo);
         max = first ? hi : glm::max(max, hi);
         first = false;

@@ -8,6 +8,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/runtime.h"
+#include "engine/render/geometry.h"
 
 namespace engine {
 
@@ -22,13 +23,14 @@ struct Material {
     std::string texture{};
 };
 
-enum class MeshShape { Box, Sphere, Capsule, Cylinder, Plane, Quad, Cone, Torus, Wedge };
+enum class MeshShape { Box, Sphere, Capsule, Cylinder, Plane, Quad, Cone, Torus, Wedge, Surface };
 
 // One primitive of a mesh. `size` is the extent of its bounding box along its own axes, so that every shape
 // reads the same way: a sphere of diameter 2 is {2, 2, 2}; a capsule, cylinder or cone stands along y with
 // its diameter in x and z; a plane lies in x-z, a quad stands in x-y facing -z; a torus lies in x-z with
 // the tube's thickness in y; a wedge is a box whose top slopes from full height at -z down to 0 at +z (a
-// ramp climbed going +z).
+// ramp climbed going +z). A Surface is a built `surface` (engine/render/mesh_builder.h) in its own units,
+// which `size` scales.
 struct MeshPart {
     MeshShape shape = MeshShape::Box;
     Vector3 size{1.0f};
@@ -37,6 +39,10 @@ struct MeshPart {
     Vector3 rotation{0.0f};
     // Colour of this part on top of the renderer's material; white keeps the material's colour.
     Vector4 tint{1.0f};
+    // The tint is the part's whole colour, without the material's colour or pattern: a white sole under a
+    // shoe of any colour.
+    bool ownColor = false;
+    std::shared_ptr<const ShapeMesh> surface{};
 };
 
 // A named shape made of primitives, in the local space of the object that draws it.

@@ -84,7 +84,9 @@ class Collector {
             } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
                 AddParticles(*ps);
             } else if (auto* piece = dynamic_cast<FracturePiece*>(comp)) {
-                AddPart(MeshShape::Box, piece->size, world, piece->color, std::nullopt, MeshPattern::Plain);
+                AddPart(gpu_.Shape(MeshShape::Box, piece->size),
+                        world * glm::scale(Matrix4(1.0f), piece->size), piece->color, std::nullopt,
+                        MeshPattern::Plain);
             }
         }
         for (const auto& child : obj.children())
@@ -97,16 +99,20 @@ class Collector {
         for (const MeshPart& part : mesh->parts) {
             const Matrix4 m = world * glm::translate(Matrix4(1.0f), part.offset) *
                               glm::mat4_cast(Euler(part.rotation)) * glm::scale(Matrix4(1.0f), part.size);
-            AddPart(part.shape, part.size, m, material->color * part.tint, material->secondColor,
-                    PatternOf(material->texture, material->secondColor.has_value()), true);
+            const GpuShape& shape = part.shape == MeshShape::Surface && part.surface
+                                        ? gpu_.Surface(part.surface)
+                                        : gpu_.Shape(part.shape, part.size);
+            if (part.ownColor)
+                AddPart(shape, m, part.tint, std::nullopt, MeshPattern::Plain);
+            else
+                AddPart(shape, m, material->color * part.tint, material->secondColor,
+                        PatternOf(material->texture, material->secondColor.has_value()));
         }
     }
 
-    void AddPart(MeshShape shape, Vector3 size, const Matrix4& m, Vector4 color,
-                 std::optional<Vector4> second, MeshPattern pattern, bool scaled = false) {
-        const Matrix4 model = scaled ? m : m * glm::scale(Matrix4(1.0f), size);
-        MeshDraw d{
-            .shape = &gpu_.Shape(shape, size), .model = model, .color = color, .pattern = int(pattern)};
+    void AddPart(const GpuShape& shape, const Matrix4& model, Vector4 color, std::optional<Vector4> second,
+                 MeshPattern pattern) {
+        MeshDraw d{.shape = &shape, .model = model, .color = color, .pattern = int(pattern)};
         if (second) d.second = *second;
         d.depth = -(view_.view * model[3]).z;
         (color.a < 0.99f ? gpu_.transparent : gpu_.opaque).push_back(d);
@@ -160,6 +166,11 @@ MeshPattern PatternOf(const std::string& texture, bool hasSecondColor) {
     if (texture == "checker") return MeshPattern::Checker;
     if (texture == "tiles") return MeshPattern::Tiles;
     if (texture == "sparkle") return MeshPattern::Sparkle;
+    if (texture == "dots") return MeshPattern::Dots;
+    if (texture == "bands") return MeshPattern::Bands;
+    if (texture == "sock") return MeshPattern::Sock;
+    if (texture == "halves") return MeshPattern::Halves;
+    if (texture == "checks") return MeshPattern::Checks;
     return hasSecondColor ? MeshPattern::Stripes : MeshPattern::Plain;
 }
 

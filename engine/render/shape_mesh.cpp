@@ -179,6 +179,9 @@ ShapeMesh BuildShapeMesh(MeshShape shape, float ratio) {
             return Torus(ratio);
         case MeshShape::Wedge:
             return Wedge();
+        case MeshShape::Surface:
+            // A built surface brings its own triangles; a unit box stands in for one that has none.
+            return Box();
         case MeshShape::Plane: {
             ShapeMesh m;
             AddQuad(m, {-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {0, 1, 0});

@@ -3,21 +3,13 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/geometry.h"
 #include "engine/render/render_assets.h"
 
 namespace engine {
 
-struct ShapeVertex {
-    Vector3 position{0.0f};
-    Vector3 normal{0.0f, 1.0f, 0.0f};
-};
-
-// Triangles of one primitive whose bounding box is the unit cube centred on the origin, so that a part's
+// A primitive's triangles have the unit cube centred on the origin as their bounding box, so that a part's
 // `size` is the scale that makes it. Normals point outward.
-struct ShapeMesh {
-    std::vector<ShapeVertex> vertices;
-    std::vector<std::uint32_t> indices;
-};
 
 // `ratio` only matters where scaling a unit shape would distort it: for a capsule it is its diameter over
 // its height (the caps stay round), for a torus its tube thickness over its outer diameter.
