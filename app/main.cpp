@@ -1,10 +1,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/input/input.h"
 #include "engine/render/frame_pacer.h"
 #include "engine/render/window.h"
 #include "game/autoplay_bot.h"
@@ -26,6 +28,7 @@ const char* kUsage =
     "  --autoplay              let the bot play; with --headless, until --levels N levels are won\n"
     "                          (1 unless said) and print a JSON summary line\n"
     "  --levels N              levels the headless bot plays\n"
+    "  --tap X,Y@F             tap the canvas point X,Y (720 x 1280, y up) before frame F; repeatable\n"
     "  --help                  this text\n";
 
 struct Args {
@@ -37,6 +40,12 @@ struct Args {
     std::string screenshot;
     bool autoplay = false;
     long levels = 1;
+    struct Tap {
+        float x = 0.0f;
+        float y = 0.0f;
+        long frame = 0;
+    };
+    std::vector<Tap> taps;
 };
 
 constexpr long kScreenshotFrames = 120;
@@ -84,6 +93,16 @@ int Parse(int argc, char** argv, Args& args) {
             const char* v = value(a.c_str());
             if (!v) return 3;
             (a == "--data-dir" ? args.dataDir : a == "--assets" ? args.assets : args.screenshot) = v;
+        } else if (a == "--tap") {
+            const char* v = value(a.c_str());
+            if (!v) return 3;
+            Args::Tap tap;
+            char end = 0;
+            if (std::sscanf(v, "%f,%f@%ld%c", &tap.x, &tap.y, &tap.frame, &end) != 3 || tap.frame < 0) {
+                std::fprintf(stderr, "stompwalk: --tap wants X,Y@FRAME, not \"%s\"\n", v);
+                return 3;
+            }
+            args.taps.push_back(tap);
         } else if (a == "--autoplay") {
             args.autoplay = true;
         } else {
@@ -131,6 +150,8 @@ int RunWindow(engine::Runtime& rt, const Args& args) {
     engine::FramePacer pacer;
     for (long i = 0; frames < 0 || i < frames; ++i) {
         if (!window->PollEvents() || rt.Get<stompwalk::QuitRequest>().requested) break;
+        for (const Args::Tap& tap : args.taps)
+            if (tap.frame == i) rt.Get<engine::Input>().InjectTap({tap.x, tap.y});
         const int fps = rt.time.targetFrameRate;
         const float dt =
             shot ? 1.0f / float(fps > 0 ? fps : engine::FramePacer::kDefaultRate) : pacer.Wait(fps);
