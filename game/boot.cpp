@@ -14,6 +14,7 @@
 #include "gameplay/items/item_templates.h"
 #include "services/tavrin_manager.h"
 #include "ui/ui_templates.h"
+#include "wardrobe/wardrobe_templates.h"
 
 namespace stompwalk {
 namespace {
@@ -68,6 +69,7 @@ void RegisterGame(engine::Runtime& rt) {
     rt.templates.Register("Managers/LevelManager", BuildLevelManager);
     rt.templates.Register("Prefabs/Key", BuildKey);
     RegisterUiTemplates(rt);
+    RegisterWardrobeTemplates(rt);
     RegisterServices(rt);
     RegisterItemTemplates(rt);
     RegisterGameplayTemplates(rt);

@@ -109,10 +109,10 @@ TEST(SceneCheck, EveryPanelOfTheRegistryNeedsATemplate) {
     std::vector<std::string> known;
     for (const ContentProblem& p : check.known())
         known.push_back(p.Line());
-    EXPECT_EQ(known.size(), 4u);
+    EXPECT_EQ(known.size(), 3u);
     EXPECT_NE(
         std::find(known.begin(), known.end(),
-                  "UIPanelType.json: SkinBag: the template \"UIPanel/SkinBagPanel\" does not exist yet"),
+                  "UIPanelType.json: Lottery: the template \"UIPanel/LotteryPanel\" does not exist yet"),
         known.end());
     fs::remove_all(root);
 }

@@ -1,5 +1,6 @@
 #pragma once
 // A whole game booted headless, driven only through the input layer a player uses.
+#include <functional>
 #include <map>
 #include <string>
 
@@ -41,10 +42,14 @@ inline bool Crushed(ItemController* item) {
 
 class Scenario {
   public:
-    // Boots into level `level`: the player's save file says where they are.
-    explicit Scenario(int level = 1, std::uint64_t seed = 1) : headless_(seed) {
+    // The player's first record, as a save file would hold it, before the boot.
+    using PlayerEdit = std::function<void(nlohmann::json& player)>;
+
+    // Boots into level `level`: the player's save file says where they are (and whatever `edit` changes).
+    explicit Scenario(int level = 1, std::uint64_t seed = 1, const PlayerEdit& edit = nullptr)
+        : headless_(seed) {
         engine::Runtime& rt = headless_.rt();
-        if (level != 1) SaveCurrentLevel(level);
+        if (level != 1 || edit) SavePlayer(level, edit);
         RegisterGame(rt);
         // The result screens are watched here, so they are always the recording kind; the menus are the
         // game's own once they exist.
@@ -120,10 +125,11 @@ class Scenario {
     static constexpr float kFrame = 1.0f / 30.0f;
 
   private:
-    void SaveCurrentLevel(int id) {
+    void SavePlayer(int id, const PlayerEdit& edit) {
         auto text = engine::Files::ReadFile(engine::test::Headless::AssetsRoot() / "Data/PlayerData.json");
         nlohmann::json player = nlohmann::json::parse(text.value_or("{}"));
         player["CurLevelID"] = id;
+        if (edit) edit(player);
         nlohmann::json save = {{GameManager::kPlayerKey, player}};
         engine::Files::WriteAtomic(headless_.dataDir() / GameManager::kPlayerFile, save.dump(2) + "\n");
     }
