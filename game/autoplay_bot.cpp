@@ -21,7 +21,10 @@
 #include "gameplay/player_controller.h"
 #include "gameplay/shoe_controller.h"
 #include "gameplay/walker_rig.h"
+#include "ui/main_panel.h"
 #include "ui/win_panel.h"
+#include "wardrobe/bag_item.h"
+#include "wardrobe/hot_panel_controller.h"
 
 namespace stompwalk {
 
@@ -137,7 +140,18 @@ bool Autoplay::betweenLevels() const {
     return !IsOpen(UIPanelType::Win) && !IsOpen(UIPanelType::NewSkin) && !IsOpen(UIPanelType::Lottery);
 }
 
+int Autoplay::skinsUnlocked() const {
+    const GameManager* gm = GameManager::TryInstance();
+    if (!gm || skinsAtStart_ < 0) return 0;
+    const PlayerData& p = gm->Player;
+    return static_cast<int>(p.ShoeBag.size() + p.FootBag.size() + p.LineBag.size()) - skinsAtStart_;
+}
+
 void Autoplay::Think() {
+    if (skinsAtStart_ < 0) {
+        const PlayerData& p = GameManager::Instance().Player;
+        skinsAtStart_ = static_cast<int>(p.ShoeBag.size() + p.FootBag.size() + p.LineBag.size());
+    }
     CountResults();
     if (waitFrames_ > 0) {
         --waitFrames_;
@@ -145,6 +159,7 @@ void Autoplay::Think() {
     }
     if (rt_.Get<engine::Input>().hasPendingInput()) return;
     if (PlayResultScreens()) return;
+    if (VisitWardrobe()) return;
     engine::GameObject* player = engine::GameObject::Find(PlayerController::kName);
     PlayerController* walker = player ? player->GetComponent<PlayerController>() : nullptr;
     if (!walker || !walker->CanInput || !walker->canMove) return;
@@ -155,6 +170,7 @@ void Autoplay::CountResults() {
     const bool win = IsOpen(UIPanelType::Win);
     if (win && !winOpen_) {
         ++levelsWon_;
+        wardrobeDue_ = true;
         auto* panel = static_cast<WinPanel*>(UIManager::Instance().FindPanel(UIPanelType::Win));
         payouts_.push_back(panel && panel->txtTips2 ? Payout(panel->txtTips2->text) : 0);
     }
@@ -203,6 +219,67 @@ bool Autoplay::PlayResultScreens() {
     if (++lookFrames_ < kLookFrames || !Pressable(target)) return true;
     Tap(target);
     lookFrames_ = 0;
+    waitFrames_ = 3;
+    return true;
+}
+
+// True while the bot is on its way into the wardrobe or in it.
+bool Autoplay::VisitWardrobe() {
+    if (IsOpen(UIPanelType::SkinBag)) return PlayWardrobe();
+    if (!wardrobeDue_ || !IsOpen(UIPanelType::Main)) return false;
+    engine::GameObject* dot = Child(UIPanelType::Main, "btnSkin/imgRedDot");
+    engine::GameObject* skin = Child(UIPanelType::Main, "btnSkin");
+    if (!dot || !dot->activeInHierarchy() || !Pressable(skin)) {
+        wardrobeDue_ = false;
+        return false;
+    }
+    // The menu arms its wardrobe button half a second after it opens.
+    if (skin->GetComponent<engine::Button>()->onClick.listenerCount() == 0) return true;
+    Tap(skin);
+    wardrobeUnlockStarted_ = false;
+    waitFrames_ = 3;
+    return true;
+}
+
+// One random unlock on the first page whose step the balance covers and which has a locked skin left,
+// then the close button once the unlock is over.
+bool Autoplay::PlayWardrobe() {
+    BasePanel* wardrobe = UIManager::Instance().FindPanel(UIPanelType::SkinBag);
+    const auto pages = wardrobe->gameObject->GetComponentsInChildren<HotPanelController>(true);
+    for (HotPanelController* page : pages)
+        if (page->unlocking()) return true;
+    if (!wardrobeUnlockStarted_) {
+        static constexpr std::pair<const char*, const char*> kTabs[] = {
+            {"ShoePage", "tabShoe"}, {"FootPage", "tabFoot"}, {"LinePage", "tabLine"}};
+        const GameManager& gm = GameManager::Instance();
+        for (const auto& [pageName, tabName] : kTabs) {
+            engine::Transform* at = wardrobe->transform->Find(std::string("bg/") + pageName);
+            auto* page = at ? at->gameObject->GetComponent<HotPanelController>() : nullptr;
+            if (!page) continue;
+            const UnlockData* step = CurrentStep(page->kind());
+            const std::vector<int>& bag = gm.Player.*page->kind().bag;
+            bool locked = false;
+            for (BagItem* cell : page->gameObject->GetComponentsInChildren<BagItem>(true))
+                locked = locked || (cell->ItemType == SkinBagItemType::CanNotUnlocked &&
+                                    std::find(bag.begin(), bag.end(), cell->ItemID) == bag.end());
+            if (!step || !locked || !UnlockAvailable(*step, gm.Player.Score)) continue;
+            if (!page->gameObject->activeInHierarchy()) {
+                Tap(wardrobe->transform->Find(std::string("bg/Tabs/") + tabName)->gameObject);
+            } else if (engine::GameObject* unlock = page->btnUnlock ? page->btnUnlock->gameObject : nullptr;
+                       Pressable(unlock)) {
+                Tap(unlock);
+                wardrobeUnlockStarted_ = true;
+                ++wardrobeUnlocks_;
+                wardrobeSpent_ += step->Value;
+            }
+            waitFrames_ = 3;
+            return true;
+        }
+    }
+    engine::GameObject* close = Child(UIPanelType::SkinBag, "btnClose");
+    if (!Pressable(close)) return true;
+    Tap(close);
+    wardrobeDue_ = false;
     waitFrames_ = 3;
     return true;
 }
@@ -339,12 +416,13 @@ std::string AutoplaySummary(engine::Runtime& rt, bool complete) {
     const int keys = bot ? bot->keysCollected() : 0;
     const int lotteries = bot ? bot->lotteriesOpened() : 0;
     const int chests = bot ? bot->chestsOpened() : 0;
+    const int skins = bot ? bot->skinsUnlocked() : 0;
     char line[512];
     std::snprintf(line, sizeof line,
                   "{\"levelsWon\":%d,\"levelsLost\":%d,\"CurLevelID\":%d,\"Score\":%d,\"diamondsEarned\":%d,"
                   "\"diamondsSpent\":%d,\"keysCollected\":%d,\"lotteriesOpened\":%d,\"chestsOpened\":%d,"
-                  "\"frames\":%ld,\"seconds\":%.3f,\"complete\":%s}",
-                  won, lost, level, score, earned, spent, keys, lotteries, chests, rt.time.frameCount,
+                  "\"skinsUnlocked\":%d,\"frames\":%ld,\"seconds\":%.3f,\"complete\":%s}",
+                  won, lost, level, score, earned, spent, keys, lotteries, chests, skins, rt.time.frameCount,
                   rt.time.time, complete ? "true" : "false");
     return line;
 }

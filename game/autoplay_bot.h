@@ -19,7 +19,9 @@ class PlayerController;
 // has run, it looks at the game (which panel is open, where the walker and its shoes are, when each pitfall's
 // trapdoor is open) and injects the next frame's input: drags to walk, a tap to stop short of a pitfall
 // whose trapdoor would catch a planted shoe, and taps on the buttons a player who declines every video
-// presses ("No, thanks", "RETRY", the lottery's chests and close button).
+// presses ("No, thanks", "RETRY", the lottery's chests and close button). Back on the main menu after a
+// win with the wardrobe's red dot lit, it opens the wardrobe, starts one random unlock it can pay for and
+// closes the wardrobe once the unlock is over.
 class Autoplay : public engine::RuntimeService {
   public:
     explicit Autoplay(engine::Runtime& rt);
@@ -41,6 +43,12 @@ class Autoplay : public engine::RuntimeService {
     int keysCollected() const { return keysCollected_; }
     int lotteriesOpened() const { return lotteriesOpened_; }
     int chestsOpened() const { return chestsOpened_; }
+    // Skins of every kind the player has gained since the bot first looked: by unlock, lottery or gift.
+    int skinsUnlocked() const;
+    // Random unlocks the bot has started in the wardrobe.
+    int wardrobeUnlocks() const { return wardrobeUnlocks_; }
+    // The prices of those unlocks' steps.
+    int wardrobeSpent() const { return wardrobeSpent_; }
     // The win screen (and any popup after it) has been left since the last win was counted.
     bool betweenLevels() const;
 
@@ -60,6 +68,8 @@ class Autoplay : public engine::RuntimeService {
     void Think();
     void CountResults();
     bool PlayResultScreens();
+    bool VisitWardrobe();
+    bool PlayWardrobe();
     void Walk(PlayerController& walker);
     std::vector<Pit> FindPits() const;
     bool Safe(const PlayerController& walker, const std::vector<Shoe>& shoes, const std::vector<Pit>& pits,
@@ -86,12 +96,21 @@ class Autoplay : public engine::RuntimeService {
     int waitedFrames_ = 0;
     // Round robin over the lottery's buttons.
     int lotteryPick_ = 0;
+    // Skins owned when the bot first looked; -1 before.
+    int skinsAtStart_ = -1;
+    // A win since the last look at the wardrobe's red dot.
+    bool wardrobeDue_ = false;
+    // This visit's unlock has been started.
+    bool wardrobeUnlockStarted_ = false;
+    int wardrobeUnlocks_ = 0;
+    int wardrobeSpent_ = 0;
 };
 
 // Boots the run (the game is already registered), lets the bot play until `levels` levels are won or the
 // frame budget runs out, and prints one JSON line on standard output:
 //   {"levelsWon":..,"levelsLost":..,"CurLevelID":..,"Score":..,"diamondsEarned":..,"diamondsSpent":..,
-//    "keysCollected":..,"lotteriesOpened":..,"chestsOpened":..,"frames":..,"seconds":..,"complete":..}
+//    "keysCollected":..,"lotteriesOpened":..,"chestsOpened":..,"skinsUnlocked":..,"frames":..,"seconds":..,
+//    "complete":..}
 // Returns 0 when the levels were won, 1 otherwise (a boot failure, a content fault, the budget).
 int RunAutoplay(engine::Runtime& rt, int levels);
 // The summary line RunAutoplay prints.

@@ -244,12 +244,12 @@ TEST(LevelLoopScenario, BotWinsSixLevelsAlongTheChainAndTheSameSeedPlaysTheSameR
         int paid = 0;
         for (int p : h.rt().Get<Autoplay>().payouts())
             paid += p;
-        EXPECT_EQ(saved["Score"], paid);
-        EXPECT_EQ(summary["Score"], paid);
-        // The levels' diamonds are the whole income here, and nothing is bought yet.
+        // The levels' diamonds are the whole income here; what the wardrobe took is the rest.
+        const int spent = summary["diamondsSpent"];
+        EXPECT_EQ(saved["Score"], paid - spent);
+        EXPECT_EQ(summary["Score"], paid - spent);
         EXPECT_GT(paid, 0);
         EXPECT_EQ(summary["diamondsEarned"], paid);
-        EXPECT_EQ(summary["diamondsSpent"], 0);
     }
     EXPECT_EQ(lines[0], lines[1]);
 }

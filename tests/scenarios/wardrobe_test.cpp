@@ -10,6 +10,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "game/autoplay_bot.h"
 #include "services/mar_receive.h"
 #include "services/sdk.h"
 #include "tests/scenarios/scenario.h"
@@ -211,6 +212,35 @@ TEST_F(Wardrobe, RedDotIsOffAtTheLastStepWhateverTheBalance) {
     EXPECT_FALSE(IsOpen(UIPanelType::SkinBag));
     EXPECT_TRUE(IsOpen(UIPanelType::Main));
     EXPECT_FALSE(At(UIPanelType::Main, "btnSkin/imgRedDot")->activeSelf());
+}
+
+// The bot's twenty levels on a fresh folder: it wins them all and, back on the menu with the red dot lit,
+// buys skins; the summary, the save file and the prices agree.
+TEST(WardrobeBot, TwentyLevelsBuySkinsAndTheAccountsAgree) {
+    engine::test::Headless h(1);
+    h.rt().log.muted = true;
+    RegisterGame(h.rt());
+    testing::internal::CaptureStdout();
+    const int status = RunAutoplay(h.rt(), 20);
+    const std::string line = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(status, 0) << line;
+    const auto summary = nlohmann::json::parse(line);
+    EXPECT_EQ(summary["levelsWon"], 20);
+    EXPECT_EQ(summary["levelsLost"], 0);
+    EXPECT_GE(summary["skinsUnlocked"].get<int>(), 2);
+    EXPECT_GT(summary["diamondsSpent"].get<int>(), 0);
+    const auto saved = nlohmann::json::parse(engine::Files::ReadFile(h.dataDir() / GameManager::kPlayerFile)
+                                                 .value_or("{}"))[GameManager::kPlayerKey];
+    EXPECT_EQ(saved["Score"], summary["diamondsEarned"].get<int>() - summary["diamondsSpent"].get<int>());
+
+    // The wardrobe is the one place diamonds are spent: each unlock at its step's price, each giving a skin
+    // that the save file's bags keep.
+    const Autoplay& bot = h.rt().Get<Autoplay>();
+    EXPECT_EQ(summary["diamondsSpent"], bot.wardrobeSpent());
+    const int owned =
+        static_cast<int>(saved["ShoeBag"].size() + saved["FootBag"].size() + saved["LineBag"].size());
+    EXPECT_EQ(owned - 3, summary["skinsUnlocked"].get<int>());
+    EXPECT_GE(summary["skinsUnlocked"].get<int>(), bot.wardrobeUnlocks());
 }
 
 }  // namespace
