@@ -105,6 +105,7 @@ engine::Routine HotPanelController::randomUnlockSkin() {
     bus.Invoke(EventID::UpdateBtnClose, false);
     bus.Invoke(EventID::UpdateScore, -charged_.Value);
     if (items) {
+        switchOff_ = items->allowSwitchOff;
         items->allowSwitchOff = true;
         items->SetAllTogglesOff();
     }
@@ -139,7 +140,7 @@ void HotPanelController::FinishUnlock() {
     const int id = cell ? cell->ItemID : -1;
     if (cell) (gm->*kind().insert)(id);
     bus.Invoke(kind().bagEvent);
-    if (items) items->allowSwitchOff = false;
+    if (items) items->allowSwitchOff = switchOff_;
     bus.Invoke(EventID::UpdateBtnClose, true);
     if (cell) {
         gm->Player.*kind().worn = id;

@@ -75,6 +75,8 @@ class HotPanelController : public TabPanel {
     // The step that was charged: the one that moves on when the skin is given.
     UnlockData charged_;
     engine::RoutineId routine_ = 0;
+    // The toggle rule of the cells before the unlock turned them all off.
+    bool switchOff_ = false;
 };
 
 class SkinHotPanelController : public HotPanelController {

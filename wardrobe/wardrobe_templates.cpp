@@ -171,7 +171,9 @@ GameObject* MakeHotPage(GameObject* card, const std::string& name, const SkinKin
                         bool active) {
     GameObject* page = ui::MakeRect(card, name, ui::kStretch, {0, -50}, {0, -100});
     GameObject* items = ui::MakeRect(page, "Items", ui::kCenter, {0, 60}, {680, 280});
-    engine::ToggleGroup* group = ui::AddToggleGroup(items);
+    // The shoe and star pages share the worn shoe: the one without it shows no cell chosen, and its group
+    // must not choose its first cell at start (that would put another shoe on).
+    engine::ToggleGroup* group = ui::AddToggleGroup(items, &kind == &kShoeKind);
     for (int i = 0; i < cells; ++i)
         MakeBagCell<Cell>(items, group, kind, i, GridPlace(i, cells, (kCell + kCellGap) * 0.5f));
     MakePageButtons(page);
@@ -183,7 +185,7 @@ GameObject* MakeHotPage(GameObject* card, const std::string& name, const SkinKin
 GameObject* MakeStarPage(GameObject* card) {
     GameObject* page = ui::MakeRect(card, "StarPage", ui::kStretch, {0, -50}, {0, -100});
     GameObject* items = ui::MakeRect(page, "Items", ui::kCenter, {0, 40}, {680, 300});
-    engine::ToggleGroup* group = ui::AddToggleGroup(items);
+    engine::ToggleGroup* group = ui::AddToggleGroup(items, true);
     const Vector2 size{200.0f, 270.0f};
     int i = 0;
     for (int skin : kStarSkins) {

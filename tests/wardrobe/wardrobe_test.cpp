@@ -271,5 +271,25 @@ TEST_F(WardrobePanels, StarFragmentsFollowTheCounterAndTheVideoNamesTheSkin) {
     EXPECT_FALSE(Star(11).imgNotUnlock->gameObject->activeSelf());
 }
 
+TEST_F(WardrobePanels, WearingAStarSkinNoPageChoosesAnotherShoeOnItsOwn) {
+    gm().Player.ShoeBag = {0, 9, 11};
+    gm().Player.ShoeID = 11;
+    Open();
+    h.Step(3);
+    for (int id = 0; id < 9; ++id)
+        EXPECT_FALSE(Get<engine::Toggle>("bg/ShoePage/Items/Item" + std::to_string(id)).isOn()) << id;
+    ASSERT_TRUE(Click(UIPanelType::SkinBag, "bg/Tabs/tabStar"));
+    h.Step(3);
+    EXPECT_TRUE(Star(11).btn->isOn());
+    EXPECT_FALSE(Star(9).btn->isOn());
+    EXPECT_FALSE(Star(10).btn->isOn());
+    EXPECT_EQ(gm().Player.ShoeID, 11);
+    EXPECT_EQ(nlohmann::json::parse(ReadSave())["User"]["ShoeID"], 11);
+    // Shoe 0 can be chosen again from the shoe page.
+    ASSERT_TRUE(Click(UIPanelType::SkinBag, "bg/Tabs/tabShoe"));
+    ASSERT_TRUE(Click(UIPanelType::SkinBag, "bg/ShoePage/Items/Item0"));
+    EXPECT_EQ(gm().Player.ShoeID, 0);
+}
+
 }  // namespace
 }  // namespace stompwalk::test
