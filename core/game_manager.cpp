@@ -62,6 +62,9 @@ void GameManager::Awake() {
                                              EventDelegateCallBack(this, &GameManager::onUpdateGameState));
     engine::DontDestroyOnLoad(gameObject);
     LoadData();
+    // The flag itself is not saved, the keys are: a player who quit with a full key bar still has the
+    // lottery due.
+    IsShowLottery = Player.MaxKeyCount > 0 && Player.CurKeyCount >= Player.MaxKeyCount;
     runtime().time.targetFrameRate = targetFrameRate;
 
     SkinUnlockDatas = LoadUnlockChain("Data/SkinUnlock.json");

@@ -18,10 +18,11 @@ class PlayerController;
 // The autoplay bot: plays the game through the input layer a player uses. Each frame, after everything else
 // has run, it looks at the game (which panel is open, where the walker and its shoes are, when each pitfall's
 // trapdoor is open) and injects the next frame's input: drags to walk, a tap to stop short of a pitfall
-// whose trapdoor would catch a planted shoe, and taps on the buttons a player who declines every video
-// presses ("No, thanks", "RETRY", the lottery's chests and close button). Back on the main menu after a
-// win with the wardrobe's red dot lit, it opens the wardrobe, starts one random unlock it can pay for and
-// closes the wardrobe once the unlock is over.
+// whose trapdoor would catch a planted shoe, and taps on the buttons a player who declines the result
+// screens' videos presses ("No, thanks", "RETRY"); at the lottery it opens chests while keys last, watches
+// the "GET+3" video once a visit, and closes. Back on the main menu after a win with the wardrobe's red dot
+// lit, it opens the wardrobe, starts one random unlock it can pay for and closes the wardrobe once the
+// unlock is over.
 class Autoplay : public engine::RuntimeService {
   public:
     explicit Autoplay(engine::Runtime& rt);
@@ -70,6 +71,7 @@ class Autoplay : public engine::RuntimeService {
     bool PlayResultScreens();
     bool VisitWardrobe();
     bool PlayWardrobe();
+    engine::GameObject* LotteryTarget();
     void Walk(PlayerController& walker);
     std::vector<Pit> FindPits() const;
     bool Safe(const PlayerController& walker, const std::vector<Shoe>& shoes, const std::vector<Pit>& pits,
@@ -94,8 +96,6 @@ class Autoplay : public engine::RuntimeService {
     int waitFrames_ = 0;
     // Frames the walker has stood before a pitfall waiting for a safe crossing.
     int waitedFrames_ = 0;
-    // Round robin over the lottery's buttons.
-    int lotteryPick_ = 0;
     // Skins owned when the bot first looked; -1 before.
     int skinsAtStart_ = -1;
     // A win since the last look at the wardrobe's red dot.
@@ -104,6 +104,10 @@ class Autoplay : public engine::RuntimeService {
     bool wardrobeUnlockStarted_ = false;
     int wardrobeUnlocks_ = 0;
     int wardrobeSpent_ = 0;
+    bool lotteryOpen_ = false;
+    // Chests seen open in this visit of the lottery, and whether its video offer was taken.
+    int chestsSeen_ = 0;
+    bool videoTaken_ = false;
 };
 
 // Boots the run (the game is already registered), lets the bot play until `levels` levels are won or the

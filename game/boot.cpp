@@ -7,11 +7,9 @@
 #include "core/level_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
-#include "engine/physics/box_collider.h"
-#include "engine/render/render_assets.h"
-#include "engine/render/renderer.h"
 #include "gameplay/gameplay_templates.h"
 #include "gameplay/items/item_templates.h"
+#include "gameplay/keyless_controller.h"
 #include "services/tavrin_manager.h"
 #include "ui/ui_templates.h"
 #include "wardrobe/wardrobe_templates.h"
@@ -39,35 +37,12 @@ std::unique_ptr<engine::GameObject> BuildLevelManager(const nlohmann::json&) {
     return obj;
 }
 
-// The key pickup on the track: a golden key over a trigger the walker's shoes touch.
-std::unique_ptr<engine::GameObject> BuildKey(const nlohmann::json&) {
-    auto key = engine::GameObject::Create("Key");
-    auto* trigger = key->AddComponent<engine::BoxCollider>();
-    trigger->isTrigger = true;
-    // Tall enough that a shoe passing at the top of its swing still touches it.
-    trigger->size = engine::Vector3(2.0f, 7.0f, 1.5f);
-    trigger->center = engine::Vector3(0.0f, 3.5f, 0.0f);
-    auto& assets = engine::Runtime::Current().Get<engine::RenderAssets>();
-    engine::Mesh mesh{
-        .name = "Key",
-        .parts = {
-            {.shape = engine::MeshShape::Torus,
-             .size = {0.8f, 0.15f, 0.8f},
-             .offset = {0.0f, 1.6f, 0.0f},
-             .rotation = {90.0f, 0.0f, 0.0f}},
-            {.shape = engine::MeshShape::Box, .size = {0.18f, 0.9f, 0.18f}, .offset = {0.0f, 0.9f, 0.0f}}}};
-    key->AddComponent<engine::MeshRenderer>(
-        assets.Add(std::move(mesh)),
-        assets.Add(engine::Material{.name = "Key", .color = {1.0f, 0.8f, 0.2f, 1.0f}}));
-    return key;
-}
-
 }  // namespace
 
 void RegisterGame(engine::Runtime& rt) {
     rt.templates.Register("Managers/GameManager", BuildGameManager);
     rt.templates.Register("Managers/LevelManager", BuildLevelManager);
-    rt.templates.Register("Prefabs/Key", BuildKey);
+    RegisterKeyTemplate(rt);
     RegisterUiTemplates(rt);
     RegisterWardrobeTemplates(rt);
     RegisterServices(rt);

@@ -73,6 +73,7 @@ void CheckLevelScene(ContentCheck& check, const std::string& file, const Placeme
     NeedOne(check, file, placed, "Track/AutoWalk", "TAuto");
     if (!placed.templates.count("Track/Ground") && !placed.templates.count("Track/Slope"))
         check.Problem(file, "has no track (\"Track/Ground\" or \"Track/Slope\")");
+    NeedOne(check, file, placed, "UI/KeyCanvas", "KeyCanvas");
     // The shattering items break through the scene's one fracture controller.
     int shattering = 0;
     for (const char* path : {"Items/Diamond", "Items/Lighter", "Items/Candy", "Items/Ice"})
@@ -97,8 +98,7 @@ std::set<std::string> RegisteredTemplates(const std::filesystem::path& assetsRoo
 
 // Panels whose templates are still to be built. The panel manager logs and skips them; each is taken off
 // this list when its panel lands, after which a missing template is a problem again.
-const std::set<std::string> kPanelsNotBuiltYet = {"UIPanel/SettingPanel", "UIPanel/InputTipsPanel",
-                                                  "UIPanel/LotteryPanel"};
+const std::set<std::string> kPanelsNotBuiltYet = {"UIPanel/SettingPanel", "UIPanel/InputTipsPanel"};
 
 // Every panel of the registry names a type the game has and a template it can build.
 void CheckPanelTemplates(ContentCheck& check, const std::set<std::string>& registered) {

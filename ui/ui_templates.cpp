@@ -8,6 +8,7 @@
 #include "engine/ui/ui_builder.h"
 #include "ui/fps_panel.h"
 #include "ui/gift_box_panel.h"
+#include "ui/key_panel_controller.h"
 #include "ui/loading_panel.h"
 #include "ui/loading_panel1.h"
 #include "ui/loss_panel.h"
@@ -87,6 +88,7 @@ void RegisterUiTemplates(engine::Runtime& rt) {
     rt.templates.Register("UIPanel/NewSkinPanel", BuildNewSkinPanel);
     rt.templates.Register("UIPanel/GiftBoxPanel", BuildGiftBoxPanel);
     rt.templates.Register("UIPanel/NewItemPanel", BuildNewItemPanel);
+    rt.templates.Register("UI/KeyCanvas", BuildKeyCanvas);
 }
 
 }  // namespace stompwalk

@@ -15,6 +15,7 @@
 #include "ui/level_loop_looks.h"
 #include "wardrobe/bag_item.h"
 #include "wardrobe/hot_panel_controller.h"
+#include "wardrobe/lottery_panel.h"
 #include "wardrobe/skin_bag_panel.h"
 #include "wardrobe/skin_picture.h"
 #include "wardrobe/skin_star_panel_controller.h"
@@ -276,6 +277,7 @@ std::unique_ptr<GameObject> BuildSkinBagPanel(const nlohmann::json&) {
 
 void RegisterWardrobeTemplates(engine::Runtime& rt) {
     rt.templates.Register("UIPanel/SkinBagPanel", BuildSkinBagPanel);
+    rt.templates.Register("UIPanel/LotteryPanel", BuildLotteryPanel);
 }
 
 }  // namespace stompwalk

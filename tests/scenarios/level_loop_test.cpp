@@ -223,6 +223,25 @@ TEST(LevelLoopScenario, MenuAndHudShowWhereTheLevelStands) {
     }
 }
 
+TEST(LevelLoopScenario, TheBotOpensChestsWhileKeysLastWatchesOneVideoAndCloses) {
+    LevelLoop game(nlohmann::json{{"CurKeyCount", 3}});
+    ASSERT_TRUE(game.booted);
+    ASSERT_TRUE(game.Until([&] { return game.LevelStarted(); }));
+    game.Videos(true);
+    Autoplay& bot = game.Bot(true);
+    ASSERT_TRUE(game.Until([&] { return game.Open(UIPanelType::Lottery); }));
+    EXPECT_FALSE(game.gm().IsShowLottery);
+    ASSERT_TRUE(game.Until([&] { return game.Open(UIPanelType::Win); }));
+    EXPECT_EQ(bot.lotteriesOpened(), 1);
+    // Three keys, then three more from the one video of the visit.
+    EXPECT_EQ(bot.chestsOpened(), 6);
+    EXPECT_EQ(game.gm().Player.CurKeyCount, 0);
+    EXPECT_EQ(bot.keysCollected(), 0);
+    game.h.Step(10);
+    EXPECT_EQ(bot.diamondsEarned(), game.gm().Player.Score);
+    EXPECT_GT(bot.diamondsEarned(), bot.payouts().at(0));
+}
+
 TEST(LevelLoopScenario, BotWinsSixLevelsAlongTheChainAndTheSameSeedPlaysTheSameRun) {
     std::string lines[2];
     for (std::string& line : lines) {

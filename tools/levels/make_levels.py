@@ -80,6 +80,8 @@ def economy_objects(n, chosen, ground, rng):
             "position": [FOOT_X[foot(k)], ground[k], r(plant(k))],
             "fields": {"Offset": r(ground[k] + 0.2), "IsEmoji": rng.random() < 0.5},
         })
+    # Every level shows the key bar, so that a key picked up anywhere is counted and seen.
+    objects.append({"template": "UI/KeyCanvas", "name": "KeyCanvas", "position": [0.0, 0.0, 0.0]})
     if any(t in SHATTERING for t in chosen.values()):
         objects.append({"template": "Effects/Fracture", "name": "Fracture", "position": [0.0, 0.0, 0.0]})
     return objects
