@@ -58,6 +58,8 @@ TEST(SceneCheck, EachBrokenSceneIsNamed) {
             if (p["template"] == "Track/End") p["name"] = "Finish";
     });
     edit("Boot", drop("Player/Walker"));
+    edit("Level8", drop("UI/KeyCanvas"));
+    edit("Level9", drop("Effects/Fracture"));
     fs::remove(root / "Scenes/Level6.json");
     std::ofstream(root / "Scenes/Level7.json") << "{\"objects\": [";
 
@@ -73,7 +75,13 @@ TEST(SceneCheck, EachBrokenSceneIsNamed) {
     EXPECT_TRUE(has("Scenes/Boot.json: needs one \"Player/Walker\", places 0"));
     EXPECT_TRUE(has("Scenes/Level6.json: is missing"));
     EXPECT_TRUE(has("Scenes/Level7.json: does not parse"));
-    EXPECT_EQ(lines.size(), 7u) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(has("Scenes/Level8.json: needs one \"UI/KeyCanvas\", places 0"));
+    EXPECT_TRUE(has("Scenes/Level9.json: places "));
+    EXPECT_TRUE(has("Scenes/Level9.json: places") &&
+                std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+                    return l.find("needs one \"Effects/Fracture\", places 0") != std::string::npos;
+                }));
+    EXPECT_EQ(lines.size(), 9u) << ::testing::PrintToString(lines);
     fs::remove_all(root);
 }
 
