@@ -295,183 +295,184 @@ bool Autoplay::PlayWardrobe() {
     wardrobeDue_ = false;
     waitFrames_ = 3;
     return true;
-    // A player at the lottery opens closed chests while keys last, takes "GET+3" once a visit when it is
-    // offered, and then closes.
-    engine::GameObject* Autoplay::LotteryTarget() {
-        if (SDK* sdk = SDK::Instance(); sdk && sdk->marReceive && sdk->marReceive->videosPending() > 0)
-            return nullptr;
-        auto* lottery = static_cast<LotteryPanel*>(UIManager::Instance().FindPanel(UIPanelType::Lottery));
-        if (GameManager::Instance().Player.CurKeyCount > 0)
-            for (LotteryItem* chest : lottery->gameObject->GetComponentsInChildren<LotteryItem>(false))
-                if (!chest->isOpened && Pressable(chest->gameObject)) return chest->gameObject;
-        engine::GameObject* get = Child(UIPanelType::Lottery, "btnGet");
-        if (!videoTaken_ && Pressable(get)) return get;
-        engine::GameObject* close = Child(UIPanelType::Lottery, "btnClose");
-        return Pressable(close) ? close : nullptr;
-    }
+}
 
-    std::vector<Autoplay::Pit> Autoplay::FindPits() const {
-        std::vector<Pit> pits;
-        for (engine::Scene* scene : rt_.scenes.loadedScenes())
-            for (const auto& root : scene->roots())
-                for (engine::Timeline* timeline : root->GetComponentsInChildren<engine::Timeline>()) {
-                    engine::Transform* hole = timeline->transform->Find("Hole");
-                    if (!hole || hole->gameObject->tag != "Pitfall") continue;
-                    auto* box = hole->gameObject->GetComponent<engine::BoxCollider>();
-                    if (!box) continue;
-                    const float z = hole->position().z + box->center.z;
-                    pits.push_back({z - box->size.z * 0.5f, z + box->size.z * 0.5f, timeline->gameObject});
-                }
-        return pits;
-    }
+// A player at the lottery opens closed chests while keys last, takes "GET+3" once a visit when it is
+// offered, and then closes.
+engine::GameObject* Autoplay::LotteryTarget() {
+    if (SDK* sdk = SDK::Instance(); sdk && sdk->marReceive && sdk->marReceive->videosPending() > 0)
+        return nullptr;
+    auto* lottery = static_cast<LotteryPanel*>(UIManager::Instance().FindPanel(UIPanelType::Lottery));
+    if (GameManager::Instance().Player.CurKeyCount > 0)
+        for (LotteryItem* chest : lottery->gameObject->GetComponentsInChildren<LotteryItem>(false))
+            if (!chest->isOpened && Pressable(chest->gameObject)) return chest->gameObject;
+    engine::GameObject* get = Child(UIPanelType::Lottery, "btnGet");
+    if (!videoTaken_ && Pressable(get)) return get;
+    engine::GameObject* close = Child(UIPanelType::Lottery, "btnClose");
+    return Pressable(close) ? close : nullptr;
+}
 
-    // Plays the walk forward from now, either going on at full speed (`go`) or stopping at once, and tells
-    // whether no low shoe is ever over an open trapdoor within `horizon` seconds (a go ends early once every
-    // shoe is past every pit).
-    bool Autoplay::Safe(const PlayerController& walker, const std::vector<Shoe>& shoes,
-                        const std::vector<Pit>& pits, bool go, float horizon) const {
-        const bool moving = walker.curMoveRate * kStep >= walker.MaxMoveRate;
-        const float perStep = walker.MaxMoveRate * walker.MoveRate * kStep;
-        const float plantedY = SolePath(0.0f).y;
-        // A go is judged up to the nearest pit: the bot can stop again before the next one.
-        float lastEnd = 1e9f;
-        float nearestStart = 1e9f;
-        for (const Pit& pit : pits)
-            if (pit.zoneStart < nearestStart) {
-                nearestStart = pit.zoneStart;
-                lastEnd = pit.zoneEnd;
+std::vector<Autoplay::Pit> Autoplay::FindPits() const {
+    std::vector<Pit> pits;
+    for (engine::Scene* scene : rt_.scenes.loadedScenes())
+        for (const auto& root : scene->roots())
+            for (engine::Timeline* timeline : root->GetComponentsInChildren<engine::Timeline>()) {
+                engine::Transform* hole = timeline->transform->Find("Hole");
+                if (!hole || hole->gameObject->tag != "Pitfall") continue;
+                auto* box = hole->gameObject->GetComponent<engine::BoxCollider>();
+                if (!box) continue;
+                const float z = hole->position().z + box->center.z;
+                pits.push_back({z - box->size.z * 0.5f, z + box->size.z * 0.5f, timeline->gameObject});
             }
-        const float rootZ = walker.transform->position().z;
-        const int steps = static_cast<int>(horizon / kStep);
-        for (int i = 0; i <= steps; ++i) {
-            const int walked = go ? std::max(0, i - (moving ? 0 : kStartLagSteps))
-                                  : (moving ? std::min(i, kBrakeLagSteps) : 0);
-            const float dist = static_cast<float>(walked) * perStep;
-            const float t = static_cast<float>(i) * kStep;
-            bool allPast = true;
-            for (const Shoe& shoe : shoes) {
-                const float u =
-                    walker.Normalized + dist / PlayerController::kCycleLength + (shoe.left ? 0.0f : 0.5f);
-                const engine::Vector3 sole = SolePath(u);
-                const float z = rootZ + dist + sole.z + shoe.offset;
-                const bool low = sole.y <= plantedY + kLowSole;
-                if (z - shoe.halfLength < lastEnd + kZoneMargin) allPast = false;
-                if (!low) continue;
-                for (const Pit& pit : pits) {
-                    if (!pit.pitfall) continue;
-                    const bool over = z + shoe.halfLength + kZoneMargin > pit.zoneStart &&
-                                      z - shoe.halfLength - kZoneMargin < pit.zoneEnd;
-                    if (over && (OpenAt(pit.pitfall.get(), t - kTimeMargin) || OpenAt(pit.pitfall.get(), t) ||
-                                 OpenAt(pit.pitfall.get(), t + kTimeMargin)))
-                        return false;
-                }
-            }
-            if (go && allPast) return true;
-        }
-        return true;
-    }
+    return pits;
+}
 
-    void Autoplay::Walk(PlayerController & walker) {
-        std::vector<Shoe> shoes;
-        const float rootZ = walker.transform->position().z;
-        float front = -1e9f;
-        float back = 1e9f;
-        for (ShoeController* s : walker.gameObject->GetComponentsInChildren<ShoeController>()) {
-            Shoe shoe;
-            shoe.left = s->IsLeft;
-            shoe.z = s->transform->position().z;
-            if (auto* box = s->gameObject->GetComponent<engine::BoxCollider>()) {
-                shoe.halfLength = box->size.z * 0.5f;
-                shoe.z += box->center.z;
-            }
-            const float u = walker.Normalized + (shoe.left ? 0.0f : 0.5f);
-            shoe.offset = shoe.z - (rootZ + SolePath(u).z);
-            front = std::max(front, shoe.z + shoe.halfLength);
-            back = std::min(back, shoe.z - shoe.halfLength);
-            shoes.push_back(shoe);
+// Plays the walk forward from now, either going on at full speed (`go`) or stopping at once, and tells
+// whether no low shoe is ever over an open trapdoor within `horizon` seconds (a go ends early once every
+// shoe is past every pit).
+bool Autoplay::Safe(const PlayerController& walker, const std::vector<Shoe>& shoes,
+                    const std::vector<Pit>& pits, bool go, float horizon) const {
+    const bool moving = walker.curMoveRate * kStep >= walker.MaxMoveRate;
+    const float perStep = walker.MaxMoveRate * walker.MoveRate * kStep;
+    const float plantedY = SolePath(0.0f).y;
+    // A go is judged up to the nearest pit: the bot can stop again before the next one.
+    float lastEnd = 1e9f;
+    float nearestStart = 1e9f;
+    for (const Pit& pit : pits)
+        if (pit.zoneStart < nearestStart) {
+            nearestStart = pit.zoneStart;
+            lastEnd = pit.zoneEnd;
         }
-        std::vector<Pit> pits = FindPits();
-        std::erase_if(pits, [&](const Pit& p) { return p.zoneEnd + kZoneMargin < back; });
-        const bool near = std::any_of(pits.begin(), pits.end(),
-                                      [&](const Pit& p) { return p.zoneStart - front < kJudgeDistance; });
-        bool go = true;
-        if (near && !shoes.empty() && !Safe(walker, shoes, pits, true, kGoHorizon))
-            go = !Safe(walker, shoes, pits, false, kStopHorizon);
-        engine::Input& input = rt_.Get<engine::Input>();
-        if (go) {
-            waitedFrames_ = 0;
-            if (walker.curMoveRate < kRedragSpeed) input.InjectDrag(kDragFrom, kDragTo, kDragFrames);
-        } else if (walker.curMoveRate > 0.0f) {
-            TapAt(kBrakeAt);
-            waitFrames_ = 2;
-        } else if (++waitedFrames_ > kMaxWaitFrames) {
-            // No trapdoor phase lets the feet across from here: step back a little and judge again.
-            waitedFrames_ = 0;
-            input.InjectDrag(kBackFrom, kBackTo, 2);
-            waitFrames_ = 12;
-        }
-    }
-
-    void Autoplay::Tap(engine::GameObject * widget) {
-        auto* rect = widget->GetComponent<engine::RectTransform>();
-        if (!rect) return;
-        const auto c = rect->GetWorldCorners();
-        TapAt((Vector2(c[0]) + Vector2(c[2])) * 0.5f);
-    }
-
-    void Autoplay::TapAt(Vector2 point) {
-        rt_.Get<engine::Input>().InjectTap(point);
-    }
-
-    std::string AutoplaySummary(engine::Runtime & rt, bool complete) {
-        int won = 0;
-        int lost = 0;
-        if (Autoplay* bot = rt.Find<Autoplay>()) {
-            won = bot->levelsWon();
-            lost = bot->levelsLost();
-        }
-        int level = 0;
-        int score = 0;
-        if (GameManager* gm = GameManager::TryInstance()) {
-            level = gm->Player.CurLevelID;
-            score = gm->Player.Score;
-        }
-        Autoplay* bot = rt.Find<Autoplay>();
-        const int earned = bot ? bot->diamondsEarned() : 0;
-        const int spent = bot ? bot->diamondsSpent() : 0;
-        const int keys = bot ? bot->keysCollected() : 0;
-        const int lotteries = bot ? bot->lotteriesOpened() : 0;
-        const int chests = bot ? bot->chestsOpened() : 0;
-        const int skins = bot ? bot->skinsUnlocked() : 0;
-        char line[512];
-        std::snprintf(
-            line, sizeof line,
-            "{\"levelsWon\":%d,\"levelsLost\":%d,\"CurLevelID\":%d,\"Score\":%d,\"diamondsEarned\":%d,"
-            "\"diamondsSpent\":%d,\"keysCollected\":%d,\"lotteriesOpened\":%d,\"chestsOpened\":%d,"
-            "\"skinsUnlocked\":%d,\"frames\":%ld,\"seconds\":%.3f,\"complete\":%s}",
-            won, lost, level, score, earned, spent, keys, lotteries, chests, skins, rt.time.frameCount,
-            rt.time.time, complete ? "true" : "false");
-        return line;
-    }
-
-    int RunAutoplay(engine::Runtime & rt, int levels) {
-        bool complete = false;
-        if (rt.Boot() && !GameStopped(rt)) {
-            Autoplay& bot = rt.Get<Autoplay>();
-            const long budget = kStartFrames + kFramesPerLevel * std::max(levels, 0);
-            for (long frame = 0; frame < budget; ++frame) {
-                if (bot.levelsWon() >= levels && bot.betweenLevels()) {
-                    complete = true;
-                    break;
-                }
-                const int fps = rt.time.targetFrameRate > 0 ? rt.time.targetFrameRate : 60;
-                rt.Frame(1.0f / static_cast<float>(fps));
-                if (GameStopped(rt)) break;
+    const float rootZ = walker.transform->position().z;
+    const int steps = static_cast<int>(horizon / kStep);
+    for (int i = 0; i <= steps; ++i) {
+        const int walked =
+            go ? std::max(0, i - (moving ? 0 : kStartLagSteps)) : (moving ? std::min(i, kBrakeLagSteps) : 0);
+        const float dist = static_cast<float>(walked) * perStep;
+        const float t = static_cast<float>(i) * kStep;
+        bool allPast = true;
+        for (const Shoe& shoe : shoes) {
+            const float u =
+                walker.Normalized + dist / PlayerController::kCycleLength + (shoe.left ? 0.0f : 0.5f);
+            const engine::Vector3 sole = SolePath(u);
+            const float z = rootZ + dist + sole.z + shoe.offset;
+            const bool low = sole.y <= plantedY + kLowSole;
+            if (z - shoe.halfLength < lastEnd + kZoneMargin) allPast = false;
+            if (!low) continue;
+            for (const Pit& pit : pits) {
+                if (!pit.pitfall) continue;
+                const bool over = z + shoe.halfLength + kZoneMargin > pit.zoneStart &&
+                                  z - shoe.halfLength - kZoneMargin < pit.zoneEnd;
+                if (over && (OpenAt(pit.pitfall.get(), t - kTimeMargin) || OpenAt(pit.pitfall.get(), t) ||
+                             OpenAt(pit.pitfall.get(), t + kTimeMargin)))
+                    return false;
             }
         }
-        std::printf("%s\n", AutoplaySummary(rt, complete).c_str());
-        std::fflush(stdout);
-        return complete ? 0 : 1;
+        if (go && allPast) return true;
     }
+    return true;
+}
+
+void Autoplay::Walk(PlayerController& walker) {
+    std::vector<Shoe> shoes;
+    const float rootZ = walker.transform->position().z;
+    float front = -1e9f;
+    float back = 1e9f;
+    for (ShoeController* s : walker.gameObject->GetComponentsInChildren<ShoeController>()) {
+        Shoe shoe;
+        shoe.left = s->IsLeft;
+        shoe.z = s->transform->position().z;
+        if (auto* box = s->gameObject->GetComponent<engine::BoxCollider>()) {
+            shoe.halfLength = box->size.z * 0.5f;
+            shoe.z += box->center.z;
+        }
+        const float u = walker.Normalized + (shoe.left ? 0.0f : 0.5f);
+        shoe.offset = shoe.z - (rootZ + SolePath(u).z);
+        front = std::max(front, shoe.z + shoe.halfLength);
+        back = std::min(back, shoe.z - shoe.halfLength);
+        shoes.push_back(shoe);
+    }
+    std::vector<Pit> pits = FindPits();
+    std::erase_if(pits, [&](const Pit& p) { return p.zoneEnd + kZoneMargin < back; });
+    const bool near = std::any_of(pits.begin(), pits.end(),
+                                  [&](const Pit& p) { return p.zoneStart - front < kJudgeDistance; });
+    bool go = true;
+    if (near && !shoes.empty() && !Safe(walker, shoes, pits, true, kGoHorizon))
+        go = !Safe(walker, shoes, pits, false, kStopHorizon);
+    engine::Input& input = rt_.Get<engine::Input>();
+    if (go) {
+        waitedFrames_ = 0;
+        if (walker.curMoveRate < kRedragSpeed) input.InjectDrag(kDragFrom, kDragTo, kDragFrames);
+    } else if (walker.curMoveRate > 0.0f) {
+        TapAt(kBrakeAt);
+        waitFrames_ = 2;
+    } else if (++waitedFrames_ > kMaxWaitFrames) {
+        // No trapdoor phase lets the feet across from here: step back a little and judge again.
+        waitedFrames_ = 0;
+        input.InjectDrag(kBackFrom, kBackTo, 2);
+        waitFrames_ = 12;
+    }
+}
+
+void Autoplay::Tap(engine::GameObject* widget) {
+    auto* rect = widget->GetComponent<engine::RectTransform>();
+    if (!rect) return;
+    const auto c = rect->GetWorldCorners();
+    TapAt((Vector2(c[0]) + Vector2(c[2])) * 0.5f);
+}
+
+void Autoplay::TapAt(Vector2 point) {
+    rt_.Get<engine::Input>().InjectTap(point);
+}
+
+std::string AutoplaySummary(engine::Runtime& rt, bool complete) {
+    int won = 0;
+    int lost = 0;
+    if (Autoplay* bot = rt.Find<Autoplay>()) {
+        won = bot->levelsWon();
+        lost = bot->levelsLost();
+    }
+    int level = 0;
+    int score = 0;
+    if (GameManager* gm = GameManager::TryInstance()) {
+        level = gm->Player.CurLevelID;
+        score = gm->Player.Score;
+    }
+    Autoplay* bot = rt.Find<Autoplay>();
+    const int earned = bot ? bot->diamondsEarned() : 0;
+    const int spent = bot ? bot->diamondsSpent() : 0;
+    const int keys = bot ? bot->keysCollected() : 0;
+    const int lotteries = bot ? bot->lotteriesOpened() : 0;
+    const int chests = bot ? bot->chestsOpened() : 0;
+    const int skins = bot ? bot->skinsUnlocked() : 0;
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "{\"levelsWon\":%d,\"levelsLost\":%d,\"CurLevelID\":%d,\"Score\":%d,\"diamondsEarned\":%d,"
+                  "\"diamondsSpent\":%d,\"keysCollected\":%d,\"lotteriesOpened\":%d,\"chestsOpened\":%d,"
+                  "\"skinsUnlocked\":%d,\"frames\":%ld,\"seconds\":%.3f,\"complete\":%s}",
+                  won, lost, level, score, earned, spent, keys, lotteries, chests, skins, rt.time.frameCount,
+                  rt.time.time, complete ? "true" : "false");
+    return line;
+}
+
+int RunAutoplay(engine::Runtime& rt, int levels) {
+    bool complete = false;
+    if (rt.Boot() && !GameStopped(rt)) {
+        Autoplay& bot = rt.Get<Autoplay>();
+        const long budget = kStartFrames + kFramesPerLevel * std::max(levels, 0);
+        for (long frame = 0; frame < budget; ++frame) {
+            if (bot.levelsWon() >= levels && bot.betweenLevels()) {
+                complete = true;
+                break;
+            }
+            const int fps = rt.time.targetFrameRate > 0 ? rt.time.targetFrameRate : 60;
+            rt.Frame(1.0f / static_cast<float>(fps));
+            if (GameStopped(rt)) break;
+        }
+    }
+    std::printf("%s\n", AutoplaySummary(rt, complete).c_str());
+    std::fflush(stdout);
+    return complete ? 0 : 1;
+}
 
 }  // namespace stompwalk

@@ -117,10 +117,10 @@ TEST(SceneCheck, EveryPanelOfTheRegistryNeedsATemplate) {
     std::vector<std::string> known;
     for (const ContentProblem& p : check.known())
         known.push_back(p.Line());
-    EXPECT_EQ(known.size(), 3u);
+    EXPECT_EQ(known.size(), 2u);
     EXPECT_NE(
         std::find(known.begin(), known.end(),
-                  "UIPanelType.json: Lottery: the template \"UIPanel/LotteryPanel\" does not exist yet"),
+                  "UIPanelType.json: Setting: the template \"UIPanel/SettingPanel\" does not exist yet"),
         known.end());
     fs::remove_all(root);
 }
