@@ -1,8 +1,10 @@
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/language_manager.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -29,6 +31,8 @@ const char* kUsage =
     "                          (1 unless said) and print a JSON summary line\n"
     "  --levels N              levels the headless bot plays\n"
     "  --tap X,Y@F             tap the canvas point X,Y (720 x 1280, y up) before frame F; repeatable\n"
+    "  --language zh|en        the language of the game's texts for this run (otherwise the one chosen\n"
+    "                          in the game, else the locale's)\n"
     "  --help                  this text\n";
 
 struct Args {
@@ -46,6 +50,7 @@ struct Args {
         long frame = 0;
     };
     std::vector<Tap> taps;
+    std::optional<stompwalk::LanguageID> language;
 };
 
 constexpr long kScreenshotFrames = 120;
@@ -103,6 +108,14 @@ int Parse(int argc, char** argv, Args& args) {
                 return 3;
             }
             args.taps.push_back(tap);
+        } else if (a == "--language") {
+            const char* v = value(a.c_str());
+            if (!v) return 3;
+            args.language = stompwalk::LanguageFromName(v);
+            if (!args.language) {
+                std::fprintf(stderr, "stompwalk: --language wants zh or en, not \"%s\"\n", v);
+                return 3;
+            }
         } else if (a == "--autoplay") {
             args.autoplay = true;
         } else {
@@ -186,6 +199,10 @@ int main(int argc, char** argv) {
                         .seed = args.seed,
                         .headless = args.headless});
     stompwalk::RegisterGame(rt);
+    rt.Get<stompwalk::LanguageChoice>() = {
+        .commandLine = args.language,
+        .locale = stompwalk::LanguageFromLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                                                std::getenv("LANG"))};
     if (!args.headless) return RunWindow(rt, args);
     if (args.autoplay) return stompwalk::RunAutoplay(rt, args.levels);
     return stompwalk::RunHeadless(rt, args.frames >= 0 ? args.frames : 0);

@@ -89,6 +89,7 @@ void from_json(const json& j, SettingData& r) {
     Field(j, "IsEnableSound", r.IsEnableSound);
     Field(j, "IsEnableVibrate", r.IsEnableVibrate);
     Field(j, "MaxLevel", r.MaxLevel);
+    Field(j, "Language", r.Language);
 }
 
 void from_json(const json& j, LevelData& r) {
@@ -163,8 +164,10 @@ void to_json(json& j, const PlayerData& r) {
 }
 
 void to_json(json& j, const SettingData& r) {
-    j = json{
-        {"IsEnableSound", r.IsEnableSound}, {"IsEnableVibrate", r.IsEnableVibrate}, {"MaxLevel", r.MaxLevel}};
+    j = json{{"IsEnableSound", r.IsEnableSound},
+             {"IsEnableVibrate", r.IsEnableVibrate},
+             {"MaxLevel", r.MaxLevel},
+             {"Language", r.Language}};
 }
 
 void to_json(json& j, const LevelData& r) {

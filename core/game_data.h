@@ -47,6 +47,8 @@ struct SettingData {
     bool IsEnableSound = false;
     bool IsEnableVibrate = false;
     int MaxLevel = 0;  // level files 1 up to and including MaxLevel are read
+    // The LanguageID the player chose; -1 until then, when the locale decides. Older files lack it.
+    int Language = -1;
     bool operator==(const SettingData&) const = default;
 };
 

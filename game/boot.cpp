@@ -4,6 +4,7 @@
 
 #include "core/content_fault.h"
 #include "core/game_manager.h"
+#include "core/language_manager.h"
 #include "core/level_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
@@ -48,6 +49,8 @@ void RegisterGame(engine::Runtime& rt) {
     RegisterServices(rt);
     RegisterItemTemplates(rt);
     RegisterGameplayTemplates(rt);
+    // The language manager goes with each scene; the run's language is set again on the new one.
+    rt.scenes.sceneLoaded = [](engine::Scene&) { ApplyLanguageChoice(); };
 }
 
 bool ReportStopped(engine::Runtime& rt) {

@@ -11,6 +11,7 @@
 #include "engine/core/files.h"
 #include "engine/core/scene_manager.h"
 #include "engine/services/localization.h"
+#include "game/language_check.h"
 #include "game/scene_check.h"
 
 namespace stompwalk {
@@ -179,6 +180,7 @@ std::vector<ContentProblem> CheckAllContent(const std::filesystem::path& assetsR
     ContentCheck check(assetsRoot);
     CheckCoreContent(check);
     CheckSceneContent(check);
+    CheckLanguageContent(check);
     if (known) *known = check.known();
     return check.problems();
 }

@@ -1,5 +1,7 @@
 #include "services/sdk.h"
 
+#include "core/language_manager.h"
+#include "core/text_ids.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
@@ -217,7 +219,7 @@ bool SDK::Video(ADData R) {
     }
     MarReceive* bridge = marReceive.get();
     if (!bridge || !bridge->IsRewardVideoReady()) {
-        AndroidToast(kNoVideo);
+        AndroidToast(LanguageText(TextID::NoVideo, kNoVideo));
         return false;
     }
     RewardCallback.push_back(std::move(R));
@@ -226,7 +228,7 @@ bool SDK::Video(ADData R) {
 }
 
 void SDK::RewardVideo(const std::string& code) {
-    if (code == "0") AndroidToast(kVideoLeft);
+    if (code == "0") AndroidToast(LanguageText(TextID::VideoLeft, kVideoLeft));
     if (RewardCallback.empty()) {
         engine::Log::Warning("SDK: rewarded video result \"" + code + "\" with no request waiting; ignored");
         return;

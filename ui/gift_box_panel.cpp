@@ -14,6 +14,7 @@
 #include "engine/services/analytics.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "ui/language_item.h"
 #include "ui/level_flow.h"
 #include "ui/level_loop_looks.h"
 
@@ -118,16 +119,21 @@ std::unique_ptr<engine::GameObject> BuildGiftBoxPanel(const nlohmann::json&) {
     looks::RegisterSprites();
     auto panel = ui::CreateRect("GiftBox", ui::kStretch);
     looks::Dimmer(panel.get());
-    looks::Label(panel.get(), "txtTitle", ui::kCenter, {0, 420}, {600, 110}, "礼物!", 72, ui::kWhite);
+    Localize(
+        looks::Label(panel.get(), "txtTitle", ui::kCenter, {0, 420}, {600, 110}, "礼物!", 72, ui::kWhite),
+        241);
     engine::GameObject* box = ui::MakeRect(panel.get(), "box", ui::kCenter, {0, 40}, {320, 320});
     looks::Decor(box, "prize", ui::kCenter, {0, 60}, {200, 170}, looks::ShoeIcon(GiftBoxPanel::kGiftSkin),
                  ui::kWhite);
     looks::Decor(box, "body", ui::kCenter, {0, -40}, {280, 220}, looks::kRounded, looks::kPink);
     looks::Decor(box, "ribbon", ui::kCenter, {0, -40}, {50, 220}, looks::kRounded, looks::kGold);
     looks::Decor(box, "lid", ui::kCenter, {0, 120}, {320, 80}, looks::kRounded, looks::kRed);
-    looks::BigButton(panel.get(), "btnOpen", {0, -300}, {420, 130}, "OPEN", looks::kOrange, 56);
-    looks::BigButton(panel.get(), "btnClaim", {0, -300}, {420, 130}, "CLAIM", looks::kGreen, 56)
-        ->gameObject->SetActive(false);
+    Localize(looks::BigButton(panel.get(), "btnOpen", {0, -300}, {420, 130}, "OPEN", looks::kOrange, 56),
+             242);
+    engine::Button* claim =
+        looks::BigButton(panel.get(), "btnClaim", {0, -300}, {420, 130}, "CLAIM", looks::kGreen, 56);
+    Localize(claim, 1);
+    claim->gameObject->SetActive(false);
     panel->AddComponent<engine::Animator>(GiftBoxController());
     panel->AddComponent<GiftBoxPanel>();
     return panel;

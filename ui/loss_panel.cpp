@@ -12,6 +12,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "services/tavrin_interface.h"
+#include "ui/language_item.h"
 #include "ui/level_loop_looks.h"
 
 namespace stompwalk {
@@ -75,10 +76,13 @@ std::unique_ptr<engine::GameObject> BuildLossPanel(const nlohmann::json&) {
         looks::Decor(panel.get(), "card", ui::kCenter, {0, 80}, {600, 560}, looks::kRounded, looks::kCard)
             ->gameObject;
     looks::Decor(card, "ribbon", ui::kTop, {0, 50}, {520, 120}, looks::kRounded, looks::kRed);
-    looks::Label(card, "txtTitle", ui::kTop, {0, 50}, {500, 110}, "掉下去了!", 64, ui::kWhite);
+    Localize(looks::Label(card, "txtTitle", ui::kTop, {0, 50}, {500, 110}, "掉下去了!", 64, ui::kWhite), 211);
     looks::Decor(card, "imgFace", ui::kCenter, {0, 10}, {200, 200}, looks::kHeart, looks::kPink);
-    looks::Label(card, "txtTips", ui::kBottom, {0, 50}, {520, 70}, "小心陷阱, 再试一次", 38, looks::kInk);
-    looks::BigButton(panel.get(), "btnRetry", {0, -310}, {460, 130}, "RETRY", looks::kOrange, 56);
+    Localize(
+        looks::Label(card, "txtTips", ui::kBottom, {0, 50}, {520, 70}, "小心陷阱, 再试一次", 38, looks::kInk),
+        212);
+    Localize(looks::BigButton(panel.get(), "btnRetry", {0, -310}, {460, 130}, "RETRY", looks::kOrange, 56),
+             213);
     panel->AddComponent<LossPanel>();
     return panel;
 }

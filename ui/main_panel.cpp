@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "services/sdk.h"
 #include "services/tavrin_interface.h"
+#include "ui/language_item.h"
 #include "ui/level_loop_looks.h"
 #include "ui/progress_item.h"
 
@@ -153,6 +154,7 @@ std::unique_ptr<engine::GameObject> BuildMainPanel(const nlohmann::json&) {
     engine::Button* skin =
         ui::MakeButton(panel.get(), "btnSkin", ui::kRight, {-30, -40}, {140, 140}, "皮肤", looks::kRounded);
     skin->gameObject->GetComponent<engine::Image>()->color = looks::kPink;
+    Localize(skin, 110);
     if (engine::Transform* t = skin->transform->Find("Text")) {
         auto* caption = t->gameObject->GetComponent<engine::Text>();
         caption->color = ui::kWhite;
@@ -161,8 +163,9 @@ std::unique_ptr<engine::GameObject> BuildMainPanel(const nlohmann::json&) {
     looks::Decor(skin->gameObject, "imgRedDot", ui::kTopRight, {8, 8}, {40, 40}, looks::kCircle, looks::kRed)
         ->gameObject->SetActive(false);
 
-    looks::Label(panel.get(), "txtHint", ui::kBottom, {0, 260}, {600, 80}, "按住屏幕 左右滑动", 44,
-                 ui::kWhite);
+    Localize(looks::Label(panel.get(), "txtHint", ui::kBottom, {0, 260}, {600, 80}, "按住屏幕 左右滑动", 44,
+                          ui::kWhite),
+             111);
 
     auto* main = panel->AddComponent<MainPanel>();
     for (int i = 0; i < looks::kBlockIcons; ++i)

@@ -10,6 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "ui/language_item.h"
 #include "ui/level_flow.h"
 #include "ui/level_loop_looks.h"
 
@@ -65,9 +66,9 @@ std::unique_ptr<engine::GameObject> BuildNewItemPanel(const nlohmann::json&) {
         looks::Decor(panel.get(), "card", ui::kCenter, {0, 80}, {600, 640}, looks::kRounded, looks::kCard)
             ->gameObject;
     looks::Decor(card, "ribbon", ui::kTop, {0, 50}, {520, 120}, looks::kRounded, looks::kBlue);
-    looks::Label(card, "txtTitle", ui::kTop, {0, 50}, {500, 110}, "新道具!", 64, ui::kWhite);
+    Localize(looks::Label(card, "txtTitle", ui::kTop, {0, 50}, {500, 110}, "新道具!", 64, ui::kWhite), 231);
     looks::Decor(panel.get(), "imgItem", ui::kCenter, {0, 70}, {260, 260}, looks::ItemIcon(0), ui::kWhite);
-    looks::BigButton(panel.get(), "btnClaim", {0, -330}, {460, 130}, "CLAIM", looks::kGreen, 56);
+    Localize(looks::BigButton(panel.get(), "btnClaim", {0, -330}, {460, 130}, "CLAIM", looks::kGreen, 56), 1);
     auto* popup = panel->AddComponent<NewItemPanel>();
     for (int i = 0; i < looks::kItemIcons; ++i)
         popup->Sprites.push_back(looks::ItemIcon(i));

@@ -10,6 +10,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "services/tavrin_interface.h"
+#include "ui/language_item.h"
 #include "ui/level_flow.h"
 #include "ui/level_loop_looks.h"
 
@@ -105,12 +106,13 @@ std::unique_ptr<engine::GameObject> BuildNewSkinPanel(const nlohmann::json&) {
         looks::Decor(panel.get(), "card", ui::kCenter, {0, 80}, {600, 700}, looks::kRounded, looks::kCard)
             ->gameObject;
     looks::Decor(card, "ribbon", ui::kTop, {0, 50}, {520, 120}, looks::kRounded, looks::kPink);
-    looks::Label(card, "txtTitle", ui::kTop, {0, 50}, {500, 110}, "新皮肤!", 64, ui::kWhite);
+    Localize(looks::Label(card, "txtTitle", ui::kTop, {0, 50}, {500, 110}, "新皮肤!", 64, ui::kWhite), 221);
     looks::Decor(card, "glow", ui::kCenter, {0, 10}, {380, 380}, looks::kStar, {1.0f, 0.9f, 0.5f, 0.7f});
     looks::Decor(panel.get(), "imgIcon", ui::kCenter, {0, 90}, {240, 200}, looks::ShoeIcon(0), ui::kWhite);
-    looks::BigButton(panel.get(), "btnClaim", {0, -330}, {460, 130}, "CLAIM", looks::kGreen, 56);
+    Localize(looks::BigButton(panel.get(), "btnClaim", {0, -330}, {460, 130}, "CLAIM", looks::kGreen, 56), 1);
     engine::Button* next =
         ui::MakeButton(panel.get(), "btnNext", ui::kCenter, {0, -470}, {320, 80}, "No, thanks");
+    Localize(next, 2);
     next->gameObject->GetComponent<engine::Image>()->color = ui::kClear;
     if (engine::Transform* t = next->transform->Find("Text"))
         t->gameObject->GetComponent<engine::Text>()->color = ui::kWhite;

@@ -4,6 +4,8 @@
 
 #include "core/game_event_manager.h"
 #include "core/game_manager.h"
+#include "core/language_manager.h"
+#include "core/text_ids.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
@@ -17,8 +19,10 @@ namespace ui = engine::ui;
 using engine::Vector2;
 
 std::string LevelTitle(int levelId) {
-    if (levelId % 5 != 0) return "第 " + std::to_string(levelId) + " 关";
-    return "奖金关卡";
+    if (levelId % 5 == 0) return LanguageText(TextID::BonusLevel, "奖金关卡");
+    std::string title = LanguageText(TextID::LevelTitle, "第 {0} 关");
+    if (auto at = title.find("{0}"); at != std::string::npos) title.replace(at, 3, std::to_string(levelId));
+    return title;
 }
 
 void ProgressPanel::Awake() {
@@ -36,6 +40,7 @@ void ProgressPanel::addListener() {
     auto& bus = GameEventManager::Instance();
     bus.AddListener(EventID::UpdateGameState, EventDelegateCallBack(this, &ProgressPanel::onUpdateGameState));
     bus.AddListener(EventID::PlayerMove, EventDelegateCallBack(this, &ProgressPanel::onPlayerMove));
+    bus.AddListener(EventID::UpdateLanguage, EventDelegateCallBack(this, &ProgressPanel::onUpdateLanguage));
 }
 
 void ProgressPanel::removeListener() {
@@ -43,6 +48,8 @@ void ProgressPanel::removeListener() {
     bus.RemoveListener(EventID::UpdateGameState,
                        EventDelegateCallBack(this, &ProgressPanel::onUpdateGameState));
     bus.RemoveListener(EventID::PlayerMove, EventDelegateCallBack(this, &ProgressPanel::onPlayerMove));
+    bus.RemoveListener(EventID::UpdateLanguage,
+                       EventDelegateCallBack(this, &ProgressPanel::onUpdateLanguage));
 }
 
 void ProgressPanel::init() {
@@ -72,6 +79,10 @@ void ProgressPanel::OnExit() {
 void ProgressPanel::onUpdateGameState(const EventInfo& e) {
     if (SDK* sdk = SDK::Instance()) sdk->Banner("0");
     if (e.As<GameState>() == GameState::Start) Reset();
+}
+
+void ProgressPanel::onUpdateLanguage(const EventInfo&) {
+    if (txtLevelName) txtLevelName->text = LevelTitle(GameManager::Instance().Player.CurLevelID);
 }
 
 void ProgressPanel::onPlayerMove(const EventInfo& e) {

@@ -16,7 +16,8 @@ class Text;
 
 namespace stompwalk {
 
-// The title of a level: "第 7 关", or "奖金关卡" for a bonus level (every fifth).
+// The title of a level in the language shown: "第 7 关" ("Level 7"), or "奖金关卡" ("Bonus level") for a
+// bonus level (every fifth).
 std::string LevelTitle(int levelId);
 
 // The level HUD while the player walks: the level's title and the fraction of the track walked.
@@ -32,6 +33,7 @@ class ProgressPanel : public BasePanel {
 
     void onUpdateGameState(const EventInfo& e);
     void onPlayerMove(const EventInfo& e);
+    void onUpdateLanguage(const EventInfo& e);
 
   private:
     void getAllComponent();

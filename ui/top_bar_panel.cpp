@@ -6,6 +6,7 @@
 
 #include "core/game_event_manager.h"
 #include "core/game_manager.h"
+#include "core/language_manager.h"
 #include "core/tools.h"
 #include "engine/core/game_object.h"
 #include "engine/routine/routines.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "ui/language_item.h"
 #include "ui/level_loop_looks.h"
 
 namespace stompwalk {
@@ -44,11 +46,14 @@ void TopBarPanel::loadUIItems() {
     togSound = gameObject->GetComponentAt<engine::Toggle>("togSound");
     togSoundBg = gameObject->GetComponentAt<engine::Image>("togSound/Background");
     togVibrate = gameObject->GetComponentAt<engine::Toggle>("togVibrate");
+    togLanguage = gameObject->GetComponentAt<engine::Toggle>("togLanguage");
 }
 
 void TopBarPanel::addListener() {
     GameEventManager::Instance().AddListener(EventID::UpdateScore,
                                              EventDelegateCallBack(this, &TopBarPanel::onUpdateScore));
+    GameEventManager::Instance().AddListener(EventID::UpdateLanguage,
+                                             EventDelegateCallBack(this, &TopBarPanel::onUpdateLanguage));
     if (btnSetting) btnSetting->onClick.AddListener([this] { btnSetting_OnClick(); });
     if (togSound)
         togSound->onValueChanged.AddListener([this](bool on) {
@@ -63,6 +68,9 @@ void TopBarPanel::addListener() {
             gm.Setting.IsEnableVibrate = on;
             gm.SaveData();
         });
+    if (togLanguage)
+        togLanguage->onValueChanged.AddListener(
+            [](bool on) { ChooseLanguage(on ? LanguageID::English : LanguageID::Chinese); });
 }
 
 void TopBarPanel::init() {
@@ -76,12 +84,18 @@ void TopBarPanel::init() {
         togVibrate->SetIsOn(gm.Setting.IsEnableVibrate);
         togVibrate->gameObject->SetActive(false);
     }
+    if (togLanguage) {
+        onUpdateLanguage({});
+        togLanguage->gameObject->SetActive(false);
+    }
     if (txtValue) txtValue->text = std::to_string(gm.Player.Score);
 }
 
 void TopBarPanel::removeListener() {
     GameEventManager::Instance().RemoveListener(EventID::UpdateScore,
                                                 EventDelegateCallBack(this, &TopBarPanel::onUpdateScore));
+    GameEventManager::Instance().RemoveListener(EventID::UpdateLanguage,
+                                                EventDelegateCallBack(this, &TopBarPanel::onUpdateLanguage));
     if (btnSetting) btnSetting->onClick.RemoveAllListeners();
 }
 
@@ -117,9 +131,17 @@ void TopBarPanel::onUpdateScore(const EventInfo& e) {
     gm.SaveData();
 }
 
+// The language toggle is on for English; a switch made elsewhere (the settings panel, the developer panel, a
+// scene load) moves it without choosing again.
+void TopBarPanel::onUpdateLanguage(const EventInfo&) {
+    const LanguageManager* manager = LanguageManager::TryInstance();
+    if (togLanguage) togLanguage->SetIsOnWithoutNotify(manager && manager->Language() == LanguageID::English);
+}
+
 void TopBarPanel::ShowToggles(bool on) {
     if (togSound) togSound->gameObject->SetActive(on);
     if (togVibrate) togVibrate->gameObject->SetActive(on);
+    if (togLanguage) togLanguage->gameObject->SetActive(on);
 }
 
 // A close by hand leaves the pending autoClose in place, so a reopening soon after may close early.
@@ -186,10 +208,16 @@ std::unique_ptr<engine::GameObject> BuildTopBarPanel(const nlohmann::json&) {
     if (engine::Transform* t = setting->transform->Find("Text")) {
         auto* caption = t->gameObject->GetComponent<engine::Text>();
         caption->color = ui::kWhite;
-        caption->fontSize = 28;
+        caption->fontSize = 22;
     }
-    IconToggle(panel.get(), "togSound", {-24, -134}, "音效");
-    IconToggle(panel.get(), "togVibrate", {-24, -244}, "震动");
+    Localize(setting, 101);
+    Localize(IconToggle(panel.get(), "togSound", {-24, -134}, "音效"), 102);
+    Localize(IconToggle(panel.get(), "togVibrate", {-24, -244}, "震动"), 103);
+    // Its caption names the language shown.
+    engine::Toggle* language = IconToggle(panel.get(), "togLanguage", {-24, -354}, "中文");
+    Localize(language, 5);
+    // Both languages are "on": no grey look laid over it.
+    if (auto* off = panel->GetComponentAt<engine::Image>("togLanguage/Background")) off->SetEnabled(false);
 
     panel->AddComponent<TopBarPanel>();
     return panel;

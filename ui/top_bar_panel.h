@@ -17,8 +17,8 @@ class Toggle;
 
 namespace stompwalk {
 
-// The bar that stays open for the whole run: the diamond balance, which changes only here, and the sound and
-// vibration toggles behind the settings button.
+// The bar that stays open for the whole run: the diamond balance, which changes only here, and the sound,
+// vibration and language toggles behind the settings button.
 class TopBarPanel : public BasePanel {
   public:
     static constexpr float kCountSeconds = 1.5f;
@@ -30,6 +30,8 @@ class TopBarPanel : public BasePanel {
     // Shown while sound is off.
     engine::Handle<engine::Image> togSoundBg;
     engine::Handle<engine::Toggle> togVibrate;
+    // On while the game shows English.
+    engine::Handle<engine::Toggle> togLanguage;
     bool togIsShow = false;
 
     void Awake() override;
@@ -43,6 +45,7 @@ class TopBarPanel : public BasePanel {
 
     void loadUIItems();
     void onUpdateScore(const EventInfo& e);
+    void onUpdateLanguage(const EventInfo& e);
     void btnSetting_OnClick();
     void autoClose();
 

@@ -16,6 +16,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_tweens.h"
 #include "services/tavrin_interface.h"
+#include "ui/language_item.h"
 #include "ui/level_flow.h"
 #include "ui/level_loop_looks.h"
 
@@ -152,7 +153,7 @@ std::unique_ptr<engine::GameObject> BuildWinPanel(const nlohmann::json&) {
         looks::Decor(panel.get(), "card", ui::kCenter, {0, 60}, {600, 760}, looks::kRounded, looks::kCard)
             ->gameObject;
     looks::Decor(card, "ribbon", ui::kTop, {0, 50}, {520, 120}, looks::kRounded, looks::kOrange);
-    looks::Label(card, "txtTitle", ui::kTop, {0, 50}, {500, 110}, "过关啦!", 64, ui::kWhite);
+    Localize(looks::Label(card, "txtTitle", ui::kTop, {0, 50}, {500, 110}, "过关啦!", 64, ui::kWhite), 201);
     for (int i = 0; i < 3; ++i)
         looks::Decor(card, "star" + std::to_string(i + 1), ui::kTop,
                      {-150.0f + 150.0f * i, i == 1 ? -110.0f : -130.0f},
@@ -163,7 +164,8 @@ std::unique_ptr<engine::GameObject> BuildWinPanel(const nlohmann::json&) {
 
     engine::GameObject* unlock =
         ui::MakeRect(panel.get(), "UnlockProgress", ui::kCenter, {0, -70}, {520, 120});
-    looks::Label(unlock, "txtTips", ui::kTop, {0, 0}, {520, 44}, "新皮肤进度", 34, looks::kInk);
+    Localize(looks::Label(unlock, "txtTips", ui::kTop, {0, 0}, {520, 44}, "新皮肤进度", 34, looks::kInk),
+             202);
     looks::Decor(unlock, "imgBack", ui::kBottom, {0, 10}, {500, 50}, looks::kRounded, looks::kGrey);
     engine::Image* mask =
         looks::Decor(unlock, "imgMask", ui::kBottom, {0, 10}, {500, 50}, looks::kRounded, looks::kPink);
@@ -172,9 +174,11 @@ std::unique_ptr<engine::GameObject> BuildWinPanel(const nlohmann::json&) {
     mask->SetFillAmount(0.0f);
     looks::Label(unlock, "txtValue", ui::kBottom, {0, 10}, {500, 50}, "0%", 34, ui::kWhite);
 
-    looks::BigButton(panel.get(), "btnClaim", {0, -240}, {460, 130}, "CLAIM x3", looks::kGreen, 52);
+    Localize(looks::BigButton(panel.get(), "btnClaim", {0, -240}, {460, 130}, "CLAIM x3", looks::kGreen, 52),
+             203);
     engine::Button* next =
         ui::MakeButton(panel.get(), "btnNext", ui::kCenter, {0, -390}, {320, 80}, "No, thanks");
+    Localize(next, 2);
     next->gameObject->GetComponent<engine::Image>()->color = ui::kClear;
     if (engine::Transform* t = next->transform->Find("Text"))
         t->gameObject->GetComponent<engine::Text>()->color = ui::kWhite;

@@ -91,6 +91,27 @@ TEST(ContentCheckTest, EveryKindOfProblemIsListedWithItsFile) {
     EXPECT_EQ(Lines(assets.path()), expected);
 }
 
+TEST(ContentCheckTest, LanguageFilesParseAndHoldEveryIDATextCarries) {
+    AssetsCopy assets;
+    std::string english = test::ReadText(assets / "Language/English.txt");
+    std::string chinese = test::ReadText(assets / "Language/Chinese.txt");
+    // ID 213 (the loss screen's retry) goes from English, ID 242 gets a second line, and a faulty line and a
+    // trailing line feed are added; ID 9000 is only in Chinese.
+    english.replace(english.find("\n213=RETRY"), 10, "\nbroken");
+    assets.Write("Language/English.txt", english + "\n242=again\n");
+    assets.Write("Language/Chinese.txt", chinese + "\n9000=x");
+    const std::vector<std::string> lines = Lines(assets.path());
+    const std::vector<std::string> expected = {
+        "Language/English.txt: line 19 has no \"=\"; the game skips it",
+        "Language/English.txt: line 42 is empty; the game skips it",
+        "Language/English.txt: ID 242 appears twice",
+        "Language/English.txt: has no text for ID 213, which the template \"UIPanel/LossPanel\" (Text) shows",
+        "Language/English.txt: lacks ID 213, which Language/Chinese.txt has",
+        "Language/English.txt: lacks ID 9000, which Language/Chinese.txt has",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
 TEST(ContentCheckTest, AMissingFileIsListedOnceAndTheRestStillChecked) {
     AssetsCopy assets;
     assets.Remove("Data/PlayerData.json");
