@@ -34,6 +34,7 @@ bool SaveAtLevel(const fs::path& assets, const fs::path& dataDir, int level) {
     return true;
 }
 
+// Arguments: shadows (0/1), samples per pixel (0: none); a software rasterizer is asked for its samples too.
 void BM_WindowLevel20(benchmark::State& state) {
     const fs::path assets = Files::FindAssetsRoot("", "");
     const fs::path dataDir = fs::temp_directory_path() / "stompwalk-window-bench";
@@ -45,6 +46,10 @@ void BM_WindowLevel20(benchmark::State& state) {
     Runtime rt({.assetsRoot = assets, .dataDir = dataDir, .seed = 1, .headless = false});
     rt.log.muted = true;
     stompwalk::RegisterGame(rt);
+    GlRenderer::Options& look = rt.Get<GlRenderer>().options();
+    look.shadows = state.range(0) != 0;
+    look.samples = int(state.range(1));
+    look.multisampleInSoftware = true;
     std::string error;
     auto window = Window::Open(rt, WindowOptions{}, error);
     if (!window) {
@@ -81,5 +86,12 @@ void BM_WindowLevel20(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_WindowLevel20)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_WindowLevel20)
+    ->ArgNames({"shadows", "samples"})
+    ->Args({1, 4})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 BENCHMARK_MAIN();

@@ -40,7 +40,7 @@ std::string SizeName(const char* kind, const Vector3& size) {
 }
 
 void AddBox(GameObject* obj, const char* kind, const Vector3& size, const Vector3& offset,
-            const std::string& material, const Vector3& rotation = Vector3(0.0f)) {
+            const std::string& material, const Vector3& rotation = Vector3(0.0f), bool castShadows = true) {
     auto& assets = Assets();
     const std::string name = SizeName(kind, size);
     std::shared_ptr<const engine::Mesh> mesh =
@@ -50,7 +50,7 @@ void AddBox(GameObject* obj, const char* kind, const Vector3& size, const Vector
                                                                   .size = size,
                                                                   .offset = offset,
                                                                   .rotation = rotation}}});
-    obj->AddComponent<engine::MeshRenderer>(mesh, assets.GetMaterial(material));
+    obj->AddComponent<engine::MeshRenderer>(mesh, assets.GetMaterial(material))->castShadows = castShadows;
 }
 
 void RegisterTrackLooks() {
@@ -98,7 +98,7 @@ std::unique_ptr<GameObject> BuildGround(const nlohmann::json& fields) {
     auto* box = obj->AddComponent<engine::BoxCollider>();
     box->size = {width, kGroundDepth, length};
     box->center = {0.0f, -kGroundDepth * 0.5f, length * 0.5f};
-    AddBox(obj.get(), "Ground", box->size, box->center, "Track");
+    AddBox(obj.get(), "Ground", box->size, box->center, "Track", Vector3(0.0f), false);
     return obj;
 }
 
@@ -117,7 +117,7 @@ std::unique_ptr<GameObject> BuildSlope(const nlohmann::json& fields) {
     auto* box = surface->AddComponent<engine::BoxCollider>();
     box->size = {width, kGroundDepth, std::sqrt(length * length + rise * rise)};
     box->center = {0.0f, -kGroundDepth * 0.5f, 0.0f};
-    AddBox(surface, "Slope", box->size, box->center, "Track");
+    AddBox(surface, "Slope", box->size, box->center, "Track", Vector3(0.0f), false);
     return obj;
 }
 
@@ -131,7 +131,8 @@ std::unique_ptr<GameObject> BuildPitfall(const nlohmann::json& fields) {
 
     auto obj = GameObject::Create("Pitfall");
     GameObject* pit = obj->CreateChild("Pit");
-    AddBox(pit, "Pit", {width - 0.4f, 0.02f, length - 0.4f}, {0.0f, 0.01f, length * 0.5f}, "Pit");
+    AddBox(pit, "Pit", {width - 0.4f, 0.02f, length - 0.4f}, {0.0f, 0.01f, length * 0.5f}, "Pit",
+           Vector3(0.0f), false);
     // Only a planted sole reaches down into the hole; a swinging one passes over it.
     GameObject* hole = obj->CreateChild("Hole");
     hole->tag = "Pitfall";
@@ -177,7 +178,8 @@ std::unique_ptr<GameObject> BuildAutoWalk(const nlohmann::json& fields) {
     auto obj = GameObject::Create("TAuto");
     obj->tag = "TAuto";
     AddTrigger(obj.get(), {width, kTriggerHeight, 4.0f}, {0.0f, kTriggerHeight * 0.5f, 0.0f});
-    AddBox(obj.get(), "AutoWalk", {width, 0.03f, 1.0f}, {0.0f, 0.015f, 0.0f}, "AutoWalk");
+    AddBox(obj.get(), "AutoWalk", {width, 0.03f, 1.0f}, {0.0f, 0.015f, 0.0f}, "AutoWalk", Vector3(0.0f),
+           false);
     return obj;
 }
 
@@ -185,7 +187,7 @@ std::unique_ptr<GameObject> BuildEnd(const nlohmann::json& fields) {
     RegisterTrackLooks();
     const float width = Field(fields, "width", 10.0f);
     auto obj = GameObject::Create("T_end");
-    AddBox(obj.get(), "Finish", {width, 0.03f, 3.0f}, {0.0f, 0.015f, 0.0f}, "Finish");
+    AddBox(obj.get(), "Finish", {width, 0.03f, 3.0f}, {0.0f, 0.015f, 0.0f}, "Finish", Vector3(0.0f), false);
     // Deep enough that the dash past the auto-walk marker, 7 units a step, cannot step over it.
     GameObject* trigger = obj->CreateChild("TEnd");
     trigger->tag = "TEnd";

@@ -88,7 +88,7 @@ float SoleHalfWidth(float z) {
 }
 
 // The sole's outline at height y, pulled in by `inset`.
-std::vector<Vector3> SoleRing(float y, float inset, int points = 28) {
+std::vector<Vector3> SoleRing(float y, float inset, int points = 18) {
     std::vector<Vector3> ring;
     const float mid = (kHeelZ + kToeZ) * 0.5f, half = (kToeZ - kHeelZ) * 0.5f - inset;
     for (int i = 0; i < points; ++i) {
@@ -121,7 +121,7 @@ struct UpperShape {
 
 engine::ShapeMesh Upper(const UpperShape& shape) {
     std::vector<std::vector<Vector3>> rings;
-    constexpr int kRings = 22, kAround = 24;
+    constexpr int kRings = 12, kAround = 14;
     for (int r = 0; r <= kRings; ++r) {
         const float t = 0.01f + 0.98f * float(r) / kRings;
         const float hw = std::max(shape.HalfWidth(t), 0.02f);
@@ -150,8 +150,8 @@ MeshPart Surface(engine::ShapeMesh m, Vector4 color = Vector4(1.0f), bool own = 
 // An ellipse round the ankle at height y, centred `z` along the shoe.
 std::vector<Vector3> Ring(float y, float rx, float rz, float z) {
     std::vector<Vector3> path;
-    for (int i = 0; i <= 24; ++i) {
-        const float a = 2.0f * kPi * float(i) / 24.0f;
+    for (int i = 0; i <= 14; ++i) {
+        const float a = 2.0f * kPi * float(i) / 14.0f;
         path.push_back({rx * std::cos(a), y, z + rz * std::sin(a)});
     }
     return path;
@@ -225,18 +225,18 @@ engine::Mesh Shoe(const std::string& name, int skin, float outside) {
     }
     // The padded collar round the ankle opening, and the tongue in front of it.
     m.parts.push_back(
-        Surface(mesh::Sweep(mesh::Circle(0.11f, 10), Ring(1.62f, 0.56f, 0.66f, -0.15f)), look.accent, true));
+        Surface(mesh::Sweep(mesh::Circle(0.11f, 6), Ring(1.62f, 0.56f, 0.66f, -0.15f)), look.accent, true));
     m.parts.push_back({.shape = MeshShape::Surface,
                        .offset = {0.0f, 1.52f, 0.5f},
                        .rotation = {-35.0f, 0.0f, 0.0f},
-                       .surface = mesh::Share(mesh::RoundedBox({0.72f, 0.16f, 0.8f}, 0.07f, 2))});
+                       .surface = mesh::Share(mesh::RoundedBox({0.72f, 0.16f, 0.8f}, 0.07f, 1))});
     // Heel tab.
     m.parts.push_back({.shape = MeshShape::Surface,
                        .offset = {0.0f, 1.45f, kHeelZ + kBack + 0.42f},
                        .rotation = {-12.0f, 0.0f, 0.0f},
                        .tint = look.accent,
                        .ownColor = true,
-                       .surface = mesh::Share(mesh::RoundedBox({0.42f, 0.55f, 0.16f}, 0.07f, 2))});
+                       .surface = mesh::Share(mesh::RoundedBox({0.42f, 0.55f, 0.16f}, 0.07f, 1))});
     // A badge on the outer side.
     const float sideT = 0.45f;
     m.parts.push_back(
@@ -251,7 +251,7 @@ engine::Mesh Shoe(const std::string& name, int skin, float outside) {
 
 engine::Mesh Strap(const std::string& name, int skin) {
     engine::Mesh m{.name = name};
-    const auto band = mesh::RoundedRect(0.07f, 0.12f, 0.05f, 2);
+    const auto band = mesh::RoundedRect(0.07f, 0.12f, 0.05f, 1);
     m.parts.push_back(Surface(mesh::Sweep(band, Ring(1.9f, 0.47f, 0.5f, -0.02f))));
     if (skin % 2 == 1) m.parts.push_back(Surface(mesh::Sweep(band, Ring(2.25f, 0.45f, 0.47f, -0.02f))));
     if (skin >= 2) {
@@ -259,11 +259,11 @@ engine::Mesh Strap(const std::string& name, int skin) {
         const UpperShape upper{.bottom = kSole - 0.04f};
         const float t = 0.72f, top = upper.Top(t) + 0.08f, hw = upper.HalfWidth(t) + 0.08f;
         std::vector<Vector3> path;
-        for (int i = 0; i <= 12; ++i) {
-            const float a = kPi * float(i) / 12.0f;
+        for (int i = 0; i <= 8; ++i) {
+            const float a = kPi * float(i) / 8.0f;
             path.push_back({-hw * std::cos(a), 0.3f + (top - 0.3f) * std::sin(a), upper.Z(t)});
         }
-        m.parts.push_back(Surface(mesh::Sweep(mesh::RoundedRect(0.18f, 0.06f, 0.05f, 2), path)));
+        m.parts.push_back(Surface(mesh::Sweep(mesh::RoundedRect(0.18f, 0.06f, 0.05f, 1), path)));
     }
     return m;
 }
@@ -274,7 +274,7 @@ engine::Mesh Thigh(float length) {
     const float shorts = length - 0.9f;
     m.parts.push_back({.shape = MeshShape::Surface,
                        .offset = {0.0f, -shorts, 0.0f},
-                       .surface = mesh::Share(mesh::TaperedCapsule(0.7f, 0.85f, shorts))});
+                       .surface = mesh::Share(mesh::TaperedCapsule(0.7f, 0.85f, shorts, 14))});
     m.parts.push_back({.shape = MeshShape::Torus,
                        .size = {1.65f, 0.38f, 1.65f},
                        .offset = {0.0f, -shorts + 0.1f, 0.0f},
@@ -290,7 +290,7 @@ engine::Mesh Shin(float length) {
                                     {0.6f, -L + 4.9f},  {0.58f, -0.6f},      {0.62f, -0.1f},
                                     {0.5f, 0.35f},      {0.0f, 0.55f}};
     engine::Mesh m{.name = "Shin"};
-    m.parts.push_back({.shape = MeshShape::Surface, .surface = mesh::Share(mesh::Lathe(profile, 24))});
+    m.parts.push_back({.shape = MeshShape::Surface, .surface = mesh::Share(mesh::Lathe(profile, 14))});
     // Knee cap and the bones of the ankle.
     m.parts.push_back(
         {.shape = MeshShape::Sphere, .size = {0.7f, 0.75f, 0.5f}, .offset = {0.0f, -0.05f, 0.4f}});
@@ -305,11 +305,11 @@ engine::Mesh Hips() {
     engine::Mesh m{.name = "Hips"};
     m.parts.push_back({.shape = MeshShape::Surface,
                        .offset = {0.0f, 0.35f, 0.0f},
-                       .surface = mesh::Share(mesh::RoundedBox({3.9f, 2.0f, 2.0f}, 0.85f, 4))});
+                       .surface = mesh::Share(mesh::RoundedBox({3.9f, 2.0f, 2.0f}, 0.85f, 2))});
     m.parts.push_back({.shape = MeshShape::Surface,
                        .offset = {0.0f, 1.35f, 0.0f},
                        .tint = {0.8f, 0.8f, 0.86f, 1.0f},
-                       .surface = mesh::Share(mesh::RoundedBox({3.75f, 0.4f, 1.95f}, 0.18f, 3))});
+                       .surface = mesh::Share(mesh::RoundedBox({3.75f, 0.4f, 1.95f}, 0.18f, 1))});
     return m;
 }
 

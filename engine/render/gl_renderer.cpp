@@ -13,82 +13,6 @@
 namespace engine {
 namespace {
 
-const char* kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-uniform mat4 uViewProj;
-uniform mat4 uModel;
-uniform mat3 uNormal;
-out vec3 vNormal;
-out vec3 vLocal;
-out vec3 vWorld;
-void main() {
-    vec4 world = uModel * vec4(aPos, 1.0);
-    vWorld = world.xyz;
-    vNormal = uNormal * aNormal;
-    vLocal = aPos;
-    gl_Position = uViewProj * world;
-}
-)";
-
-const char* kMeshFragment = R"(#version 330 core
-in vec3 vNormal;
-in vec3 vLocal;
-in vec3 vWorld;
-uniform vec4 uColor;
-uniform vec4 uSecond;
-uniform int uPattern;
-uniform vec3 uLightDir;
-uniform vec3 uEye;
-uniform vec3 uFogColor;
-uniform vec2 uFog;
-uniform float uTime;
-out vec4 fragColor;
-// A square wave of period 1 (0 then 1), smoothed over a pixel and fading to its mean where its bands get
-// thinner than a pixel, so that a far floor does not shimmer.
-float band(float s) {
-    float w = fwidth(s);
-    float t = abs(fract(s) - 0.5) * 2.0;
-    float v = clamp((t - 0.5) / max(w * 2.0, 1e-4) + 0.5, 0.0, 1.0);
-    return mix(v, 0.5, clamp(w * 2.0 - 0.5, 0.0, 1.0));
-}
-float checker(vec2 p) {
-    float a = band(p.x), b = band(p.y);
-    return a + b - 2.0 * a * b;
-}
-void main() {
-    vec3 n = normalize(vNormal);
-    vec3 toEye = uEye - vWorld;
-    // Both sides of a surface are lit as the side that faces the eye (planes and quads have one face).
-    if (dot(n, toEye) < 0.0) n = -n;
-    vec4 base = uColor;
-    vec3 second = uSecond.a > 0.0 ? uSecond.rgb : base.rgb * 0.8;
-    if (uPattern == 1) base.rgb = mix(base.rgb, second, band((vWorld.x + vWorld.z) * 1.5));
-    else if (uPattern == 2) base.rgb = mix(base.rgb, second, checker(vWorld.xz * 2.0));
-    else if (uPattern == 3) base.rgb = mix(base.rgb, second, checker(vWorld.xz * 0.5));
-    else if (uPattern == 4) base.rgb += vec3(0.35) * pow(max(sin(dot(vWorld, vec3(7.0, 5.0, 3.0)) + uTime * 4.0), 0.0), 8.0);
-    else if (uPattern == 5) {
-        vec3 cell = fract(vLocal * 3.0) - 0.5;
-        float d = length(cell) - 0.26;
-        base.rgb = mix(base.rgb, second, clamp(0.5 - d / max(fwidth(d), 1e-4), 0.0, 1.0));
-    }
-    else if (uPattern == 6) base.rgb = mix(base.rgb, second, band(vLocal.y * 2.2));
-    else if (uPattern == 7) {
-        // A sock: the lower part of a shin, ribbed at its top.
-        float s = clamp((-4.0 - vLocal.y) / max(fwidth(vLocal.y), 1e-4) + 0.5, 0.0, 1.0);
-        float rib = step(abs(vLocal.y + 4.3), 0.12);
-        base.rgb = mix(base.rgb, second * (1.0 - 0.25 * rib), s);
-    }
-    else if (uPattern == 8) base.rgb = mix(base.rgb, second, clamp(vLocal.z * 6.0 + 0.5, 0.0, 1.0));
-    else if (uPattern == 9) base.rgb = mix(base.rgb, second, checker(vLocal.xz * 2.5 + vLocal.y * 2.5));
-    float diffuse = max(dot(n, -uLightDir), 0.0);
-    float sky = 0.5 + 0.5 * n.y;
-    vec3 lit = base.rgb * (0.42 + 0.18 * sky + 0.5 * diffuse);
-    float fog = clamp((length(toEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-    fragColor = vec4(mix(lit, uFogColor, fog * 0.8), base.a);
-}
-)";
-
 const char* kFlatVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
@@ -280,9 +204,9 @@ void GlRenderer::Gpu::Release() {
     surfaces.clear();
     batch.Destroy();
     text.Release();
-    if (meshProgram) glDeleteProgram(meshProgram);
+    scene.Release();
     if (flatProgram) glDeleteProgram(flatProgram);
-    meshProgram = flatProgram = 0;
+    flatProgram = 0;
 }
 
 GlRenderer::GlRenderer(Runtime& rt) : rt_(rt) {}
@@ -298,19 +222,11 @@ bool GlRenderer::started() const {
 
 bool GlRenderer::Start(std::function<Vector2()> drawableSize) {
     auto gpu = std::make_unique<Gpu>();
-    gpu->meshProgram = gl::BuildProgram(kMeshVertex, kMeshFragment, "mesh");
     gpu->flatProgram = gl::BuildProgram(kFlatVertex, kFlatFragment, "flat");
-    if (!gpu->meshProgram || !gpu->flatProgram) {
+    if (!gpu->scene.Create(options_) || !gpu->flatProgram) {
         gpu->Release();
         return false;
     }
-    const GLuint mp = gpu->meshProgram;
-    gpu->mesh = {glGetUniformLocation(mp, "uViewProj"), glGetUniformLocation(mp, "uModel"),
-                 glGetUniformLocation(mp, "uNormal"),   glGetUniformLocation(mp, "uColor"),
-                 glGetUniformLocation(mp, "uSecond"),   glGetUniformLocation(mp, "uPattern"),
-                 glGetUniformLocation(mp, "uLightDir"), glGetUniformLocation(mp, "uEye"),
-                 glGetUniformLocation(mp, "uFogColor"), glGetUniformLocation(mp, "uFog"),
-                 glGetUniformLocation(mp, "uTime")};
     gpu->flat = {glGetUniformLocation(gpu->flatProgram, "uViewProj"),
                  glGetUniformLocation(gpu->flatProgram, "uTexture")};
     gpu->batch.Create();

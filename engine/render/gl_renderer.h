@@ -13,7 +13,8 @@ namespace engine {
 // current context (Start). Until then, and in headless runs, it draws nothing.
 //
 // The scene: every enabled MeshRenderer and SkinnedMeshRenderer on an active object, its primitives at the
-// object's transform in the material's colour times the part's tint, lit by one directional light; a
+// object's transform in the material's colour times the part's tint, lit by one sun that casts shadows, a
+// sky and ground ambient and a rim light, over a sky gradient, the look of the active scene's settings; a
 // PointCache on the object or above it scales what is below it by its Deformation(); SpriteRenderers as
 // flat shapes in their object's x-y plane; particles as quads facing the camera; fracture pieces as boxes.
 // The camera is Camera::main, or a default view of the track. Then the root canvases, in draw order, fitted
@@ -41,6 +42,19 @@ class GlRenderer : public RuntimeService {
     // What the last frame drew.
     const Stats& stats() const { return stats_; }
 
+    // The scene pass's costlier parts. Read at Start; the environment can turn them off
+    // (STOMPWALK_SHADOWS=0, STOMPWALK_MSAA=0) on a machine too slow for them.
+    struct Options {
+        bool shadows = true;
+        int shadowMapSize = 1024;
+        // Samples per pixel of the scene (the canvas is drawn without); 0 or 1: none.
+        int samples = 4;
+        // A software rasterizer spends about three times as long on a multisampled picture, so there the
+        // scene is drawn without unless this asks for it (the benchmark does, to measure it).
+        bool multisampleInSoftware = false;
+    };
+    Options& options() { return options_; }
+
     // The picture just drawn (call before the window presents it): RGBA, top row first.
     bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
 
@@ -57,6 +71,7 @@ class GlRenderer : public RuntimeService {
     std::unique_ptr<Gpu> gpu_;
     std::function<Vector2()> drawableSize_;
     Stats stats_;
+    Options options_;
 };
 
 }  // namespace engine

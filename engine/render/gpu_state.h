@@ -6,11 +6,14 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/math.h"
 #include "engine/render/gl_api.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/render_assets.h"
+#include "engine/render/scene_targets.h"
 #include "engine/render/text_cache.h"
 
 namespace engine {
@@ -23,7 +26,22 @@ struct GpuShape {
 // What a material's `texture` name paints, in the second colour (or a darker shade of the first). Stripes,
 // checker, tiles and sparkle lie in the world (floors); dots, bands, sock, halves and checks in the part's
 // own space, so that they move with a walking shoe.
-enum class MeshPattern { Plain, Stripes, Checker, Tiles, Sparkle, Dots, Bands, Sock, Halves, Checks };
+enum class MeshPattern {
+    Plain,
+    Stripes,
+    Checker,
+    Tiles,
+    Sparkle,
+    Dots,
+    Bands,
+    Sock,
+    Halves,
+    Checks,
+    // Bands across the world's z, for a track.
+    Lanes,
+    // Fading out toward the part's sides (a soft shadow under a track).
+    Shade,
+};
 MeshPattern PatternOf(const std::string& texture, bool hasSecondColor);
 
 struct MeshDraw {
@@ -33,6 +51,9 @@ struct MeshDraw {
     Vector4 second{0.0f};
     // A MeshPattern.
     int pattern = 0;
+    // How white a hit flash makes it, 0..1.
+    float flash = 0.0f;
+    bool castsShadow = true;
     float depth = 0.0f;
 };
 
@@ -45,12 +66,42 @@ struct SpriteDraw {
     float depth = 0.0f;
 };
 
-struct GlRenderer::Gpu {
-    GLuint meshProgram = 0;
-    GLuint flatProgram = 0;
+// The look a scene's settings give ("look"): its sky, fog and the materials it recolours by name.
+struct SceneLook {
+    Vector3 skyTop{0.0f}, skyHorizon{0.0f}, below{0.0f}, fog{0.0f};
+    bool hasSky = false, hasFog = false;
+    Vector2 fogRange{60.0f, 160.0f};
+    std::map<std::string, Material> materials;
+};
+SceneLook ParseSceneLook(const nlohmann::json& settings);
+
+// Programs and targets of the scene pass (scene_pass.cpp).
+struct ScenePass {
+    GLuint meshProgram = 0, depthProgram = 0, skyProgram = 0;
     struct {
-        GLint viewProj, model, normal, color, second, pattern, lightDir, eye, fogColor, fog, time;
+        GLint viewProj, model, normal, color, second, pattern, lightDir, eye, fogColor, fog, time, skyLight,
+            groundLight, flash, shadow, sunMatrix, shadowOn, shadowTexel;
     } mesh{};
+    GLint sunModel = -1;
+    struct {
+        GLint invViewProj, top, horizon, below;
+    } sky{};
+    GLuint emptyVao = 0;
+    gl::ShadowMap shadowMap;
+    gl::MultisampleTarget multisample;
+    GlRenderer::Options options;
+    // The look of the scene it was parsed from (by address and name).
+    const void* lookScene = nullptr;
+    std::string lookSceneName;
+    SceneLook look;
+
+    bool Create(const GlRenderer::Options& options);
+    void Release();
+};
+
+struct GlRenderer::Gpu {
+    GLuint flatProgram = 0;
+    ScenePass scene;
     struct {
         GLint viewProj, texture;
     } flat{};

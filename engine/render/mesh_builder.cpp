@@ -169,7 +169,7 @@ ShapeMesh TaperedCapsule(float r0, float r1, float length, int segments) {
     // The cone touches both spheres where their radius leans by `alpha` from horizontal.
     const float alpha = std::asin(std::clamp((r0 - r1) / length, -0.99f, 0.99f));
     std::vector<Vector2> profile;
-    constexpr int kCapRows = 8;
+    constexpr int kCapRows = 5;
     for (int i = 0; i <= kCapRows; ++i) {
         const float a = -0.5f * kPi + (alpha + 0.5f * kPi) * float(i) / kCapRows;
         profile.push_back({r0 * std::cos(a), r0 * std::sin(a)});

@@ -3,6 +3,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/runtime.h"
 #include "engine/render/render_assets.h"
 
 namespace engine {
@@ -15,6 +16,9 @@ class Renderer : public Component {
     std::shared_ptr<const Material> material;
     // Larger values draw later among transparent things (sprites, particles).
     int sortingOrder = 0;
+    // Off for what nothing stands under (a floor): it still receives shadows, and the sun's map is
+    // cheaper without it.
+    bool castShadows = true;
 };
 
 class MeshRenderer : public Renderer {
@@ -36,6 +40,22 @@ class SkinnedMeshRenderer : public Renderer {
         material = std::move(mat);
     }
     std::shared_ptr<const Mesh> sharedMesh;
+};
+
+// A brief whitening of an object and everything below it when something hits it. Only the renderer reads
+// it, in unscaled time, so it changes nothing of the game.
+class HitFlash : public Component {
+  public:
+    float duration = 0.16f;
+    // Unscaled time of the last hit; negative: none yet.
+    double start = -1.0;
+    void Trigger() { start = runtime().time.unscaledTime; }
+    // 1 at the hit, fading to 0 over `duration`.
+    float Amount(double now) const {
+        if (start < 0.0 || now < start || duration <= 0.0f) return 0.0f;
+        const float t = float(now - start) / duration;
+        return t >= 1.0f ? 0.0f : 0.85f * (1.0f - t) * (1.0f - t);
+    }
 };
 
 // A flat picture in the x-y plane of its object, tinted by `color`.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -8,11 +9,13 @@
 #include "engine/anim/particle_system.h"
 #include "engine/anim/point_cache.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/physics/fracture.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/gpu_state.h"
 #include "engine/render/renderer.h"
+#include "engine/render/scene_shaders.h"
 #include "engine/ui/canvas.h"
 
 namespace engine {
@@ -62,40 +65,52 @@ Matrix4 LocalMatrix(const Transform& t) {
 // Collects what the scene draws, walking the active hierarchy once with the world matrices.
 class Collector {
   public:
-    Collector(GlRenderer::Gpu& gpu, const View& view) : gpu_(gpu), view_(view) {}
+    Collector(GlRenderer::Gpu& gpu, const View& view, const SceneLook& look, double now)
+        : gpu_(gpu), view_(view), look_(look), now_(now) {}
 
-    void Walk(const GameObject& obj, const Matrix4& parent) {
+    void Walk(const GameObject& obj, const Matrix4& parent, float flash = 0.0f) {
         if (!obj.activeSelf()) return;
         Matrix4 world = parent * LocalMatrix(*obj.transform);
         // The canvases draw their own way, after the scene.
         if (obj.GetComponent<Canvas>()) return;
-        for (const auto& c : obj.components())
-            if (auto* pc = dynamic_cast<const PointCache*>(c.get()); pc && pc->enabled())
+        for (const auto& c : obj.components()) {
+            if (!c->enabled()) continue;
+            if (auto* pc = dynamic_cast<const PointCache*>(c.get()))
                 world = world * glm::scale(Matrix4(1.0f), pc->Deformation());
+            else if (auto* hit = dynamic_cast<const HitFlash*>(c.get()))
+                flash = std::max(flash, hit->Amount(now_));
+        }
+        flash_ = flash;
         for (const auto& c : obj.components()) {
             if (!c->enabled()) continue;
             Component* comp = c.get();
             if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) {
+                casts_ = mr->castShadows;
                 AddMesh(mr->mesh.get(), mr->material.get(), world);
             } else if (auto* sm = dynamic_cast<SkinnedMeshRenderer*>(comp)) {
+                casts_ = sm->castShadows;
                 AddMesh(sm->sharedMesh.get(), sm->material.get(), world);
             } else if (auto* sr = dynamic_cast<SpriteRenderer*>(comp)) {
                 AddSprite(*sr, world);
             } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
                 AddParticles(*ps);
             } else if (auto* piece = dynamic_cast<FracturePiece*>(comp)) {
+                casts_ = true;
                 AddPart(gpu_.Shape(MeshShape::Box, piece->size),
                         world * glm::scale(Matrix4(1.0f), piece->size), piece->color, std::nullopt,
                         MeshPattern::Plain);
             }
         }
         for (const auto& child : obj.children())
-            Walk(*child, world);
+            Walk(*child, world, flash);
     }
 
   private:
     void AddMesh(const Mesh* mesh, const Material* material, const Matrix4& world) {
         if (!mesh || !material) return;
+        if (!look_.materials.empty())
+            if (auto it = look_.materials.find(material->name); it != look_.materials.end())
+                material = &it->second;
         for (const MeshPart& part : mesh->parts) {
             const Matrix4 m = world * glm::translate(Matrix4(1.0f), part.offset) *
                               glm::mat4_cast(Euler(part.rotation)) * glm::scale(Matrix4(1.0f), part.size);
@@ -112,7 +127,12 @@ class Collector {
 
     void AddPart(const GpuShape& shape, const Matrix4& model, Vector4 color, std::optional<Vector4> second,
                  MeshPattern pattern) {
-        MeshDraw d{.shape = &shape, .model = model, .color = color, .pattern = int(pattern)};
+        MeshDraw d{.shape = &shape,
+                   .model = model,
+                   .color = color,
+                   .pattern = int(pattern),
+                   .flash = flash_,
+                   .castsShadow = casts_};
         if (second) d.second = *second;
         d.depth = -(view_.view * model[3]).z;
         (color.a < 0.99f ? gpu_.transparent : gpu_.opaque).push_back(d);
@@ -157,7 +177,32 @@ class Collector {
 
     GlRenderer::Gpu& gpu_;
     const View& view_;
+    const SceneLook& look_;
+    double now_;
+    float flash_ = 0.0f;
+    bool casts_ = true;
 };
+
+Vector3 ReadColor(const nlohmann::json& j, const char* key, Vector3 fallback, bool* found = nullptr) {
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_array() || it->size() < 3) return fallback;
+    for (int i = 0; i < 3; ++i)
+        if (!(*it)[std::size_t(i)].is_number()) return fallback;
+    if (found) *found = true;
+    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+}
+
+Vector3 Mix(Vector3 a, Vector3 b, float t) {
+    return a + (b - a) * t;
+}
+
+bool EnvOff(const char* name) {
+    const char* v = std::getenv(name);
+    return v && (std::string(v) == "0" || std::string(v) == "off");
+}
+
+// The sun: from behind the camera's left shoulder, high enough that shadows fall short and forward.
+const Vector3 kSun = glm::normalize(Vector3(-0.4f, -1.0f, 0.55f));
 
 }  // namespace
 
@@ -171,37 +216,191 @@ MeshPattern PatternOf(const std::string& texture, bool hasSecondColor) {
     if (texture == "sock") return MeshPattern::Sock;
     if (texture == "halves") return MeshPattern::Halves;
     if (texture == "checks") return MeshPattern::Checks;
+    if (texture == "lanes") return MeshPattern::Lanes;
+    if (texture == "shade") return MeshPattern::Shade;
     return hasSecondColor ? MeshPattern::Stripes : MeshPattern::Plain;
+}
+
+SceneLook ParseSceneLook(const nlohmann::json& settings) {
+    SceneLook look;
+    auto it = settings.find("look");
+    if (it == settings.end() || !it->is_object()) return look;
+    const nlohmann::json& j = *it;
+    bool top = false, horizon = false;
+    look.skyTop = ReadColor(j, "skyTop", Vector3(0.0f), &top);
+    look.skyHorizon = ReadColor(j, "skyHorizon", look.skyTop, &horizon);
+    look.hasSky = top || horizon;
+    if (!top) look.skyTop = look.skyHorizon;
+    look.fog = ReadColor(j, "fog", look.skyHorizon, &look.hasFog);
+    look.hasFog = look.hasFog || look.hasSky;
+    look.below = ReadColor(j, "below", look.fog);
+    if (auto f = j.find("fogRange"); f != j.end() && f->is_array() && f->size() == 2 && (*f)[0].is_number() &&
+                                     (*f)[1].is_number() && (*f)[1].get<float>() > (*f)[0].get<float>())
+        look.fogRange = {(*f)[0].get<float>(), (*f)[1].get<float>()};
+    if (auto m = j.find("materials"); m != j.end() && m->is_object()) {
+        for (const auto& [name, entry] : m->items()) {
+            if (!entry.is_object()) continue;
+            Material mat{.name = name};
+            bool hasColor = false, hasSecond = false;
+            mat.color = Vector4(ReadColor(entry, "color", Vector3(1.0f), &hasColor), 1.0f);
+            const Vector3 second = ReadColor(entry, "second", Vector3(1.0f), &hasSecond);
+            if (hasSecond) mat.secondColor = Vector4(second, 1.0f);
+            if (auto t = entry.find("texture"); t != entry.end() && t->is_string()) mat.texture = *t;
+            if (hasColor) look.materials[name] = std::move(mat);
+        }
+    }
+    return look;
+}
+
+bool ScenePass::Create(const GlRenderer::Options& opts) {
+    options = opts;
+    if (EnvOff("STOMPWALK_SHADOWS")) options.shadows = false;
+    if (EnvOff("STOMPWALK_MSAA")) options.samples = 0;
+    const auto* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = device ? device : "";
+    if (options.samples > 1 && !options.multisampleInSoftware &&
+        (name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos)) {
+        Log::Info("renderer: " + name + " draws in software; the scene is drawn without multisampling");
+        options.samples = 0;
+    }
+    meshProgram = gl::BuildProgram(gl::kMeshVertex, gl::kMeshFragment, "mesh");
+    depthProgram = gl::BuildProgram(gl::kDepthVertex, gl::kDepthFragment, "sun depth");
+    skyProgram = gl::BuildProgram(gl::kSkyVertex, gl::kSkyFragment, "sky");
+    if (!meshProgram || !depthProgram || !skyProgram) return false;
+    auto u = [&](const char* name) { return glGetUniformLocation(meshProgram, name); };
+    mesh = {u("uViewProj"),  u("uModel"),    u("uNormal"),      u("uColor"),    u("uSecond"),
+            u("uPattern"),   u("uLightDir"), u("uEye"),         u("uFogColor"), u("uFog"),
+            u("uTime"),      u("uSkyLight"), u("uGroundLight"), u("uFlash"),    u("uShadow"),
+            u("uSunMatrix"), u("uShadowOn"), u("uShadowTexel")};
+    sunModel = glGetUniformLocation(depthProgram, "uSunModel");
+    sky = {glGetUniformLocation(skyProgram, "uInvViewProj"), glGetUniformLocation(skyProgram, "uTop"),
+           glGetUniformLocation(skyProgram, "uHorizon"), glGetUniformLocation(skyProgram, "uBelow")};
+    glGenVertexArrays(1, &emptyVao);
+    if (options.shadows && !shadowMap.Create(options.shadowMapSize)) options.shadows = false;
+    return true;
+}
+
+void ScenePass::Release() {
+    shadowMap.Destroy();
+    multisample.Destroy();
+    if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+    for (GLuint* p : {&meshProgram, &depthProgram, &skyProgram})
+        if (*p) glDeleteProgram(*p);
+    meshProgram = depthProgram = skyProgram = emptyVao = 0;
 }
 
 void GlRenderer::DrawScene(Vector2 size) {
     Gpu& g = *gpu_;
+    ScenePass& pass = g.scene;
     const View view = ViewOf(rt_, size);
+    Scene* active = rt_.scenes.activeScene();
+    if (active != pass.lookScene || (active && active->name != pass.lookSceneName)) {
+        pass.look = active ? ParseSceneLook(active->settings) : SceneLook{};
+        pass.lookScene = active;
+        pass.lookSceneName = active ? active->name : std::string();
+    }
+    const SceneLook& look = pass.look;
     g.opaque.clear();
     g.transparent.clear();
     g.sprites.clear();
-    Collector collect(g, view);
+    Collector collect(g, view, look, rt_.time.unscaledTime);
     for (Scene* scene : rt_.scenes.loadedScenes()) {
         if (!scene) continue;
         for (const auto& root : scene->roots())
             collect.Walk(*root, Matrix4(1.0f));
     }
+    // Grouped by shape: fewer vertex array switches, and near to far so that the depth test culls early.
+    std::sort(g.opaque.begin(), g.opaque.end(), [](const MeshDraw& a, const MeshDraw& b) {
+        return a.shape != b.shape ? a.shape < b.shape : a.depth < b.depth;
+    });
 
-    glClearColor(view.sky.r, view.sky.g, view.sky.b, 1.0f);
+    // The sun's depth map, round the part of the track the camera looks at.
+    const bool shadows = pass.options.shadows && pass.shadowMap.ready();
+    Matrix4 sunMatrix(1.0f);
+    const float sunRadius = 38.0f;
+    if (shadows) {
+        const Matrix4 inv = glm::inverse(view.view);
+        const Vector3 forward = -Vector3(inv[2]);
+        Vector3 focus = view.eye + forward * 30.0f;
+        focus.y = 0.0f;
+        sunMatrix = gl::SunMatrix(focus, kSun, sunRadius, pass.shadowMap.size());
+        pass.shadowMap.Begin();
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        glUseProgram(pass.depthProgram);
+        const GpuShape* bound = nullptr;
+        for (const MeshDraw& d : g.opaque) {
+            if (!d.castsShadow) continue;
+            if (d.shape != bound) {
+                glBindVertexArray(d.shape->vao);
+                bound = d.shape;
+            }
+            const Matrix4 m = sunMatrix * d.model;
+            glUniformMatrix4fv(pass.sunModel, 1, GL_FALSE, glm::value_ptr(m));
+            glDrawElements(GL_TRIANGLES, d.shape->count, GL_UNSIGNED_INT, nullptr);
+            ++stats_.drawCalls;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        // Rendered to the end before the picture samples it: a driver that draws in tiles would otherwise
+        // finish the map again for every mesh that reads it.
+        glFlush();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, GLsizei(size.x), GLsizei(size.y));
+    }
+
+    const bool multisampled = pass.multisample.Begin(int(size.x), int(size.y), pass.options.samples);
+    if (multisampled) glViewport(0, 0, GLsizei(size.x), GLsizei(size.y));
+
+    // Without a look of its own, the sky is the camera's colour, plain.
+    const Vector3 camSky(view.sky);
+    const Vector3 skyTop = look.hasSky ? look.skyTop : camSky;
+    const Vector3 skyHorizon = look.hasSky ? look.skyHorizon : camSky;
+    const Vector3 fog = look.hasFog ? look.fog : skyHorizon;
+    const Vector3 below = look.hasSky ? look.below : fog;
+    glClearColor(fog.r, fog.g, fog.b, 1.0f);
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glUseProgram(pass.skyProgram);
+    const Matrix4 invViewProj = glm::inverse(view.viewProj);
+    glUniformMatrix4fv(pass.sky.invViewProj, 1, GL_FALSE, glm::value_ptr(invViewProj));
+    glUniform3fv(pass.sky.top, 1, glm::value_ptr(skyTop));
+    glUniform3fv(pass.sky.horizon, 1, glm::value_ptr(skyHorizon));
+    glUniform3fv(pass.sky.below, 1, glm::value_ptr(below));
+    glBindVertexArray(pass.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
-
-    glUseProgram(g.meshProgram);
-    glUniformMatrix4fv(g.mesh.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
-    const Vector3 light = glm::normalize(Vector3(-0.35f, -1.0f, 0.45f));
-    glUniform3fv(g.mesh.lightDir, 1, glm::value_ptr(light));
-    glUniform3fv(g.mesh.eye, 1, glm::value_ptr(view.eye));
-    glUniform3f(g.mesh.fogColor, view.sky.r, view.sky.g, view.sky.b);
-    glUniform2f(g.mesh.fog, 60.0f, 160.0f);
-    glUniform1f(g.mesh.time, float(rt_.time.unscaledTime));
+    glDepthMask(GL_TRUE);
+    glUseProgram(pass.meshProgram);
+    const auto& u = pass.mesh;
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+    glUniform3fv(u.lightDir, 1, glm::value_ptr(kSun));
+    glUniform3fv(u.eye, 1, glm::value_ptr(view.eye));
+    glUniform3fv(u.fogColor, 1, glm::value_ptr(fog));
+    glUniform2fv(u.fog, 1, glm::value_ptr(look.fogRange));
+    glUniform1f(u.time, float(rt_.time.unscaledTime));
+    // The ambient: the sky's colour from above, a warm bounce from below.
+    const Vector3 skyLight = Mix(skyTop, Vector3(1.0f), 0.55f) * 0.62f;
+    const Vector3 groundLight = Vector3(0.42f, 0.38f, 0.34f);
+    glUniform3fv(u.skyLight, 1, glm::value_ptr(skyLight));
+    glUniform3fv(u.groundLight, 1, glm::value_ptr(groundLight));
+    glUniform1f(u.shadowOn, shadows ? 1.0f : 0.0f);
+    glUniformMatrix4fv(u.sunMatrix, 1, GL_FALSE, glm::value_ptr(sunMatrix));
+    glUniform1f(u.shadowTexel, shadows ? 1.0f / float(pass.shadowMap.size()) : 0.0f);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? pass.shadowMap.texture() : 0);
+    glUniform1i(u.shadow, 1);
+    glActiveTexture(GL_TEXTURE0);
     auto drawMeshes = [&](std::vector<MeshDraw>& list) {
         const GpuShape* bound = nullptr;
         for (const MeshDraw& d : list) {
@@ -210,22 +409,18 @@ void GlRenderer::DrawScene(Vector2 size) {
                 bound = d.shape;
             }
             const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
-            glUniformMatrix4fv(g.mesh.model, 1, GL_FALSE, glm::value_ptr(d.model));
-            glUniformMatrix3fv(g.mesh.normal, 1, GL_FALSE, glm::value_ptr(normal));
-            glUniform4fv(g.mesh.color, 1, glm::value_ptr(d.color));
-            glUniform4fv(g.mesh.second, 1, glm::value_ptr(d.second));
-            glUniform1i(g.mesh.pattern, d.pattern);
+            glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(d.model));
+            glUniformMatrix3fv(u.normal, 1, GL_FALSE, glm::value_ptr(normal));
+            glUniform4fv(u.color, 1, glm::value_ptr(d.color));
+            glUniform4fv(u.second, 1, glm::value_ptr(d.second));
+            glUniform1i(u.pattern, d.pattern);
+            glUniform1f(u.flash, d.flash);
             glDrawElements(GL_TRIANGLES, d.shape->count, GL_UNSIGNED_INT, nullptr);
             ++stats_.drawCalls;
         }
         stats_.meshParts += int(list.size());
     };
-    // Grouped by shape: fewer vertex array switches, and near to far so that the depth test culls early.
-    std::sort(g.opaque.begin(), g.opaque.end(), [](const MeshDraw& a, const MeshDraw& b) {
-        return a.shape != b.shape ? a.shape < b.shape : a.depth < b.depth;
-    });
     glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
     drawMeshes(g.opaque);
 
     std::sort(g.transparent.begin(), g.transparent.end(),
@@ -235,6 +430,9 @@ void GlRenderer::DrawScene(Vector2 size) {
     glDepthMask(GL_FALSE);
     drawMeshes(g.transparent);
     glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
 
     if (!g.sprites.empty()) {
         std::stable_sort(g.sprites.begin(), g.sprites.end(), [](const SpriteDraw& a, const SpriteDraw& b) {
@@ -250,6 +448,10 @@ void GlRenderer::DrawScene(Vector2 size) {
         ++stats_.drawCalls;
     }
     glDepthMask(GL_TRUE);
+    if (multisampled) {
+        pass.multisample.Resolve();
+        glViewport(0, 0, GLsizei(size.x), GLsizei(size.y));
+    }
 }
 
 }  // namespace engine
