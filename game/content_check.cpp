@@ -142,14 +142,15 @@ void CheckBootScene(ContentCheck& check) {
 
 std::optional<std::string> ContentCheck::ReadText(const std::string& file) {
     const std::filesystem::path path = root_ / file;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        FileProblem(file, "is missing");
-        return std::nullopt;
-    }
     std::string why;
-    std::optional<std::string> text = engine::Files::ReadFile(path, &why);
-    if (!text) FileProblem(file, "cannot be read: " + why);
+    engine::Files::ReadStatus status = engine::Files::ReadStatus::Ok;
+    std::optional<std::string> text = engine::Files::ReadFile(path, &why, &status);
+    if (!text) {
+        const std::string prefix = path.string() + ": ";
+        if (why.rfind(prefix, 0) == 0) why = why.substr(prefix.size());
+        FileProblem(file,
+                    status == engine::Files::ReadStatus::Missing ? "is missing" : "cannot be read: " + why);
+    }
     return text;
 }
 
