@@ -57,9 +57,9 @@ void LevelManager::CheckCurrentLevel() {
     std::optional<PlayerData> content = LoadContent<PlayerData>("Data/PlayerData.json");
     const int fallback =
         content && LevelTable.count(content->CurLevelID) ? content->CurLevelID : LevelTable.begin()->first;
-    engine::Log::Warning(std::string(GameManager::kPlayerFile) + ": CurLevelID " +
-                         std::to_string(gm.Player.CurLevelID) + " names no level; level " +
-                         std::to_string(fallback) + " is played instead");
+    const std::string id = std::to_string(gm.Player.CurLevelID);
+    engine::Log::Error(std::string(GameManager::kPlayerFile) + ": CurLevelID " + id + ": level " + id +
+                       " has no record; level " + std::to_string(fallback) + " is played instead");
     gm.Player.CurLevelID = fallback;
     gm.SaveData();
 }

@@ -29,15 +29,9 @@ void FallBackToFirstLevel(const std::string& why) {
 const LevelData* CurrentLevelOrFirst() {
     LevelManager& levels = LevelManager::Instance();
     levels.loadAllLevelData();
-    GameManager& gm = GameManager::Instance();
-    if (const LevelData* level = levels.GetLevelDataByID(gm.Player.CurLevelID)) return level;
-    if (gm.Player.CurLevelID != kFirstLevel)
-        FallBackToFirstLevel("level " + std::to_string(gm.Player.CurLevelID) + " has no record");
-    const LevelData* first = levels.GetLevelDataByID(kFirstLevel);
-    if (!first)
-        ContentFault::Of(engine::Runtime::Current())
-            .Report("Data/Level", "level " + std::to_string(kFirstLevel) + " has no record: nothing to load");
-    return first;
+    // A CurLevelID without a record becomes the content's; no level at all is a content fault.
+    levels.CheckCurrentLevel();
+    return levels.GetLevelDataByID(GameManager::Instance().Player.CurLevelID);
 }
 
 std::string FallbackAfterFailedLoad(const std::string& levelName, const std::string& error) {
