@@ -62,12 +62,10 @@ void Collect(const nlohmann::json& placements, Placements& out, double px = 0.0,
     }
 }
 
-std::optional<Placements> ReadScene(ContentCheck& check, const std::string& file,
-                                    const std::set<std::string>& registered) {
-    std::optional<std::string> text = check.ReadText(file);
-    if (!text) return std::nullopt;
+std::optional<Placements> ParseScene(ContentCheck& check, const std::string& file, const std::string& text,
+                                     const std::set<std::string>& registered) {
     nlohmann::json scene;
-    if (std::string why = engine::SceneManager::ParseSceneFile(*text, scene); !why.empty()) {
+    if (std::string why = engine::SceneManager::ParseSceneFile(text, scene); !why.empty()) {
         check.Problem(file, why);
         return std::nullopt;
     }
@@ -76,6 +74,13 @@ std::optional<Placements> ReadScene(ContentCheck& check, const std::string& file
     for (const auto& [path, count] : placed.templates)
         if (!registered.count(path)) check.Problem(file, "places the unknown template \"" + path + "\"");
     return placed;
+}
+
+std::optional<Placements> ReadScene(ContentCheck& check, const std::string& file,
+                                    const std::set<std::string>& registered) {
+    std::optional<std::string> text = check.ReadText(file);
+    if (!text) return std::nullopt;
+    return ParseScene(check, file, *text, registered);
 }
 
 // A marker placed once, by its template, under the name the walker looks for.
@@ -258,14 +263,6 @@ void CheckLevelScene(ContentCheck& check, const std::string& file, const Placeme
     CheckTrack(check, file, placed);
 }
 
-std::set<std::string> RegisteredTemplates(const std::filesystem::path& assetsRoot) {
-    // The registry is code: a run that is never booted lists it.
-    engine::Runtime rt({.assetsRoot = assetsRoot, .dataDir = std::filesystem::temp_directory_path()});
-    RegisterGame(rt);
-    const std::vector<std::string> paths = rt.templates.Paths();
-    return {paths.begin(), paths.end()};
-}
-
 // Panels whose templates are still to be built. The panel manager logs and skips them; each is taken off
 // this list when its panel lands, after which a missing template is a problem again.
 const std::set<std::string> kPanelsNotBuiltYet = {"UIPanel/SettingPanel", "UIPanel/InputTipsPanel"};
@@ -308,6 +305,19 @@ void CheckPanelTemplates(ContentCheck& check, const std::set<std::string>& regis
 }
 
 }  // namespace
+
+std::set<std::string> RegisteredTemplates(const std::filesystem::path& assetsRoot) {
+    // The registry is code: a run that is never booted lists it.
+    engine::Runtime rt({.assetsRoot = assetsRoot, .dataDir = std::filesystem::temp_directory_path()});
+    RegisterGame(rt);
+    const std::vector<std::string> paths = rt.templates.Paths();
+    return {paths.begin(), paths.end()};
+}
+
+void CheckLevelSceneText(ContentCheck& check, const std::string& file, const std::string& text,
+                         const std::set<std::string>& registered) {
+    if (auto placed = ParseScene(check, file, text, registered)) CheckLevelScene(check, file, *placed);
+}
 
 void CheckSceneContent(ContentCheck& check) {
     const std::set<std::string> registered = RegisteredTemplates(check.assetsRoot());
