@@ -5,6 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 FUZZ_SECONDS ?= 600
+FUZZ_JOBS ?= 1
 
 .PHONY: deps play build test bench fuzz soak format clean
 
@@ -23,12 +24,13 @@ test: deps
 	cmake --build build/test -j $(JOBS)
 	ctest --test-dir build/test --output-on-failure -j $(JOBS)
 
-# make fuzz: every fuzz target under libFuzzer (clang) for FUZZ_SECONDS each, all at once.
+# make fuzz: every fuzz target under libFuzzer (clang) for FUZZ_SECONDS each, all at once, FUZZ_JOBS
+# processes per target.
 fuzz: deps
 	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 		-DSTOMPWALK_FUZZ=ON $(CMAKE_FLAGS)
 	cmake --build build/fuzz -j $(JOBS) --target fuzz_targets
-	scripts/run-fuzz build/fuzz $(FUZZ_SECONDS)
+	scripts/run-fuzz build/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 # make soak: the bot plays SOAK_LEVELS levels in one process; resident memory after the first and the last.
 SOAK_LEVELS ?= 2000

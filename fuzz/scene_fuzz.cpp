@@ -5,9 +5,6 @@
 #include <set>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/core/scene_manager.h"
 #include "game/content_check.h"
 #include "game/scene_check.h"
 
@@ -27,8 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    nlohmann::json scene;
-    (void)engine::SceneManager::ParseSceneFile(text, scene);
+    // The check parses the text as a load does (SceneManager::ParseSceneFile), then judges the level.
     stompwalk::ContentCheck check({});
     stompwalk::CheckLevelSceneText(check, "Scenes/Fuzz.json", text, Registered());
     return 0;

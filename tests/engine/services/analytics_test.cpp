@@ -127,8 +127,12 @@ TEST(AnalyticsTest, AKilledWriterLeavesWholeLinesButPossiblyTheLastAndTheNextRun
         for (;;)
             rt.Get<Analytics>().DesignEvent(32, "Stage", "enter", longPosition);
     }
-    std::error_code ec;
-    for (int i = 0; i < 500 && fs::file_size(file, ec) < 200000; ++i)
+    const auto written = [&] {
+        std::error_code ec;
+        const auto size = fs::file_size(file, ec);
+        return !ec && size >= 200000;
+    };
+    for (int i = 0; i < 500 && !written(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ::kill(child, SIGKILL);
     int status = 0;
