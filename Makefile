@@ -4,7 +4,10 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps play build test bench format clean
+FUZZ_SECONDS ?= 600
+FUZZ_JOBS ?= 1
+
+.PHONY: deps play build test bench fuzz soak format clean
 
 deps:
 	@scripts/install-deps
@@ -20,6 +23,19 @@ test: deps
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSTOMPWALK_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build build/test -j $(JOBS)
 	ctest --test-dir build/test --output-on-failure -j $(JOBS)
+
+# make fuzz: every fuzz target under libFuzzer (clang) for FUZZ_SECONDS each, all at once, FUZZ_JOBS
+# processes per target.
+fuzz: deps
+	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+		-DSTOMPWALK_FUZZ=ON $(CMAKE_FLAGS)
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_targets
+	scripts/run-fuzz build/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+# make soak: the bot plays SOAK_LEVELS levels in one process; resident memory after the first and the last.
+SOAK_LEVELS ?= 2000
+soak: build
+	./build/release/bench/soak $(SOAK_LEVELS)
 
 # The window benchmark needs a display: without one it runs under a virtual display.
 bench: build

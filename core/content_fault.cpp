@@ -1,7 +1,5 @@
 #include "core/content_fault.h"
 
-#include <algorithm>
-
 #include "engine/core/runtime.h"
 
 namespace stompwalk {
@@ -9,7 +7,7 @@ namespace stompwalk {
 void ContentFault::Report(const std::string& file, const std::string& what) {
     std::string line = file + ": " + what;
     // A file read twice at start (the lottery) is one problem.
-    if (std::find(problems_.begin(), problems_.end(), line) != problems_.end()) return;
+    if (!reported_.insert(line).second) return;
     engine::Log::Error(line);
     problems_.push_back(std::move(line));
 }

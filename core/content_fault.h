@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ class ContentFault {
 
   private:
     std::vector<std::string> problems_;
+    std::set<std::string> reported_;
 };
 
 // True once a content fault has stopped the game of `rt`.

@@ -1,5 +1,10 @@
 #include "core/game_data.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+
 namespace stompwalk {
 namespace {
 
@@ -19,13 +24,37 @@ void RequireObject(const json& j) {
     if (!j.is_object()) throw RecordError(std::string("expected a JSON object, found ") + j.type_name());
 }
 
+// Numbers are range-checked here: the JSON reader's own conversion of 1e10 to an int, or of 1e300 to a
+// float, is undefined.
+template <class T>
+T Value(const json& v) {
+    if constexpr (std::is_same_v<T, int>) {
+        if (v.is_number_unsigned()) {
+            if (v.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+                throw RecordError(v.dump() + " is out of range for a 32-bit integer");
+        } else if (v.is_number_integer()) {
+            const std::int64_t n = v.get<std::int64_t>();
+            if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+                throw RecordError(v.dump() + " is out of range for a 32-bit integer");
+        } else if (v.is_number_float()) {
+            const double d = v.get<double>();
+            if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()))
+                throw RecordError(v.dump() + " is out of range for a 32-bit integer");
+        }
+    } else if constexpr (std::is_same_v<T, float>) {
+        if (v.is_number() && !(std::fabs(v.get<double>()) <= std::numeric_limits<float>::max()))
+            throw RecordError(v.dump() + " is out of range for a float");
+    }
+    return v.get<T>();
+}
+
 // Fills `out` from member `name` when present; a null member counts as missing.
 template <class T>
 void Field(const json& j, const char* name, T& out) {
     auto it = j.find(name);
     if (it == j.end() || it->is_null()) return;
     try {
-        it->get_to(out);
+        out = Value<T>(*it);
     } catch (const RecordError& e) {
         throw RecordError(std::string(name) + ": " + e.what());
     } catch (const std::exception& e) {
@@ -43,7 +72,7 @@ void ListField(const json& j, const char* name, std::vector<T>& out) {
     out.clear();
     for (std::size_t i = 0; i < it->size(); ++i) {
         try {
-            out.push_back((*it)[i].template get<T>());
+            out.push_back(Value<T>((*it)[i]));
         } catch (const RecordError& e) {
             throw RecordError(std::string(name) + "[" + std::to_string(i) + "]: " + e.what());
         } catch (const std::exception& e) {

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/files.h"
+
 namespace stompwalk {
 
 // The records of the content and save files. Member names are the JSON member names, spelled as the files
@@ -143,8 +145,8 @@ std::optional<T> ParseRecord(const std::string& text, std::string* error = nullp
         return std::nullopt;
     };
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) return fail("is empty");
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) return fail("does not parse as JSON");
+    nlohmann::json doc;
+    if (std::string why; !engine::Files::ParseJson(text, doc, &why)) return fail(why);
     try {
         return ReadRecord<T>(doc);
     } catch (const RecordError& e) {

@@ -1,11 +1,14 @@
 #include "core/game_manager.h"
 
 #include <algorithm>
+#include <functional>
+#include <set>
 #include <unordered_set>
 
 #include "core/content_fault.h"
 #include "core/game_event_manager.h"
 #include "core/level_manager.h"
+#include "core/tools.h"
 #include "core/ui_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
@@ -16,28 +19,32 @@
 namespace stompwalk {
 namespace {
 
-// A record saved under `key` in `file`, or nothing: no file, no such key, or a file that does not fit (moved
-// aside, so that the content file serves as on a first start).
+// A record saved under `key` in `file`, or nothing: no file, no such key, or a file that cannot be used
+// (moved aside, so that the content file serves as on a first start). A file that cannot be used and cannot
+// be moved either is added to `stuck`: it is never saved over.
 template <class T>
-std::optional<T> LoadSaved(engine::Runtime& rt, const char* file, const char* key) {
-    std::filesystem::path path = rt.files.PersistentPath(file);
-    if (!engine::SaveFile::Exists(path)) return std::nullopt;
-    std::optional<nlohmann::json> saved = engine::SaveFile::Load(path, key);
-    if (!saved) {
-        if (engine::SaveFile::Exists(path))
-            engine::Log::Warning(std::string(file) + ": holds no \"" + key + "\"");
-        return std::nullopt;
+std::optional<T> LoadSaved(engine::Runtime& rt, const char* file, const char* key,
+                           std::set<std::string>& stuck) {
+    const std::filesystem::path path = rt.files.PersistentPath(file);
+    engine::SaveFile::Loaded loaded = engine::SaveFile::Read(path, key);
+    std::string why = loaded.why;
+    if (loaded.status == engine::SaveFile::Status::Loaded) {
+        try {
+            return ReadRecord<T>(*loaded.record);
+        } catch (const RecordError& e) {
+            why = std::string(key) + ": " + e.what();
+            if (!engine::SaveFile::MoveAside(path, why).empty()) return std::nullopt;
+            loaded.status = engine::SaveFile::Status::Stuck;
+        }
     }
-    try {
-        return ReadRecord<T>(*saved);
-    } catch (const RecordError& e) {
-        engine::SaveFile::MoveAside(path, std::string(key) + ": " + e.what());
-        return std::nullopt;
+    if (loaded.status == engine::SaveFile::Status::NoKey)
+        engine::Log::Warning(std::string(file) + ": holds no \"" + key + "\"");
+    if (loaded.status == engine::SaveFile::Status::Stuck) {
+        stuck.insert(file);
+        engine::Log::Error(std::string(file) + ": " + why +
+                           "; the game runs on the content's values and does not save over it");
     }
-}
-
-void Save(engine::Runtime& rt, const char* file, const char* key, const nlohmann::json& record) {
-    engine::SaveFile::Save(rt.files.PersistentPath(file), key, record);
+    return std::nullopt;
 }
 
 // Appends `id` and drops later duplicates, so each ID keeps the place of its first insertion.
@@ -71,6 +78,8 @@ void GameManager::Awake() {
     FootUnlockDatas = LoadUnlockChain("Data/FootUnlock.json");
     LineUnlockDatas = LoadUnlockChain("Data/LineUnlock.json");
 
+    CheckUnlockLevels();
+
     LotteryDatas.clear();
     CommonPrizePool.clear();
     if (auto lottery = LoadContent<LotteryDataTable>("Data/LotteryData.json")) {
@@ -100,17 +109,20 @@ void GameManager::OnDestroy() {
 
 void GameManager::LoadData() {
     engine::Runtime& rt = runtime();
-    if (auto saved = LoadSaved<PlayerData>(rt, kPlayerFile, kPlayerKey))
+    // Temporaries of writes that a kill cut short; the saves themselves are whole.
+    engine::Files::RemoveStaleTemporaries(rt.files.persistentDataPath, rt.files.startedAt);
+    stuckFiles_.clear();
+    if (auto saved = LoadSaved<PlayerData>(rt, kPlayerFile, kPlayerKey, stuckFiles_))
         Player = std::move(*saved);
     else
         Player = LoadContent<PlayerData>("Data/PlayerData.json").value_or(PlayerData{});
 
-    if (auto saved = LoadSaved<SettingData>(rt, kSettingFile, kSettingKey))
+    if (auto saved = LoadSaved<SettingData>(rt, kSettingFile, kSettingKey, stuckFiles_))
         Setting = *saved;
     else
         Setting = LoadContent<SettingData>("Data/Config.json").value_or(SettingData{});
 
-    if (auto saved = LoadSaved<LotteryDataTable>(rt, kPrizePoolFile, kPrizePoolKey)) {
+    if (auto saved = LoadSaved<LotteryDataTable>(rt, kPrizePoolFile, kPrizePoolKey, stuckFiles_)) {
         SpecialPrizePool = std::move(*saved);
     } else {
         SpecialPrizePool =
@@ -118,16 +130,153 @@ void GameManager::LoadData() {
         std::erase_if(SpecialPrizePool.Datas, [](const LotteryData& p) { return !p.IsSpecial; });
     }
 
+    CheckLoadedValues();
     IndexStarSkins();
     UpdateNotUnlockSkin();
     SaveData();
 }
 
+namespace {
+
+// One line per value replaced, naming the file it came from.
+void Replaced(const char* file, const std::string& what, const std::string& instead) {
+    engine::Log::Warning(std::string(file) + ": " + what + "; " + instead);
+}
+
+// Drops the IDs `known` refuses and the repeats of an ID (the first keeps its place).
+void CleanBag(std::vector<int>& bag, const std::function<bool(int)>& known, const char* name) {
+    std::vector<int> kept;
+    std::unordered_set<int> seen;
+    for (int id : bag)
+        if (known(id) && seen.insert(id).second) kept.push_back(id);
+    if (kept.size() == bag.size()) return;
+    std::string all;
+    for (int id : bag)
+        all += (all.empty() ? "" : ", ") + std::to_string(id);
+    Replaced(GameManager::kPlayerFile, std::string(name) + " [" + all + "] holds unknown or repeated IDs",
+             "they are dropped");
+    bag = std::move(kept);
+}
+
+}  // namespace
+
+void GameManager::CheckLoadedValues() {
+    // The content's own records, read only when a value must be replaced.
+    std::optional<PlayerData> contentPlayer;
+    auto player = [&]() -> const PlayerData& {
+        if (!contentPlayer)
+            contentPlayer = LoadContent<PlayerData>("Data/PlayerData.json").value_or(PlayerData{});
+        return *contentPlayer;
+    };
+
+    const int levelFiles = LevelManager::LevelFileCount(Tools::InitAssetPath());
+    if (Setting.MaxLevel < 1 || Setting.MaxLevel > levelFiles) {
+        const int content = LoadContent<SettingData>("Data/Config.json").value_or(SettingData{}).MaxLevel;
+        const int instead = content >= 1 && content <= levelFiles ? content : levelFiles;
+        Replaced(kSettingFile,
+                 "MaxLevel " + std::to_string(Setting.MaxLevel) + " is outside 1 to " +
+                     std::to_string(levelFiles) + ", the level files there are",
+                 std::to_string(instead) + " is used");
+        Setting.MaxLevel = instead;
+    }
+
+    const auto shoeKnown = [&](int id) {
+        return std::find(AllSkin.begin(), AllSkin.end(), id) != AllSkin.end();
+    };
+    const auto inRange = [](int id, int count) { return id >= 0 && id < count; };
+    struct Worn {
+        int PlayerData::*id;
+        const char* name;
+        int count;
+    };
+    // Shoe IDs are checked against AllSkin below; the other two against their tables.
+    for (const Worn& w : {Worn{&PlayerData::FootID, "FootID", kFootSkinCount},
+                          Worn{&PlayerData::LineID, "LineID", kLineSkinCount}}) {
+        if (inRange(Player.*w.id, w.count)) continue;
+        const int instead = inRange(player().*w.id, w.count) ? player().*w.id : 0;
+        Replaced(kPlayerFile, std::string(w.name) + " " + std::to_string(Player.*w.id) + " is no skin",
+                 std::to_string(instead) + " is worn");
+        Player.*w.id = instead;
+    }
+    if (!shoeKnown(Player.ShoeID)) {
+        const int instead = shoeKnown(player().ShoeID) ? player().ShoeID
+                            : AllSkin.empty()          ? 0
+                                                       : AllSkin.front();
+        Replaced(kPlayerFile, "ShoeID " + std::to_string(Player.ShoeID) + " is no shoe skin",
+                 std::to_string(instead) + " is worn");
+        Player.ShoeID = instead;
+    }
+    CleanBag(Player.ShoeBag, shoeKnown, "ShoeBag");
+    CleanBag(
+        Player.FootBag, [&](int id) { return inRange(id, kFootSkinCount); }, "FootBag");
+    CleanBag(
+        Player.LineBag, [&](int id) { return inRange(id, kLineSkinCount); }, "LineBag");
+
+    // One counter per star skin, the first of repeated ones.
+    std::unordered_set<int> stars;
+    const std::size_t counters = Player.StarSkinBag.size();
+    std::erase_if(Player.StarSkinBag, [&](const PlayerStarSkinData& c) {
+        return !shoeKnown(c.SkinID) || !stars.insert(c.SkinID).second;
+    });
+    if (Player.StarSkinBag.size() != counters)
+        Replaced(kPlayerFile, "StarSkinBag holds counters of unknown or repeated skins", "they are dropped");
+
+    if (Player.MaxKeyCount <= 0) {
+        const int instead = std::max(1, player().MaxKeyCount);
+        Replaced(kPlayerFile, "MaxKeyCount " + std::to_string(Player.MaxKeyCount) + " is not above 0",
+                 std::to_string(instead) + " is used");
+        Player.MaxKeyCount = instead;
+    }
+    if (Player.CurKeyCount < 0 || Player.CurKeyCount > Player.MaxKeyCount) {
+        const int instead = std::clamp(player().CurKeyCount, 0, Player.MaxKeyCount);
+        Replaced(kPlayerFile,
+                 "CurKeyCount " + std::to_string(Player.CurKeyCount) + " is outside 0 to " +
+                     std::to_string(Player.MaxKeyCount),
+                 std::to_string(instead) + " is used");
+        Player.CurKeyCount = instead;
+    }
+}
+
+void GameManager::CheckUnlockLevels() {
+    std::optional<PlayerData> contentPlayer;
+    struct Chain {
+        int PlayerData::*level;
+        const char* name;
+        const std::map<int, UnlockData>* steps;
+    };
+    bool changed = false;
+    for (const Chain& c : {Chain{&PlayerData::ShoeUnlockLevel, "ShoeUnlockLevel", &SkinUnlockDatas},
+                           Chain{&PlayerData::FootUnlockLevel, "FootUnlockLevel", &FootUnlockDatas},
+                           Chain{&PlayerData::LineUnlockLevel, "LineUnlockLevel", &LineUnlockDatas}}) {
+        if (c.steps->empty() || c.steps->count(Player.*c.level)) continue;
+        if (!contentPlayer)
+            contentPlayer = LoadContent<PlayerData>("Data/PlayerData.json").value_or(PlayerData{});
+        const int content = (*contentPlayer).*c.level;
+        const int instead = c.steps->count(content) ? content : c.steps->begin()->first;
+        Replaced(kPlayerFile,
+                 std::string(c.name) + " " + std::to_string(Player.*c.level) + " is no unlock step",
+                 "step " + std::to_string(instead) + " is used");
+        Player.*c.level = instead;
+        changed = true;
+    }
+    if (changed) SaveData();
+}
+
 void GameManager::SaveData() {
     engine::Runtime& rt = runtime();
-    Save(rt, kPlayerFile, kPlayerKey, Player);
-    Save(rt, kSettingFile, kSettingKey, Setting);
-    Save(rt, kPrizePoolFile, kPrizePoolKey, SpecialPrizePool);
+    const auto save = [&](const char* file, const char* key, const nlohmann::json& record) {
+        if (stuckFiles_.count(file)) {
+            // Said once at load; counted each time, as any save that did not happen.
+            ++saveErrors;
+            return;
+        }
+        if (engine::SaveFile::Save(rt.files.PersistentPath(file), key, record) ==
+            engine::Files::WriteResult::Failed)
+            ++saveErrors;
+    };
+    save(kPlayerFile, kPlayerKey, Player);
+    save(kSettingFile, kSettingKey, Setting);
+    save(kPrizePoolFile, kPrizePoolKey, SpecialPrizePool);
 }
 
 void GameManager::InsertSkinItemToBag(int id) {

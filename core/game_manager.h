@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,9 +45,15 @@ class GameManager : public ManagerBase<GameManager> {
     std::map<int, PlayerStarSkinData*> PlayerStarSkinDatas;
     std::map<int, LotteryData> LotteryDatas;
     std::vector<int> AllSkin{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    // The foot and strap skins are IDs 0 to count - 1.
+    static constexpr int kFootSkinCount = 6;
+    static constexpr int kLineSkinCount = 6;
     // AllSkin without the owned shoe skins, in AllSkin order.
     std::vector<int> NotUnlockSkin;
     bool IsShowLottery = false;
+    // Save files that could not be written (or were not, to keep a file that could not be read) in this
+    // run; the game tells the player (a toast, the headless summary).
+    int saveErrors = 0;
 
     void Awake() override;
     void Start() override;
@@ -64,9 +71,15 @@ class GameManager : public ManagerBase<GameManager> {
     void onUpdateGameState(const EventInfo& eventInfo);
 
   private:
+    // Values of the loaded records the content cannot serve are replaced by the content's (logged).
+    void CheckLoadedValues();
+    void CheckUnlockLevels();
     void UpdateNotUnlockSkin();
     void IndexStarSkins();
     void RemoveSpecialPrizes(int itemType, int itemID);
+
+    // Save files that could not be used or moved aside: never saved over in this run.
+    std::set<std::string> stuckFiles_;
 };
 
 }  // namespace stompwalk

@@ -13,15 +13,16 @@ struct JsonHelper {
     // when the file is missing, unreadable, empty or malformed, with the reason in `error`.
     template <class T>
     static std::optional<T> LoadJson(const std::string& path, std::string* error = nullptr) {
-        std::error_code ec;
-        if (!std::filesystem::exists(path, ec)) {
-            if (error) *error = "is missing";
-            return std::nullopt;
-        }
         std::string why;
-        std::optional<std::string> text = engine::Files::ReadFile(path, &why);
+        engine::Files::ReadStatus status = engine::Files::ReadStatus::Ok;
+        std::optional<std::string> text = engine::Files::ReadFile(path, &why, &status);
         if (!text) {
-            if (error) *error = "cannot be read: " + why;
+            if (error) {
+                const std::string prefix = path + ": ";
+                if (why.rfind(prefix, 0) == 0) why = why.substr(prefix.size());
+                *error =
+                    status == engine::Files::ReadStatus::Missing ? "is missing" : "cannot be read: " + why;
+            }
             return std::nullopt;
         }
         return ParseRecord<T>(*text, error);

@@ -1,5 +1,7 @@
 #pragma once
+#include <filesystem>
 #include <map>
+#include <string>
 
 #include "core/game_data.h"
 #include "core/manager_base.h"
@@ -25,6 +27,12 @@ class LevelManager : public ManagerBase<LevelManager> {
     const LevelData* GetCurLevelData() const;
 
     static std::string LevelFile(int number);
+    // The highest n for which the content has a level file n (0 when it has none), found from the folder's
+    // listing, so that no loop runs to a MaxLevel far beyond the files.
+    static int LevelFileCount(const std::filesystem::path& assetsRoot);
+    // Replaces a CurLevelID that names no level by the content's first record's, else by the lowest level
+    // there is (logged, saved); a table with no level at all is a content fault.
+    void CheckCurrentLevel();
 };
 
 }  // namespace stompwalk

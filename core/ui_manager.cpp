@@ -31,11 +31,10 @@ void UIManager::ParseUIPanelTypeJson() {
     auto text = rt_.files.ReadAsset(kRegistryFile, &error);
     if (!text) return fail("missing or unreadable");
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
-        return fail(std::string("does not parse: ") + e.what());
-    }
+    std::string why;
+    std::string where;
+    if (!engine::Files::ParseJson(*text, doc, &why, &where))
+        return fail(why == "does not parse as JSON" ? "does not parse: " + where : why);
     if (!doc.is_object() || !doc.contains("infoList") || !doc["infoList"].is_array())
         return fail("has no \"infoList\" array");
     for (const auto& entry : doc["infoList"]) {

@@ -18,6 +18,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/boot.h"
 #include "gameplay/player_controller.h"
 #include "gameplay/shoe_controller.h"
 #include "gameplay/walker_rig.h"
@@ -434,6 +435,7 @@ std::string AutoplaySummary(engine::Runtime& rt, bool complete) {
     }
     int level = 0;
     int score = 0;
+    const int saveErrors = SaveErrors(rt);
     if (GameManager* gm = GameManager::TryInstance()) {
         level = gm->Player.CurLevelID;
         score = gm->Player.Score;
@@ -449,9 +451,9 @@ std::string AutoplaySummary(engine::Runtime& rt, bool complete) {
     std::snprintf(line, sizeof line,
                   "{\"levelsWon\":%d,\"levelsLost\":%d,\"CurLevelID\":%d,\"Score\":%d,\"diamondsEarned\":%d,"
                   "\"diamondsSpent\":%d,\"keysCollected\":%d,\"lotteriesOpened\":%d,\"chestsOpened\":%d,"
-                  "\"skinsUnlocked\":%d,\"frames\":%ld,\"seconds\":%.3f,\"complete\":%s}",
+                  "\"skinsUnlocked\":%d,\"frames\":%ld,\"seconds\":%.3f,\"saveErrors\":%d,\"complete\":%s}",
                   won, lost, level, score, earned, spent, keys, lotteries, chests, skins, rt.time.frameCount,
-                  rt.time.time, complete ? "true" : "false");
+                  rt.time.time, saveErrors, complete ? "true" : "false");
     return line;
 }
 
@@ -472,7 +474,8 @@ int RunAutoplay(engine::Runtime& rt, int levels) {
     }
     std::printf("%s\n", AutoplaySummary(rt, complete).c_str());
     std::fflush(stdout);
-    return complete ? 0 : 1;
+    // A run whose progress was not saved did not do its job, however far the bot got.
+    return complete && SaveErrors(rt) == 0 ? 0 : 1;
 }
 
 }  // namespace stompwalk

@@ -114,8 +114,9 @@ class Autoplay : public engine::RuntimeService {
 // frame budget runs out, and prints one JSON line on standard output:
 //   {"levelsWon":..,"levelsLost":..,"CurLevelID":..,"Score":..,"diamondsEarned":..,"diamondsSpent":..,
 //    "keysCollected":..,"lotteriesOpened":..,"chestsOpened":..,"skinsUnlocked":..,"frames":..,"seconds":..,
-//    "complete":..}
-// Returns 0 when the levels were won, 1 otherwise (a boot failure, a content fault, the budget).
+//    "saveErrors":..,"complete":..}
+// Returns 0 when the levels were won and every save was written, 1 otherwise (a boot failure, a content
+// fault, the budget, a save that failed).
 int RunAutoplay(engine::Runtime& rt, int levels);
 // The summary line RunAutoplay prints.
 std::string AutoplaySummary(engine::Runtime& rt, bool complete);

@@ -8,9 +8,11 @@
 #include "core/level_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
+#include "engine/services/localization.h"
 #include "gameplay/gameplay_templates.h"
 #include "gameplay/items/item_templates.h"
 #include "gameplay/keyless_controller.h"
+#include "services/sdk.h"
 #include "services/tavrin_manager.h"
 #include "ui/ui_templates.h"
 #include "wardrobe/wardrobe_templates.h"
@@ -38,9 +40,27 @@ std::unique_ptr<engine::GameObject> BuildLevelManager(const nlohmann::json&) {
     return obj;
 }
 
+// Tells the player once per run, in the publisher's toast, that progress is not being saved.
+class SaveErrorNotice : public engine::RuntimeService {
+  public:
+    explicit SaveErrorNotice(engine::Runtime&) {}
+    void OnPhase(engine::FramePhase phase) override {
+        if (told_ || phase != engine::FramePhase::EndOfFrame) return;
+        GameManager* gm = GameManager::TryInstance();
+        SDK* sdk = SDK::Instance();
+        if (!gm || gm->saveErrors == 0 || !sdk) return;
+        told_ = true;
+        sdk->AndroidToast(engine::Runtime::Current().Get<engine::Localization>().Translate(kSaveFailedTerm));
+    }
+
+  private:
+    bool told_ = false;
+};
+
 }  // namespace
 
 void RegisterGame(engine::Runtime& rt) {
+    rt.Get<SaveErrorNotice>();
     rt.templates.Register("Managers/GameManager", BuildGameManager);
     rt.templates.Register("Managers/LevelManager", BuildLevelManager);
     RegisterKeyTemplate(rt);
@@ -59,6 +79,12 @@ bool ReportStopped(engine::Runtime& rt) {
     return true;
 }
 
+int SaveErrors(engine::Runtime& rt) {
+    // The managers are found through the current runtime.
+    GameManager* gm = &rt == engine::Runtime::TryCurrent() ? GameManager::TryInstance() : nullptr;
+    return gm ? gm->saveErrors : 0;
+}
+
 int RunHeadless(engine::Runtime& rt, long frames) {
     if (!rt.Boot()) return 1;
     if (ReportStopped(rt)) return 1;
@@ -66,6 +92,10 @@ int RunHeadless(engine::Runtime& rt, long frames) {
         const int fps = rt.time.targetFrameRate > 0 ? rt.time.targetFrameRate : 60;
         rt.Frame(1.0f / static_cast<float>(fps));
         if (ReportStopped(rt)) return 1;
+    }
+    if (const int failed = SaveErrors(rt); failed > 0) {
+        engine::Log::Error(std::to_string(failed) + " saves failed: progress was not saved");
+        return 1;
     }
     return 0;
 }

@@ -10,9 +10,15 @@ namespace stompwalk {
 // each runtime, before its Boot().
 void RegisterGame(engine::Runtime& rt);
 
+// The localization term of the toast that says progress is not being saved.
+inline constexpr const char* kSaveFailedTerm = "SAVE/FAILED";
+
 // Boots the run and steps `frames` frames of 1/targetFrameRate seconds without a window. Returns the exit
-// status: 0, or 1 when the scene "Boot" does not load or a content fault stops the game.
+// status: 0, or 1 when the scene "Boot" does not load, a content fault stops the game or a save failed.
 int RunHeadless(engine::Runtime& rt, long frames);
+
+// Save files this run could not write (0 before the game manager exists).
+int SaveErrors(engine::Runtime& rt);
 
 // Whether a content fault has stopped the game; if it has, logs its message.
 bool ReportStopped(engine::Runtime& rt);

@@ -75,8 +75,13 @@ void CheckLevels(ContentCheck& check, const SettingData& config, const std::opti
         check.Problem(kConfigFile, "MaxLevel must be at least 1");
         return;
     }
+    // The loop stops at the last level file there is, however large MaxLevel is.
+    const int files = LevelManager::LevelFileCount(check.assetsRoot());
+    if (config.MaxLevel > files)
+        check.Problem(kConfigFile, "MaxLevel " + std::to_string(config.MaxLevel) + " is more than the " +
+                                       std::to_string(files) + " level files there are");
     std::map<int, std::pair<LevelData, std::string>> table;
-    for (int n = 1; n <= config.MaxLevel; ++n) {
+    for (int n = 1; n <= std::min(config.MaxLevel, files); ++n) {
         const std::string file = LevelManager::LevelFile(n);
         std::optional<LevelData> level = check.Read<LevelData>(file);
         if (!level) continue;
@@ -142,14 +147,15 @@ void CheckBootScene(ContentCheck& check) {
 
 std::optional<std::string> ContentCheck::ReadText(const std::string& file) {
     const std::filesystem::path path = root_ / file;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        FileProblem(file, "is missing");
-        return std::nullopt;
-    }
     std::string why;
-    std::optional<std::string> text = engine::Files::ReadFile(path, &why);
-    if (!text) FileProblem(file, "cannot be read: " + why);
+    engine::Files::ReadStatus status = engine::Files::ReadStatus::Ok;
+    std::optional<std::string> text = engine::Files::ReadFile(path, &why, &status);
+    if (!text) {
+        const std::string prefix = path.string() + ": ";
+        if (why.rfind(prefix, 0) == 0) why = why.substr(prefix.size());
+        FileProblem(file,
+                    status == engine::Files::ReadStatus::Missing ? "is missing" : "cannot be read: " + why);
+    }
     return text;
 }
 

@@ -1,5 +1,9 @@
 #include "game/scene_check.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -14,9 +18,19 @@
 #include "engine/core/scene_manager.h"
 #include "game/boot.h"
 #include "game/content_check.h"
+#include "gameplay/player_controller.h"
 
 namespace stompwalk {
 namespace {
+
+// One placement with its place in the world (the parents' positions added; level scenes do not turn or
+// scale their groups).
+struct Placement {
+    std::string path;  // the template, "" for an empty object
+    std::string name;
+    double x = 0.0, y = 0.0, z = 0.0;
+    nlohmann::json fields;
+};
 
 // What one scene file places, by template and by name, its subtrees included.
 struct Placements {
@@ -24,27 +38,34 @@ struct Placements {
     std::map<std::string, int> names;
     // Template path -> the names it was placed under.
     std::multimap<std::string, std::string> named;
+    std::vector<Placement> all;
 };
 
-void Collect(const nlohmann::json& placements, Placements& out) {
+void Collect(const nlohmann::json& placements, Placements& out, double px = 0.0, double py = 0.0,
+             double pz = 0.0) {
     for (const nlohmann::json& p : placements) {
-        const std::string name = p.value("name", "");
+        Placement placed;
+        placed.name = p.value("name", "");
         if (p.contains("template")) {
-            const std::string path = p["template"].get<std::string>();
-            out.templates[path] += 1;
-            out.named.emplace(path, name);
+            placed.path = p["template"].get<std::string>();
+            out.templates[placed.path] += 1;
+            out.named.emplace(placed.path, placed.name);
         }
-        if (!name.empty()) out.names[name] += 1;
-        if (p.contains("children")) Collect(p["children"], out);
+        if (!placed.name.empty()) out.names[placed.name] += 1;
+        const nlohmann::json at = p.value("position", nlohmann::json::array({0.0, 0.0, 0.0}));
+        placed.x = px + at[0].get<double>();
+        placed.y = py + at[1].get<double>();
+        placed.z = pz + at[2].get<double>();
+        placed.fields = p.value("fields", nlohmann::json::object());
+        if (p.contains("children")) Collect(p["children"], out, placed.x, placed.y, placed.z);
+        out.all.push_back(std::move(placed));
     }
 }
 
-std::optional<Placements> ReadScene(ContentCheck& check, const std::string& file,
-                                    const std::set<std::string>& registered) {
-    std::optional<std::string> text = check.ReadText(file);
-    if (!text) return std::nullopt;
+std::optional<Placements> ParseScene(ContentCheck& check, const std::string& file, const std::string& text,
+                                     const std::set<std::string>& registered) {
     nlohmann::json scene;
-    if (std::string why = engine::SceneManager::ParseSceneFile(*text, scene); !why.empty()) {
+    if (std::string why = engine::SceneManager::ParseSceneFile(text, scene); !why.empty()) {
         check.Problem(file, why);
         return std::nullopt;
     }
@@ -53,6 +74,13 @@ std::optional<Placements> ReadScene(ContentCheck& check, const std::string& file
     for (const auto& [path, count] : placed.templates)
         if (!registered.count(path)) check.Problem(file, "places the unknown template \"" + path + "\"");
     return placed;
+}
+
+std::optional<Placements> ReadScene(ContentCheck& check, const std::string& file,
+                                    const std::set<std::string>& registered) {
+    std::optional<std::string> text = check.ReadText(file);
+    if (!text) return std::nullopt;
+    return ParseScene(check, file, *text, registered);
 }
 
 // A marker placed once, by its template, under the name the walker looks for.
@@ -66,6 +94,152 @@ void NeedOne(ContentCheck& check, const std::string& file, const Placements& pla
     const auto it = placed.named.find(path);
     if (it->second != name)
         check.Problem(file, "names its \"" + path + "\" \"" + it->second + "\", not \"" + name + "\"");
+}
+
+// Limits of what the walker can walk, with room to spare over the levels the generator makes.
+constexpr double kMinPieceLength = 2.0;
+constexpr double kMinTrackWidth = 4.0;
+constexpr double kMaxSlopeGradient = 0.25;
+// Seams: tiles overlap; a gap or a step larger than this stops the walker or drops it.
+constexpr double kMaxGap = 0.05;
+constexpr double kMaxStep = 0.3;
+// How far anything may stand from the stretch of track the walker can reach.
+constexpr double kMargin = 50.0;
+
+std::string Number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+std::string At(const Placement& p) {
+    return "\"" + (p.name.empty() ? p.path : p.name) + "\" at (" + Number(p.x) + ", " + Number(p.y) + ", " +
+           Number(p.z) + ")";
+}
+
+double FieldOr(const nlohmann::json& fields, const char* key, double fallback) {
+    auto it = fields.find(key);
+    return it != fields.end() && it->is_number() ? it->get<double>() : fallback;
+}
+
+// A stretch of walkable track under the feet: from `start` to `end` along z, its surface rising linearly
+// from `y0` to `y1`.
+struct Stretch {
+    double start, end, y0, y1;
+    std::string piece;
+    double HeightAt(double z) const {
+        if (end <= start) return y0;
+        const double t = std::clamp((z - start) / (end - start), 0.0, 1.0);
+        return y0 + (y1 - y0) * t;
+    }
+};
+
+// The track pieces are long enough and wide enough to walk, the walker's start is on them, they run on
+// without gaps or steps to the end marker, and nothing stands far from the stretch they cover.
+void CheckTrack(ContentCheck& check, const std::string& file, const Placements& placed) {
+    const double startX = PlayerController::kStartPosition.x;
+    const double startZ = PlayerController::kStartPosition.z;
+    // The feet walk 1.3 either side of the centre line; a shoe is about a unit wide.
+    const double feetHalfSpan = 1.9;
+    std::vector<Stretch> stretches;
+    for (const Placement& p : placed.all) {
+        const bool ground = p.path == "Track/Ground";
+        const bool slope = p.path == "Track/Slope";
+        const bool pitfall = p.path == "Track/Pitfall";
+        if (!ground && !slope && !pitfall) continue;
+        const double length = FieldOr(p.fields, "length", ground ? 40.0 : slope ? 16.0 : 12.0);
+        const double width = FieldOr(p.fields, "width", 10.0);
+        const double rise = slope ? FieldOr(p.fields, "rise", 1.5) : 0.0;
+        if (!(length >= kMinPieceLength))
+            check.Problem(file, At(p) + ": length " + Number(length) + " is too short to walk (at least " +
+                                    Number(kMinPieceLength) + ")");
+        if (!(width >= kMinTrackWidth))
+            check.Problem(file, At(p) + ": width " + Number(width) +
+                                    " is too narrow for the feet (at least " + Number(kMinTrackWidth) + ")");
+        if (slope && length > 0.0 && !(std::fabs(rise) <= kMaxSlopeGradient * length))
+            check.Problem(file, At(p) + ": a rise of " + Number(rise) + " over " + Number(length) +
+                                    " is too steep to walk (at most " + Number(kMaxSlopeGradient) +
+                                    " per unit)");
+        // A pitfall lies over ground and carries no one itself.
+        if (pitfall || !(length > 0.0) || std::fabs(p.x - startX) + feetHalfSpan > width * 0.5) continue;
+        stretches.push_back({p.z, p.z + length, p.y, p.y + rise, p.name.empty() ? p.path : p.name});
+    }
+    if (stretches.empty()) return;
+    std::sort(stretches.begin(), stretches.end(),
+              [](const Stretch& a, const Stretch& b) { return a.start < b.start; });
+
+    // Walk the track from the start as far as it carries.
+    const Stretch* first = nullptr;
+    for (const Stretch& s : stretches)
+        if (s.start <= startZ && s.end > startZ && (!first || s.end > first->end)) first = &s;
+    if (!first) {
+        check.Problem(file, "no track under the walker's start at z " + Number(startZ));
+        return;
+    }
+    // Pieces behind the start that join it, for the box the level stands in.
+    double trackStart = first->start;
+    for (auto it = stretches.rbegin(); it != stretches.rend(); ++it)
+        if (it->start < trackStart && it->end >= trackStart - kMaxGap) trackStart = it->start;
+    // Past the end marker the track only has to be there for the finish; pieces further on are judged by
+    // the box below, not as gaps.
+    double endZ = -std::numeric_limits<double>::infinity();
+    for (const Placement& p : placed.all)
+        if (p.path == "Track/End") endZ = std::max(endZ, p.z);
+    if (endZ == -std::numeric_limits<double>::infinity()) endZ = std::numeric_limits<double>::infinity();
+    double reach = first->end;
+    double height = first->y1;
+    double low = std::min(first->y0, first->y1);
+    double high = std::max(first->y0, first->y1);
+    bool broken = false;
+    for (const Stretch& s : stretches) {
+        if (reach > endZ) break;
+        if (s.end <= reach) continue;
+        if (s.start > reach + kMaxGap) {
+            check.Problem(file, "the track has a gap from z " + Number(reach) + " to z " + Number(s.start));
+            broken = true;
+            break;
+        }
+        // Where this piece takes over, its surface meets the one the walker is on.
+        const double step = s.HeightAt(reach) - height;
+        if (std::fabs(step) > kMaxStep) {
+            check.Problem(file, "the track steps by " + Number(step) + " at z " + Number(reach) + " (\"" +
+                                    s.piece + "\")");
+            broken = true;
+            break;
+        }
+        reach = s.end;
+        height = s.y1;
+        low = std::min({low, s.y0, s.y1});
+        high = std::max({high, s.y0, s.y1});
+    }
+
+    // The end marker, and the auto-walk marker before it, stand on the stretch the walker can reach.
+    for (const Placement& p : placed.all) {
+        if (p.path != "Track/End" && p.path != "Track/AutoWalk") continue;
+        const bool end = p.path == "Track/End";
+        if (!(p.z > startZ && p.z <= reach)) {
+            check.Problem(file, std::string(end ? "the end marker " : "the auto-walk marker ") + At(p) +
+                                    " cannot be reached: the track runs from z " + Number(trackStart) +
+                                    " to z " + Number(reach));
+            continue;
+        }
+        const Stretch* under = nullptr;
+        for (const Stretch& s : stretches)
+            if (s.start <= p.z && s.end >= p.z && std::fabs(s.HeightAt(p.z) - p.y) <= 0.5) under = &s;
+        if (!under || std::fabs(p.x - startX) > 1.0)
+            check.Problem(file, std::string(end ? "the end marker " : "the auto-walk marker ") + At(p) +
+                                    " is not on the track");
+    }
+    // Nothing stands far from that stretch: a far object is a mistake, and at 1e18 no float can place it.
+    // A broken track has been named already; everything past the break would be "far".
+    if (broken) return;
+    for (const Placement& p : placed.all) {
+        const bool near = p.z >= trackStart - kMargin && p.z <= reach + kMargin && p.y >= low - kMargin &&
+                          p.y <= high + kMargin && std::fabs(p.x - startX) <= kMargin;
+        if (!near)
+            check.Problem(file, At(p) + " is far from the track (z " + Number(trackStart) + " to " +
+                                    Number(reach) + ")");
+    }
 }
 
 void CheckLevelScene(ContentCheck& check, const std::string& file, const Placements& placed) {
@@ -86,14 +260,7 @@ void CheckLevelScene(ContentCheck& check, const std::string& file, const Placeme
                                 std::to_string(fractures));
     if (placed.templates.count("Player/Walker"))
         check.Problem(file, "places a walker; the one of the first scene walks every level");
-}
-
-std::set<std::string> RegisteredTemplates(const std::filesystem::path& assetsRoot) {
-    // The registry is code: a run that is never booted lists it.
-    engine::Runtime rt({.assetsRoot = assetsRoot, .dataDir = std::filesystem::temp_directory_path()});
-    RegisterGame(rt);
-    const std::vector<std::string> paths = rt.templates.Paths();
-    return {paths.begin(), paths.end()};
+    CheckTrack(check, file, placed);
 }
 
 // Panels whose templates are still to be built. The panel manager logs and skips them; each is taken off
@@ -139,6 +306,19 @@ void CheckPanelTemplates(ContentCheck& check, const std::set<std::string>& regis
 
 }  // namespace
 
+std::set<std::string> RegisteredTemplates(const std::filesystem::path& assetsRoot) {
+    // The registry is code: a run that is never booted lists it.
+    engine::Runtime rt({.assetsRoot = assetsRoot, .dataDir = std::filesystem::temp_directory_path()});
+    RegisterGame(rt);
+    const std::vector<std::string> paths = rt.templates.Paths();
+    return {paths.begin(), paths.end()};
+}
+
+void CheckLevelSceneText(ContentCheck& check, const std::string& file, const std::string& text,
+                         const std::set<std::string>& registered) {
+    if (auto placed = ParseScene(check, file, text, registered)) CheckLevelScene(check, file, *placed);
+}
+
 void CheckSceneContent(ContentCheck& check) {
     const std::set<std::string> registered = RegisteredTemplates(check.assetsRoot());
     CheckPanelTemplates(check, registered);
@@ -151,7 +331,8 @@ void CheckSceneContent(ContentCheck& check) {
     std::optional<SettingData> config = check.Read<SettingData>("Data/Config.json");
     if (!config) return;
     std::set<std::string> seen;
-    for (int n = 1; n <= config->MaxLevel; ++n) {
+    const int levels = std::min(config->MaxLevel, LevelManager::LevelFileCount(check.assetsRoot()));
+    for (int n = 1; n <= levels; ++n) {
         std::optional<LevelData> level = check.Read<LevelData>(LevelManager::LevelFile(n));
         if (!level || level->LevelName.empty() || !seen.insert(level->LevelName).second) continue;
         const std::string file = "Scenes/" + level->LevelName + ".json";

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/files.h"
 #include "engine/core/runtime.h"
 
 namespace stompwalk {
@@ -42,8 +43,8 @@ struct Loaded {
 }  // namespace
 
 std::string PlatformConfig::Parse(const std::string& text, PlatformConfig& out) {
-    const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) return "does not parse as JSON";
+    json doc;
+    if (std::string why; !engine::Files::ParseJson(text, doc, &why)) return why;
     if (!doc.is_object()) return "is not a JSON object";
     PlatformConfig c = out;
     std::string why = UnknownMember(doc, {"channel", "ready", "exitDialog", "rewardedVideo"}, "");

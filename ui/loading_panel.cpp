@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/content_fault.h"
 #include "core/game_event_manager.h"
 #include "core/game_manager.h"
 #include "core/level_manager.h"
@@ -28,20 +29,19 @@ void FallBackToFirstLevel(const std::string& why) {
 const LevelData* CurrentLevelOrFirst() {
     LevelManager& levels = LevelManager::Instance();
     levels.loadAllLevelData();
-    GameManager& gm = GameManager::Instance();
-    if (const LevelData* level = levels.GetLevelDataByID(gm.Player.CurLevelID)) return level;
-    if (gm.Player.CurLevelID != kFirstLevel)
-        FallBackToFirstLevel("level " + std::to_string(gm.Player.CurLevelID) + " has no record");
-    const LevelData* first = levels.GetLevelDataByID(kFirstLevel);
-    if (!first)
-        engine::Log::Error("level " + std::to_string(kFirstLevel) + " has no record: nothing to load");
-    return first;
+    // A CurLevelID without a record becomes the content's; no level at all is a content fault.
+    levels.CheckCurrentLevel();
+    return levels.GetLevelDataByID(GameManager::Instance().Player.CurLevelID);
 }
 
-std::string FallbackAfterFailedLoad(const std::string& levelName) {
+std::string FallbackAfterFailedLoad(const std::string& levelName, const std::string& error) {
     const LevelData* first = LevelManager::Instance().GetLevelDataByID(kFirstLevel);
     if (!first || first->LevelName == levelName) {
-        engine::Log::Error("the scene \"" + levelName + "\" cannot be loaded: nothing to load");
+        // The load's error names the file and what is wrong with it.
+        const std::string file = "Scenes/" + levelName + ".json";
+        const std::string why = error.rfind(file + ": ", 0) == 0 ? error.substr(file.size() + 2) : error;
+        ContentFault::Of(engine::Runtime::Current())
+            .Report(file, (why.empty() ? "cannot be loaded" : why) + "; nothing to load");
         return "";
     }
     FallBackToFirstLevel("the scene \"" + levelName + "\" of level " +
@@ -78,10 +78,11 @@ engine::Routine LoadingPanel::AsyncLoading(std::string levelName) {
     operation = runtime().scenes.LoadSceneAsync(levelName);
     TavrinInterface::TavrinEvent("Stage", "enter", levelName);
     if (operation->failed()) {
-        const std::string instead = FallbackAfterFailedLoad(levelName);
+        const std::string instead = FallbackAfterFailedLoad(levelName, operation->error);
         if (instead.empty()) co_return;
         operation = runtime().scenes.LoadSceneAsync(instead);
         TavrinInterface::TavrinEvent("Stage", "enter", instead);
+        if (operation->failed()) FallbackAfterFailedLoad(instead, operation->error);
     }
     co_await operation;
 }

@@ -35,12 +35,12 @@ class LoadingPanel : public BasePanel {
     void init();
 };
 
-// The level's record for `CurLevelID`, re-reading the level table first. A level with no record, or whose
-// scene cannot be loaded, logs an error naming it and falls back to level 1 (saved), so the loading panel
-// never waits for nothing. Null only when level 1 itself has no record.
+// The level's record for `CurLevelID`, re-reading the level table first. A CurLevelID with no record is
+// replaced by the content's (saved), so the loading panel never waits for nothing. Null only when the table
+// holds no level: a content fault, which ends the run.
 const LevelData* CurrentLevelOrFirst();
-// After a failed load of `levelName`: falls back to level 1 (unless that was it); the scene to load
-// instead, or "" when there is none.
-std::string FallbackAfterFailedLoad(const std::string& levelName);
+// After a failed load of `levelName` (the load's `error`): falls back to level 1 (unless that was it); the
+// scene to load instead, or "" when there is none, which is a content fault naming the scene.
+std::string FallbackAfterFailedLoad(const std::string& levelName, const std::string& error = "");
 
 }  // namespace stompwalk

@@ -48,10 +48,11 @@ engine::Routine LoadingPanel1::AsyncLoading(std::string levelName) {
     auto op = runtime().scenes.LoadSceneAsync(levelName);
     TavrinInterface::TavrinEvent("Stage", "enter", levelName);
     if (op->failed()) {
-        const std::string instead = FallbackAfterFailedLoad(levelName);
+        const std::string instead = FallbackAfterFailedLoad(levelName, op->error);
         if (instead.empty()) co_return;
         op = runtime().scenes.LoadSceneAsync(instead);
         TavrinInterface::TavrinEvent("Stage", "enter", instead);
+        if (op->failed()) FallbackAfterFailedLoad(instead, op->error);
     }
     operation = op;
     co_await op;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include "engine/core/files.h"
+
 namespace engine {
 
 namespace {
@@ -23,6 +25,13 @@ std::optional<AudioClip> Fail(std::string* error, std::string why) {
 }  // namespace
 
 std::optional<AudioClip> AudioClip::ReadWav(const std::filesystem::path& path, std::string* error) {
+    // Only a regular file (or one link to one) is opened: a FIFO or a device in a clip's place would block
+    // the stream or never end. The mixer opens the same path once this has accepted it.
+    std::string why;
+    const std::filesystem::path real = Files::ResolveOnce(path, &why);
+    if (real.empty()) return Fail(error, why);
+    std::error_code kind;
+    if (!std::filesystem::is_regular_file(real, kind)) return Fail(error, "not a regular file");
     std::ifstream in(path, std::ios::binary);
     if (!in) return Fail(error, "cannot open the file");
     std::error_code ec;

@@ -1,36 +1,155 @@
 #include "engine/core/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <random>
-#include <sstream>
+
+#include <nlohmann/json.hpp>
 
 namespace fs = std::filesystem;
 
 namespace engine {
 
-std::optional<std::string> Files::ReadFile(const fs::path& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = path.string() + ": " + (fs::exists(path) ? "cannot be read" : "missing");
-        return std::nullopt;
+namespace {
+
+std::string SizeText(std::uintmax_t bytes) {
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+}  // namespace
+
+bool Files::Present(const fs::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+fs::path Files::ResolveOnce(const fs::path& path, std::string* error) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::error_code ec;
+    fs::path target = fs::read_symlink(path, ec);
+    if (ec) {
+        if (error) *error = "is a link that cannot be read: " + ec.message();
+        return {};
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        if (error) *error = path.string() + ": read failed";
-        return std::nullopt;
+    if (target.is_relative()) target = path.parent_path() / target;
+    if (::lstat(target.c_str(), &st) != 0) {
+        if (error) *error = "is a link to nothing (" + target.string() + ")";
+        return {};
     }
-    return ss.str();
+    if (S_ISLNK(st.st_mode)) {
+        if (error) *error = "is a link to another link (" + target.string() + ")";
+        return {};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        if (error) *error = "is a link to something that is not a regular file (" + target.string() + ")";
+        return {};
+    }
+    return target;
+}
+
+std::optional<std::string> Files::ReadFile(const fs::path& path, std::string* error, ReadStatus* status,
+                                           std::uintmax_t maxBytes) {
+    auto fail = [&](ReadStatus why, const std::string& what) -> std::optional<std::string> {
+        if (error) *error = path.string() + ": " + what;
+        if (status) *status = why;
+        return std::nullopt;
+    };
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return fail(ReadStatus::Missing, "missing");
+        return fail(ReadStatus::Unreadable, std::string("cannot be read: ") + std::strerror(errno));
+    }
+    std::string why;
+    const fs::path real = ResolveOnce(path, &why);
+    if (real.empty()) return fail(ReadStatus::Unreadable, why);
+    if (::stat(real.c_str(), &st) != 0)
+        return fail(ReadStatus::Unreadable, std::string("cannot be read: ") + std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return fail(ReadStatus::Unreadable, "is not a regular file");
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes)
+        return fail(ReadStatus::Unreadable, "is larger than " + SizeText(maxBytes));
+
+    // Non-blocking and without following: what is opened is what was looked at, or the open fails.
+    const int fd = ::open(real.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fail(ReadStatus::Unreadable, std::string("cannot be read: ") + std::strerror(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return fail(ReadStatus::Unreadable, "is not a regular file");
+
+    std::string text;
+    text.reserve(static_cast<std::size_t>(
+        std::min<std::uintmax_t>(static_cast<std::uintmax_t>(st.st_size), maxBytes)));
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(ReadStatus::Unreadable, std::string("read failed: ") + std::strerror(errno));
+        }
+        if (n == 0) break;
+        // The file may have grown since it was looked at.
+        if (text.size() + static_cast<std::size_t>(n) > maxBytes)
+            return fail(ReadStatus::Unreadable, "is larger than " + SizeText(maxBytes));
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    if (status) *status = ReadStatus::Ok;
+    return text;
 }
 
 std::optional<std::string> Files::ReadAsset(const std::string& relative, std::string* error) const {
     return ReadFile(AssetPath(relative), error);
+}
+
+bool Files::ParseJson(const std::string& text, nlohmann::json& out, std::string* error, std::string* detail) {
+    auto fail = [&](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
+    // The depth is counted before the parser sees the text, so that no level of recursion is spent on it.
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth)
+                return fail("nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    try {
+        out = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::out_of_range&) {
+        out = nullptr;
+        return fail("holds a number too large to read");
+    } catch (const nlohmann::json::exception& e) {
+        out = nullptr;
+        if (detail) {
+            // "[json.exception.parse_error.101] parse error at line 1, ..." without the bracket.
+            const std::string what = e.what();
+            const std::size_t end = what.find("] ");
+            *detail = end == std::string::npos ? what : what.substr(end + 2);
+        }
+        return fail("does not parse as JSON");
+    }
+    return true;
 }
 
 namespace {
@@ -48,13 +167,17 @@ bool WriteAll(int fd, const std::string& bytes) {
 }
 }  // namespace
 
-Files::WriteResult Files::WriteAtomic(const fs::path& path, const std::string& bytes, std::string* error) {
+Files::WriteResult Files::WriteAtomic(const fs::path& target, const std::string& bytes, std::string* error) {
     auto fail = [&](const std::string& why) {
-        if (error) *error = path.string() + ": " + why;
+        if (error) *error = target.string() + ": " + why;
         return WriteResult::Failed;
     };
-    if (auto old = ReadFile(path); old && *old == bytes) return WriteResult::Unchanged;
+    if (auto old = ReadFile(target); old && *old == bytes) return WriteResult::Unchanged;
 
+    // A link is written through, so that it stays a link; one that leads nowhere usable is not replaced.
+    std::string why;
+    const fs::path path = ResolveOnce(target, &why);
+    if (path.empty()) return fail(why);
     std::error_code ec;
     const fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     fs::create_directories(dir, ec);
@@ -86,6 +209,35 @@ Files::WriteResult Files::WriteAtomic(const fs::path& path, const std::string& b
         ::close(dfd);
     }
     return WriteResult::Written;
+}
+
+namespace {
+
+// ".<name>.tmp-<digits>", the temporaries' names and nothing else.
+bool IsTemporaryName(const std::string& name) {
+    const std::size_t mark = name.rfind(".tmp-");
+    if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark < 2) return false;
+    const std::string digits = name.substr(mark + 5);
+    return !digits.empty() &&
+           std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+int Files::RemoveStaleTemporaries(const fs::path& dir, fs::file_time_type before) {
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    int removed = 0;
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::directory_entry& entry = *it;
+        if (!IsTemporaryName(entry.path().filename().string())) continue;
+        std::error_code e;
+        if (!entry.is_regular_file(e) || entry.is_symlink(e)) continue;
+        const fs::file_time_type changed = entry.last_write_time(e);
+        if (e || changed >= before) continue;
+        if (fs::remove(entry.path(), e) && !e) ++removed;
+    }
+    return removed;
 }
 
 fs::path Files::FindAssetsRoot(const std::string& explicitRoot, const std::string& argv0) {

@@ -1,5 +1,9 @@
 #include "engine/core/scene_manager.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/game_object.h"
@@ -45,11 +49,38 @@ Scene* SceneManager::CreateScene(const std::string& name) {
 
 namespace {
 
+// Within what a float holds: the objects keep their placement in floats, and a larger number would not
+// survive the conversion.
+bool FitsFloat(const json& v) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
+}
+
 std::string CheckVec3(const json& p, const char* key) {
     if (!p.contains(key)) return "";
     const json& v = p[key];
     if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
         return std::string("\"") + key + "\" must be an array of three numbers";
+    if (!FitsFloat(v[0]) || !FitsFloat(v[1]) || !FitsFloat(v[2]))
+        return std::string("\"") + key + "\" holds a number too large for a float";
+    return "";
+}
+
+// The builders read their fields as floats and ints: a number beyond a float's range is refused here.
+std::string CheckFieldNumbers(const json& v, const std::string& where) {
+    if (v.is_number_float() && !FitsFloat(v)) return where + " is too large for a float";
+    if (v.is_number_integer() && !v.is_number_unsigned() && v.get<std::int64_t>() != v.get<std::int32_t>())
+        return where + " is too large for an int";
+    if (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT32_MAX))
+        return where + " is too large for an int";
+    if (v.is_object()) {
+        for (auto& [key, item] : v.items())
+            if (auto e = CheckFieldNumbers(item, where + "." + key); !e.empty()) return e;
+    } else if (v.is_array()) {
+        for (size_t i = 0; i < v.size(); ++i)
+            if (auto e = CheckFieldNumbers(v[i], where + "[" + std::to_string(i) + "]"); !e.empty()) return e;
+    }
     return "";
 }
 
@@ -60,7 +91,14 @@ std::string CheckPlacement(const json& p, const std::string& where) {
     if (p.contains("template") && !p["template"].is_string())
         return where + ": \"template\" must be a string";
     if (p.contains("name") && !p["name"].is_string()) return where + ": \"name\" must be a string";
-    if (p.contains("fields") && !p["fields"].is_object()) return where + ": \"fields\" must be an object";
+    if (p.contains("layer") && p["layer"].is_number() &&
+        !(p["layer"].is_number_integer() && p["layer"].get<std::int64_t>() >= 0 &&
+          p["layer"].get<std::int64_t>() < 32))
+        return where + ": \"layer\" must be a whole number from 0 to 31";
+    if (p.contains("fields")) {
+        if (!p["fields"].is_object()) return where + ": \"fields\" must be an object";
+        if (auto e = CheckFieldNumbers(p["fields"], "\"fields\""); !e.empty()) return where + ": " + e;
+    }
     if (p.contains("children")) {
         if (!p["children"].is_array()) return where + ": \"children\" must be an array";
         for (size_t i = 0; i < p["children"].size(); ++i)
@@ -107,13 +145,15 @@ std::unique_ptr<GameObject> BuildPlacement(Runtime& rt, const json& p, const std
 }  // namespace
 
 std::string SceneManager::ParseSceneFile(const std::string& text, json& out) {
-    try {
-        out = json::parse(text);
-    } catch (const json::parse_error& e) {
-        return std::string("does not parse: ") + e.what();
-    }
+    std::string why;
+    std::string where;
+    if (!Files::ParseJson(text, out, &why, &where))
+        return why == "does not parse as JSON" ? "does not parse: " + where : why;
     if (!out.is_object()) return "is not a JSON object";
-    if (out.contains("settings") && !out["settings"].is_object()) return "\"settings\" must be an object";
+    if (out.contains("settings")) {
+        if (!out["settings"].is_object()) return "\"settings\" must be an object";
+        if (auto e = CheckFieldNumbers(out["settings"], "\"settings\""); !e.empty()) return e;
+    }
     if (!out.contains("objects")) return "has no \"objects\" list";
     if (!out["objects"].is_array()) return "\"objects\" must be an array";
     for (size_t i = 0; i < out["objects"].size(); ++i)
@@ -127,7 +167,12 @@ std::string SceneManager::Read(const std::string& name, json& doc) {
         return file + ": not a scene name";
     std::string error;
     auto text = rt_.files.ReadAsset(file, &error);
-    if (!text) return file + ": missing or unreadable";
+    if (!text) {
+        // ReadFile names the full path; the message names the file as the content has it.
+        const std::string prefix = rt_.files.AssetPath(file).string() + ": ";
+        return file + ": " +
+               (error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : "missing or unreadable");
+    }
     if (auto e = ParseSceneFile(*text, doc); !e.empty()) return file + ": " + e;
     return "";
 }

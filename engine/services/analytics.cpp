@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,6 +34,15 @@ std::string UtcStamp() {
 // Closes the descriptor on every way out.
 struct Fd {
     int fd = -1;
+    Fd() = default;
+    explicit Fd(int d) : fd(d) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(Fd&& other) noexcept {
+        if (fd >= 0) ::close(fd);
+        fd = other.fd;
+        other.fd = -1;
+        return *this;
+    }
     ~Fd() {
         if (fd >= 0) ::close(fd);
     }
@@ -86,6 +96,7 @@ void Analytics::Record(AnalyticsEvent event, const std::string& kind) {
     event.line = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (!Append(event.line)) ++failedWrites_;
     events_.push_back(std::move(event));
+    if (events_.size() > kRecentEvents) events_.pop_front();
 }
 
 bool Analytics::Append(const std::string& line) {
@@ -102,11 +113,28 @@ bool Analytics::Append(const std::string& line) {
     std::error_code ec;
     std::filesystem::create_directories(rt_.files.persistentDataPath, ec);
 
+    // The saves need the last free space more than the analytics do.
+    struct statvfs fs {};
+    if (::statvfs(rt_.files.persistentDataPath.c_str(), &fs) == 0 &&
+        static_cast<std::uintmax_t>(fs.f_bavail) * fs.f_frsize < minFreeBytes)
+        return fail("the disk is nearly full");
+
     Fd f{::open(file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644)};
     if (f.fd < 0) return fail(std::strerror(errno));
+    struct stat st {};
+    if (::fstat(f.fd, &st) == 0 && st.st_size > 0 &&
+        static_cast<std::uintmax_t>(st.st_size) + line.size() + 2 > rotateBytes) {
+        // One old file is kept; the new one starts empty, so its tail is clean.
+        const std::filesystem::path old = rt_.files.PersistentPath(kOldFile);
+        if (::rename(file.c_str(), old.c_str()) == 0) {
+            f = Fd{::open(file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644)};
+            if (f.fd < 0) return fail(std::strerror(errno));
+            tailChecked_ = true;
+            tailClean_ = true;
+        }
+    }
     if (!tailChecked_) {
         tailChecked_ = true;
-        struct stat st {};
         char last = '\n';
         if (::fstat(f.fd, &st) == 0 && st.st_size > 0 && ::pread(f.fd, &last, 1, st.st_size - 1) == 1)
             tailClean_ = last == '\n';

@@ -4,14 +4,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/files.h"
 #include "engine/core/runtime.h"
 
 namespace engine {
 
 std::string Localization::Parse(const std::string& text,
                                 std::map<std::string, std::map<std::string, std::string>>& terms) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) return "does not parse as JSON";
+    nlohmann::json doc;
+    if (std::string why; !Files::ParseJson(text, doc, &why)) return why;
     if (!doc.is_object()) return "is not a JSON object of terms";
     for (auto& [term, texts] : doc.items()) {
         if (!texts.is_object()) return "term \"" + term + "\" is not an object of languages";

@@ -23,11 +23,8 @@ std::string UtcStamp() {
 
 // The parsed file when it is a JSON object; nullopt otherwise.
 std::optional<nlohmann::json> ParseObject(const std::string& text, std::string& why) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) {
-        why = "does not parse as JSON";
-        return std::nullopt;
-    }
+    nlohmann::json doc;
+    if (!Files::ParseJson(text, doc, &why)) return std::nullopt;
     if (!doc.is_object()) {
         why = "is not a JSON object";
         return std::nullopt;
@@ -35,66 +32,89 @@ std::optional<nlohmann::json> ParseObject(const std::string& text, std::string& 
     return doc;
 }
 
-// The file's object, or nullopt when it is missing; an unreadable file is moved aside first.
-std::optional<nlohmann::json> ReadObject(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return std::nullopt;
+// The file's object; otherwise what became of the file (missing, moved aside or stuck where it is).
+SaveFile::Loaded ReadObject(const fs::path& path) {
+    SaveFile::Loaded out;
+    if (!Files::Present(path)) return out;
     std::string error;
-    std::optional<std::string> text = Files::ReadFile(path, &error);
-    if (!text) {
-        Log::Error(path.filename().string() + ": cannot be read: " + error);
-        return std::nullopt;
-    }
+    Files::ReadStatus status = Files::ReadStatus::Ok;
+    std::optional<std::string> text = Files::ReadFile(path, &error, &status);
     std::string why;
-    std::optional<nlohmann::json> doc = ParseObject(*text, why);
-    if (!doc) SaveFile::MoveAside(path, why);
-    return doc;
+    if (text) {
+        out.record = ParseObject(*text, why);
+        if (out.record) {
+            out.status = SaveFile::Status::Loaded;
+            return out;
+        }
+    } else if (status == Files::ReadStatus::Missing) {
+        return out;
+    } else {
+        // ReadFile's error starts with the path; the log line names the file already.
+        const std::string prefix = path.string() + ": ";
+        why = error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error;
+    }
+    out.why = why;
+    out.status =
+        SaveFile::MoveAside(path, why).empty() ? SaveFile::Status::Stuck : SaveFile::Status::MovedAside;
+    return out;
 }
 
 }  // namespace
 
 std::string SaveFile::Serialize(const nlohmann::json& file) {
-    return file.dump(2) + "\n";
+    // Texts the game put in a record may hold bad UTF-8; it is replaced rather than thrown on.
+    return file.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 Files::WriteResult SaveFile::Save(const fs::path& path, const std::string& key, const nlohmann::json& record,
                                   std::string* error) {
+    auto fail = [&](const std::string& why) {
+        Log::Error(path.filename().string() + ": cannot be written: " + why);
+        if (error) *error = why;
+        return Files::WriteResult::Failed;
+    };
     nlohmann::json file = nlohmann::json::object();
     file[key] = record;
     std::string bytes = Serialize(file);
 
-    std::error_code ec;
-    if (fs::exists(path, ec)) {
+    if (Files::Present(path)) {
         std::optional<std::string> existing = Files::ReadFile(path);
         // The common case, a file holding only this key and nothing changed, needs no parse.
         if (existing && *existing == bytes) return Files::WriteResult::Unchanged;
-        std::string why;
-        std::optional<nlohmann::json> doc = existing ? ParseObject(*existing, why) : std::nullopt;
-        if (doc) {
-            (*doc)[key] = record;
-            bytes = Serialize(*doc);
-            if (bytes == *existing) return Files::WriteResult::Unchanged;
-        } else if (existing) {
-            MoveAside(path, why);
+        Loaded old = ReadObject(path);
+        if (old.status == Status::Loaded) {
+            (*old.record)[key] = record;
+            bytes = Serialize(*old.record);
+            if (existing && bytes == *existing) return Files::WriteResult::Unchanged;
+        } else if (old.status == Status::Stuck) {
+            return fail(old.why + "; it could not be moved aside, so it is not written over");
         }
     } else if (path.has_parent_path()) {
+        std::error_code ec;
         fs::create_directories(path.parent_path(), ec);
     }
     std::string why;
     Files::WriteResult result = Files::WriteAtomic(path, bytes, &why);
-    if (result == Files::WriteResult::Failed) {
-        Log::Error(path.filename().string() + ": cannot be written: " + why);
-        if (error) *error = why;
-    }
+    if (result == Files::WriteResult::Failed) return fail(why);
     return result;
 }
 
+SaveFile::Loaded SaveFile::Read(const fs::path& path, const std::string& key) {
+    Loaded loaded = ReadObject(path);
+    if (loaded.status != Status::Loaded) return loaded;
+    auto it = loaded.record->find(key);
+    if (it == loaded.record->end()) {
+        loaded.status = Status::NoKey;
+        loaded.record.reset();
+        return loaded;
+    }
+    nlohmann::json record = std::move(*it);
+    loaded.record = std::move(record);
+    return loaded;
+}
+
 std::optional<nlohmann::json> SaveFile::Load(const fs::path& path, const std::string& key) {
-    std::optional<nlohmann::json> doc = ReadObject(path);
-    if (!doc) return std::nullopt;
-    auto it = doc->find(key);
-    if (it == doc->end()) return std::nullopt;
-    return *it;
+    return Read(path, key).record;
 }
 
 bool SaveFile::Exists(const fs::path& path) {
@@ -105,9 +125,9 @@ bool SaveFile::Exists(const fs::path& path) {
 fs::path SaveFile::MoveAside(const fs::path& path, const std::string& why) {
     const std::string base = path.filename().string() + ".corrupt-" + UtcStamp();
     fs::path target = path.parent_path() / base;
-    std::error_code ec;
-    for (int n = 2; fs::exists(target, ec); ++n)
+    for (int n = 2; Files::Present(target); ++n)
         target = path.parent_path() / (base + "-" + std::to_string(n));
+    std::error_code ec;
     fs::rename(path, target, ec);
     if (ec) {
         Log::Error(path.filename().string() + ": " + why + "; could not be moved aside: " + ec.message());

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/content_fault.h"
+#include "core/game_manager.h"
+#include "game/autoplay_bot.h"
 #include "tests/core/game_test_support.h"
 
 namespace stompwalk {
@@ -74,6 +76,59 @@ TEST(BootTest, FramesLastOneOverTheRequestedRate) {
     ASSERT_EQ(RunHeadless(rt, 30), 0);
     EXPECT_EQ(rt.time.frameCount, 30);
     EXPECT_NEAR(rt.time.time, 1.0, 1e-4);
+}
+
+// A run whose saves cannot be written (a full disk, a read-only folder) says so: once in the toast, in the
+// headless summary, and in its exit status.
+TEST(BootTest, FailedSavesAreToldOnceAndEndTheRunWithStatusOne) {
+    Folder data("data");
+    test::WriteText(data / "plain", "a file where the save folder should be");
+    {
+        engine::Runtime rt({.assetsRoot = engine::test::Headless::AssetsRoot(), .dataDir = data / "plain"});
+        rt.log.muted = true;
+        int toasts = 0;
+        rt.log.Subscribe(
+            [&](const std::string& m, engine::LogType) { toasts += m == "toast: 进度无法保存"; });
+        RegisterGame(rt);
+        testing::internal::CaptureStdout();
+        const int status = RunAutoplay(rt, 0);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(out.find("\"saveErrors\":3,"), std::string::npos) << out;
+        GameManager::Instance().SaveData();
+        for (int i = 0; i < 5; ++i)
+            rt.Frame(1.0f / 30.0f);
+        EXPECT_EQ(GameManager::Instance().saveErrors, 6);
+        EXPECT_EQ(toasts, 1);
+    }
+    EXPECT_EQ(HeadlessRun(data / "plain", 3), 1);
+    EXPECT_EQ(HeadlessRun(data / "fine", 3), 0);
+}
+
+// A number no double holds, in the first scene or a level's, is a fault naming the file, never an abort
+// or a loading screen that waits for ever; so is a link loop in place of the first scene.
+TEST(BootTest, AnOverflowingNumberOrALinkLoopInASceneIsAFaultNamingIt) {
+    Folder data("data");
+    {
+        AssetsCopy assets;
+        std::string boot = test::ReadText(assets / "Scenes/Boot.json");
+        boot.replace(boot.find('['), 1, "[1e400, ");
+        assets.Write("Scenes/Boot.json", boot);
+        EXPECT_EQ(HeadlessRun(data.path(), 3, assets.path()), 1);
+        std::filesystem::remove(assets / "Scenes/Boot.json");
+        std::filesystem::create_symlink("Boot.json", assets / "Scenes/Boot.json");
+        EXPECT_EQ(HeadlessRun(data.path(), 3, assets.path()), 1);
+    }
+    AssetsCopy assets;
+    std::string level = test::ReadText(assets / "Scenes/Level1.json");
+    level.replace(level.find("\"position\": ["), 13, "\"position\": [1e400, ");
+    assets.Write("Scenes/Level1.json", level);
+    engine::Runtime rt({.assetsRoot = assets.path(), .dataDir = data.path()});
+    rt.log.muted = true;
+    RegisterGame(rt);
+    EXPECT_EQ(RunHeadless(rt, 30), 1);
+    EXPECT_EQ(ContentFault::Of(rt).message(),
+              "Scenes/Level1.json: holds a number too large to read; nothing to load");
 }
 
 }  // namespace

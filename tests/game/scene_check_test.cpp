@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -122,6 +123,89 @@ TEST(SceneCheck, EveryPanelOfTheRegistryNeedsATemplate) {
         std::find(known.begin(), known.end(),
                   "UIPanelType.json: Setting: the template \"UIPanel/SettingPanel\" does not exist yet"),
         known.end());
+    fs::remove_all(root);
+}
+
+// Levels that cannot be finished, or that stall, pass no more: far-away or unreachable markers, track pieces
+// too short, too narrow or too steep, gaps and steps in the track.
+TEST(SceneCheck, LevelsThatCannotBeFinishedAreNamed) {
+    const fs::path root = fs::temp_directory_path() / ("stompwalk-reach-check-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    for (const char* part : {"Data", "Scenes"})
+        fs::copy(engine::test::Headless::AssetsRoot() / part, root / part, fs::copy_options::recursive);
+    fs::copy(engine::test::Headless::AssetsRoot() / "UIPanelType.json", root / "UIPanelType.json");
+    using Change = std::function<void(nlohmann::json&)>;
+    const auto each = [](const std::string& path, std::function<void(nlohmann::json&)> change) {
+        return [=](nlohmann::json& objects) {
+            for (auto& p : objects)
+                if (p.value("template", "") == path) change(p);
+        };
+    };
+    const auto firstOf = [](const std::string& path, std::function<void(nlohmann::json&)> change) {
+        return [=](nlohmann::json& objects) {
+            for (auto& p : objects)
+                if (p.value("template", "") == path) return change(p);
+        };
+    };
+    const struct {
+        int level;
+        Change change;
+        const char* expect;
+    } cases[] = {
+        {1, each("Track/End", [](auto& p) { p["position"][0] = 1e9; }),
+         "the end marker \"T_end\" at (1e+09, 0, 172) is not on the track"},
+        {2, each("Track/End", [](auto& p) { p["position"][1] = -2147483648.0; }),
+         "the end marker \"T_end\" at (2.8, -2.14748e+09, 194) is not on the track"},
+        {3, each("Track/End", [](auto& p) { p["position"][2] = 1e9; }),
+         "the end marker \"T_end\" at (2.8, 0, 1e+09) cannot be reached"},
+        {4,
+         [](auto& objects) {
+             objects.push_back({{"template", "Items/Can"}, {"position", {4.1, 0, 9.2e18}}});
+         },
+         "\"Items/Can\" at (4.1, 0, 9.2e+18) is far from the track"},
+        {5, firstOf("Track/Slope", [](auto& p) { p["fields"]["length"] = 1.5; }),
+         "\"SlopeUp\" at (2.8, 0, 25.5): length 1.5 is too short to walk"},
+        {6, firstOf("Track/Slope", [](auto& p) { p["fields"]["rise"] = 8.0; }), "is too steep to walk"},
+        {7, firstOf("Track/Ground", [](auto& p) { p["fields"]["width"] = 1.0; }),
+         "is too narrow for the feet"},
+        {8,
+         [](auto& objects) {
+             for (auto& p : objects)
+                 if (p.value("template", "") == "Track/Ground" &&
+                     p["position"][2].template get<double>() > 60.0)
+                     p["position"][2] = p["position"][2].template get<double>() + 5.0;
+         },
+         "the track has a gap from z"},
+        {9,
+         [](auto& objects) {
+             for (auto& p : objects)
+                 if (p.value("template", "") == "Track/Ground" &&
+                     p["position"][2].template get<double>() < 0.0)
+                     p["position"][0] = 30.0;
+         },
+         "no track under the walker's start"},
+        {10,
+         [](auto& objects) {
+             for (auto& p : objects)
+                 if (p.value("name", "") == "Plateau") p["position"][1] = 2.5;
+         },
+         "the track steps by 1"},
+    };
+    for (const auto& c : cases) {
+        const fs::path file = root / "Scenes" / ("Level" + std::to_string(c.level) + ".json");
+        nlohmann::json scene = nlohmann::json::parse(std::ifstream(file));
+        c.change(scene["objects"]);
+        std::ofstream(file) << scene.dump(2);
+    }
+    const std::vector<std::string> lines = SceneProblems(root);
+    for (const auto& c : cases) {
+        const std::string prefix = "Scenes/Level" + std::to_string(c.level) + ".json: ";
+        const bool found = std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.rfind(prefix, 0) == 0 && l.find(c.expect) != std::string::npos;
+        });
+        EXPECT_TRUE(found) << prefix << c.expect << "\n" << ::testing::PrintToString(lines);
+    }
     fs::remove_all(root);
 }
 

@@ -112,8 +112,10 @@ TEST(AnalyticsTest, AFolderThatCannotBeWrittenKeepsEventsInMemoryAndWarnsOnce) {
     EXPECT_EQ(Text(blocker), "x");
 }
 
-// A process killed while it sends events leaves only whole lines behind.
-TEST(AnalyticsTest, AKilledWriterLeavesWholeLines) {
+// What a kill can leave: a single write of a line is not whole under SIGKILL (the kernel copies it page by
+// page and stops between pages), so the promise is that every line but possibly the last parses, in order,
+// and that the next run starts its first line on a line of its own.
+TEST(AnalyticsTest, AKilledWriterLeavesWholeLinesButPossiblyTheLastAndTheNextRunStartsFresh) {
     test::Headless h;
     const fs::path file = h.dataDir() / Analytics::kFile;
     const pid_t child = ::fork();
@@ -125,21 +127,76 @@ TEST(AnalyticsTest, AKilledWriterLeavesWholeLines) {
         for (;;)
             rt.Get<Analytics>().DesignEvent(32, "Stage", "enter", longPosition);
     }
-    for (int i = 0; i < 500 && (!fs::exists(file) || fs::file_size(file) < 200000); ++i)
+    const auto written = [&] {
+        std::error_code ec;
+        const auto size = fs::file_size(file, ec);
+        return !ec && size >= 200000;
+    };
+    for (int i = 0; i < 500 && !written(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
 
-    const std::string text = Text(file);
-    ASSERT_FALSE(text.empty());
-    EXPECT_EQ(text.back(), '\n');
+    {
+        Runtime next({.assetsRoot = test::Headless::AssetsRoot(), .dataDir = h.dataDir()});
+        next.log.muted = true;
+        next.Get<Analytics>().DesignEvent("next run");
+    }
     const std::vector<std::string> lines = Lines(file);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(json::parse(lines.back())["name"], "next run") << "the next run's line stands on its own";
+    // The killed run's lines, the cut one excepted.
+    const std::size_t killed = lines.size() - 1;
+    for (std::size_t i = 0; i < killed; ++i) {
         const json line = json::parse(lines[i], nullptr, false);
-        ASSERT_FALSE(line.is_discarded()) << "line " << i;
+        if (i + 1 == killed && line.is_discarded()) break;
+        ASSERT_FALSE(line.is_discarded()) << "line " << i << " of " << killed;
         EXPECT_EQ(line["seq"], static_cast<long>(i) + 1);
     }
+}
+
+// A long run keeps a bounded window of events in memory, and the file rotates, one old file kept.
+TEST(AnalyticsTest, MemoryIsBoundedAndTheFileRotatesKeepingOneOldFile) {
+    test::Headless h;
+    Analytics& analytics = h.rt().Get<Analytics>();
+    analytics.rotateBytes = 20000;
+    for (int i = 1; i <= 1000; ++i)
+        analytics.DesignEvent("LevelPass_Level" + std::to_string(i));
+    EXPECT_EQ(analytics.sent(), 1000);
+    ASSERT_EQ(analytics.events().size(), Analytics::kRecentEvents);
+    EXPECT_EQ(analytics.events().back().name, "LevelPass_Level1000");
+    EXPECT_EQ(analytics.failedWrites(), 0);
+
+    const fs::path file = h.dataDir() / Analytics::kFile;
+    const fs::path old = h.dataDir() / Analytics::kOldFile;
+    EXPECT_LE(fs::file_size(file), 20000u);
+    EXPECT_LE(fs::file_size(old), 20000u);
+    EXPECT_GT(fs::file_size(old), 15000u);
+    // The two files hold the last events, whole, in order, and nothing else is left behind.
+    std::vector<std::string> lines = Lines(old);
+    const std::vector<std::string> recent = Lines(file);
+    lines.insert(lines.end(), recent.begin(), recent.end());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(json::parse(lines[i])["seq"], 1000 - static_cast<long>(lines.size() - 1 - i));
+    EXPECT_EQ(std::distance(fs::directory_iterator(h.dataDir()), fs::directory_iterator()), 2);
+}
+
+// The last free space of a nearly full disk is left to the saves.
+TEST(AnalyticsTest, NothingIsWrittenWhileTheDiskIsNearlyFull) {
+    test::Headless h;
+    h.rt().log.muted = true;
+    int warnings = 0;
+    h.rt().log.Subscribe([&](const std::string& message, LogType) {
+        warnings += message.find("the disk is nearly full") != std::string::npos;
+    });
+    Analytics& analytics = h.rt().Get<Analytics>();
+    analytics.minFreeBytes = std::uintmax_t{1} << 62;
+    analytics.DesignEvent("a");
+    analytics.DesignEvent("b");
+    EXPECT_FALSE(fs::exists(h.dataDir() / Analytics::kFile));
+    EXPECT_EQ(analytics.failedWrites(), 2);
+    EXPECT_EQ(warnings, 1);
 }
 
 }  // namespace

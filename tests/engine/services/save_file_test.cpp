@@ -1,7 +1,10 @@
 #include "engine/services/save_file.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -9,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/headless.h"
+#include "tests/support/unprivileged.h"
 
 namespace engine {
 namespace {
@@ -110,6 +114,99 @@ TEST_F(SaveFileTest, AFolderThatCannotBeWrittenFailsWithAReason) {
     std::string error;
     EXPECT_EQ(SaveFile::Save(h.dataDir() / "plain" / "P.es3", "User", 1, &error), Files::WriteResult::Failed);
     EXPECT_FALSE(error.empty());
+}
+
+std::string Nested(int depth) {
+    std::string text = R"({"User": {"Score": 5, "Extra": )";
+    for (int i = 0; i < depth; ++i)
+        text += "{\"a\":";
+    text += "1";
+    for (int i = 0; i < depth; ++i)
+        text += "}";
+    return text + "}}";
+}
+
+// A deeply nested member would be written back indented (quadratic growth) or overflow the parser's and
+// the writer's recursion; such a file is unreadable, moved aside whole, and the next save is small.
+TEST_F(SaveFileTest, AFileNestedTooDeepIsMovedAsideNotKeptOrCrashedOn) {
+    for (int depth : {Files::kMaxJsonDepth, 20000, 100000}) {
+        SCOPED_TRACE(depth);
+        fs::remove_all(h.dataDir());
+        fs::create_directories(h.dataDir());
+        const std::string text = Nested(depth);
+        Put(File("Config.es3"), text);
+        const SaveFile::Loaded loaded = SaveFile::Read(File("Config.es3"), "User");
+        EXPECT_EQ(loaded.status, SaveFile::Status::MovedAside);
+        EXPECT_EQ(loaded.why, "nests deeper than 64 levels");
+        ASSERT_EQ(Aside("Config.es3").size(), 1u);
+        EXPECT_EQ(Text(Aside("Config.es3")[0]), text);
+
+        Put(File("Config.es3"), text);
+        EXPECT_EQ(SaveFile::Save(File("Config.es3"), "User", json{{"Score", 5}}),
+                  Files::WriteResult::Written);
+        EXPECT_LT(fs::file_size(File("Config.es3")), 100u);
+        EXPECT_EQ(Aside("Config.es3").size(), 2u);
+    }
+}
+
+// Whatever stands in a save's place that is no regular file is moved aside as it is (the link itself, the
+// FIFO itself) and a save goes to a fresh file; reading never blocks or runs out of memory.
+TEST_F(SaveFileTest, ALinkFifoOrDeviceInPlaceOfASaveIsMovedAsideAsItIs) {
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* why;
+    } cases[] = {
+        {"fifo", [](const fs::path& p) { ::mkfifo(p.c_str(), 0644); }, "is not a regular file"},
+        {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         "not a regular file"},
+        {"dangling link", [](const fs::path& p) { fs::create_symlink("gone.es3", p); },
+         "is a link to nothing"},
+        {"link loop", [](const fs::path& p) { fs::create_symlink(p.filename(), p); },
+         "is a link to another link"},
+        {"folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }, "is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(h.dataDir());
+        fs::create_directories(h.dataDir());
+        c.make(File("P.es3"));
+        const auto type = fs::symlink_status(File("P.es3")).type();
+        const SaveFile::Loaded loaded = SaveFile::Read(File("P.es3"), "User");
+        EXPECT_EQ(loaded.status, SaveFile::Status::MovedAside);
+        EXPECT_NE(loaded.why.find(c.why), std::string::npos) << loaded.why;
+        ASSERT_EQ(Aside("P.es3").size(), 1u);
+        EXPECT_EQ(fs::symlink_status(Aside("P.es3")[0]).type(), type);
+
+        c.make(File("P.es3"));
+        EXPECT_EQ(SaveFile::Save(File("P.es3"), "User", json{{"Score", 1}}), Files::WriteResult::Written);
+        EXPECT_EQ(SaveFile::Load(File("P.es3"), "User"), (json{{"Score", 1}}));
+        EXPECT_EQ(Aside("P.es3").size(), 2u);
+    }
+}
+
+// A file the game may not read, in a folder where it cannot be moved aside, is left exactly as it is:
+// reading says so and saving refuses to write over it.
+TEST_F(SaveFileTest, AFileThatCanBeNeitherReadNorMovedIsNeverWrittenOver) {
+    const fs::path dir = h.dataDir() / "locked";
+    fs::create_directories(dir);
+    const int result = test::AsUnprivileged(h.dataDir(), [&] {
+        const fs::path p = dir / "P.es3";
+        std::ofstream(p) << R"({"User": {"Score": 99}})";
+        ::chmod(p.c_str(), 0);
+        ::chmod(dir.c_str(), 0555);
+        const SaveFile::Loaded loaded = SaveFile::Read(p, "User");
+        if (loaded.status != SaveFile::Status::Stuck) return 1;
+        if (loaded.why.find("Permission denied") == std::string::npos) return 2;
+        std::string error;
+        if (SaveFile::Save(p, "User", json{{"Score", 0}}, &error) != Files::WriteResult::Failed) return 3;
+        if (error.find("not written over") == std::string::npos) return 4;
+        ::chmod(dir.c_str(), 0755);
+        ::chmod(p.c_str(), 0644);
+        if (Text(p) != R"({"User": {"Score": 99}})") return 5;
+        return 0;
+    });
+    EXPECT_EQ(result, 0);
 }
 
 }  // namespace

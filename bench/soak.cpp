@@ -1,0 +1,78 @@
+// The soak run: the bot plays many levels headless in one process, and the resident memory after the first
+// win is compared with the memory at the end. A run that keeps something per level for ever (a history, a
+// cache without a bound) shows up as growth. One JSON line on standard output:
+//   {"levels":..,"frames":..,"seconds":..,"rssAfterFirstLevelKiB":..,"rssEndKiB":..,"growthKiB":..}
+// Usage: soak [LEVELS (2000)] [--data-dir D]
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/content_fault.h"
+#include "engine/core/files.h"
+#include "engine/core/runtime.h"
+#include "game/autoplay_bot.h"
+#include "game/boot.h"
+
+namespace {
+
+long ResidentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int levels = 2000;
+    std::filesystem::path data;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--data-dir" && i + 1 < argc)
+            data = argv[++i];
+        else
+            levels = std::atoi(argv[i]);
+    }
+    if (levels < 1) {
+        std::fprintf(stderr, "usage: soak [LEVELS] [--data-dir D]\n");
+        return 2;
+    }
+    const bool ownData = data.empty();
+    if (ownData)
+        data = std::filesystem::temp_directory_path() / ("stompwalk-soak-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+
+    long first = 0;
+    long frames = 0;
+    int won = 0;
+    {
+        engine::Runtime rt({.assetsRoot = engine::Files::FindAssetsRoot("", argv[0]), .dataDir = data});
+        rt.log.printLevel = engine::LogType::Error;
+        stompwalk::RegisterGame(rt);
+        if (!rt.Boot() || stompwalk::GameStopped(rt)) return 1;
+        stompwalk::Autoplay& bot = rt.Get<stompwalk::Autoplay>();
+        // Generous: a level takes about 500 frames.
+        for (long frame = 0; frame < 5000L * levels; ++frame) {
+            if (bot.levelsWon() >= levels && bot.betweenLevels()) break;
+            const int fps = rt.time.targetFrameRate > 0 ? rt.time.targetFrameRate : 60;
+            rt.Frame(1.0f / static_cast<float>(fps));
+            if (stompwalk::GameStopped(rt)) break;
+            if (first == 0 && bot.levelsWon() >= 1 && bot.betweenLevels()) first = ResidentKiB();
+        }
+        frames = rt.time.frameCount;
+        won = bot.levelsWon();
+        const long end = ResidentKiB();
+        std::printf(
+            "{\"levels\":%d,\"frames\":%ld,\"seconds\":%.1f,\"rssAfterFirstLevelKiB\":%ld,\"rssEndKiB\":%ld,"
+            "\"growthKiB\":%ld}\n",
+            won, frames, rt.time.time, first, end, end - first);
+    }
+    if (ownData) std::filesystem::remove_all(data);
+    return won >= levels ? 0 : 1;
+}
