@@ -5,15 +5,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/animator.h"
 #include "engine/anim/particle_system.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/templates.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/fracture.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/render_assets.h"
 #include "engine/render/renderer.h"
 #include "gameplay/items/item_parts.h"
+#include "gameplay/items/magic_cube_controller.h"
+#include "gameplay/items/piggybank_controller.h"
+#include "gameplay/items/roach_controller.h"
 #include "gameplay/items/splinter_item_controller.h"
 
 namespace stompwalk {
@@ -181,6 +186,157 @@ std::unique_ptr<GameObject> BuildIce(const nlohmann::json& fields) {
     return obj;
 }
 
+// A loose part held still (kinematic, no gravity) until its item lets it go.
+GameObject* HeldPart(GameObject& parent, const std::string& name, Vector3 at, engine::MeshPart look,
+                     Vector4 color, float mass) {
+    GameObject* part = parent.CreateChild(name);
+    part->transform->SetLocalPosition(at);
+    const Vector3 size = look.size;
+    AddLook(*part, name, {look}, color);
+    part->AddComponent<engine::BoxCollider>()->size = size;
+    auto* body = part->AddComponent<engine::Rigidbody>();
+    body->isKinematic = true;
+    body->useGravity = false;
+    body->mass = mass;
+    return part;
+}
+
+// A pink piggy bank with a coin slot on its back, its shards ("piggybank-mix") and the coins inside it
+// ("Golds").
+std::unique_ptr<GameObject> BuildPiggyBank(const nlohmann::json& fields) {
+    auto obj = GameObject::Create("PiggyBank");
+    auto* item = obj->AddComponent<PiggybankController>();
+    ApplyFields(*item, fields, kLowOffset);
+    AddTrigger(*obj, item->Offset + ItemController::kReach, 3.0f, 3.4f);
+
+    const Vector4 pink = Rgb(255, 150, 180);
+    const Vector4 dark = Rgb(120, 40, 60);
+    GameObject* pig = obj->CreateChild("piggybank");
+    AddLook(
+        *pig, "PiggyBank",
+        {{.shape = MeshShape::Sphere, .size = {3.0f, 2.6f, 3.6f}, .offset = {0.0f, 1.75f, 0.0f}},
+         {.shape = MeshShape::Cylinder,
+          .size = {1.1f, 0.5f, 1.1f},
+          .offset = {0.0f, 1.8f, -1.85f},
+          .rotation = {90.0f, 0.0f, 0.0f},
+          .tint = Rgb(255, 120, 160)},
+         {.shape = MeshShape::Sphere,
+          .size = {0.2f, 0.3f, 0.1f},
+          .offset = {-0.22f, 1.8f, -2.1f},
+          .tint = dark},
+         {.shape = MeshShape::Sphere,
+          .size = {0.2f, 0.3f, 0.1f},
+          .offset = {0.22f, 1.8f, -2.1f},
+          .tint = dark},
+         {.shape = MeshShape::Sphere,
+          .size = {0.3f, 0.3f, 0.2f},
+          .offset = {-0.6f, 2.35f, -1.5f},
+          .tint = dark},
+         {.shape = MeshShape::Sphere,
+          .size = {0.3f, 0.3f, 0.2f},
+          .offset = {0.6f, 2.35f, -1.5f},
+          .tint = dark},
+         {.shape = MeshShape::Cone,
+          .size = {0.7f, 0.7f, 0.5f},
+          .offset = {-0.8f, 3.1f, -0.9f},
+          .rotation = {-20.0f, 0.0f, 15.0f}},
+         {.shape = MeshShape::Cone,
+          .size = {0.7f, 0.7f, 0.5f},
+          .offset = {0.8f, 3.1f, -0.9f},
+          .rotation = {-20.0f, 0.0f, -15.0f}},
+         {.shape = MeshShape::Box, .size = {0.9f, 0.1f, 0.2f}, .offset = {0.0f, 3.05f, 0.2f}, .tint = dark},
+         {.shape = MeshShape::Cylinder, .size = {0.55f, 0.7f, 0.55f}, .offset = {-0.8f, 0.35f, -1.0f}},
+         {.shape = MeshShape::Cylinder, .size = {0.55f, 0.7f, 0.55f}, .offset = {0.8f, 0.35f, -1.0f}},
+         {.shape = MeshShape::Cylinder, .size = {0.55f, 0.7f, 0.55f}, .offset = {-0.8f, 0.35f, 1.0f}},
+         {.shape = MeshShape::Cylinder, .size = {0.55f, 0.7f, 0.55f}, .offset = {0.8f, 0.35f, 1.0f}},
+         {.shape = MeshShape::Torus,
+          .size = {0.5f, 0.1f, 0.5f},
+          .offset = {0.0f, 2.0f, 1.9f},
+          .rotation = {0.0f, 90.0f, 90.0f}}},
+        pink);
+
+    GameObject* mix = obj->CreateChild("piggybank-mix");
+    int n = 0;
+    for (float y : {1.1f, 2.3f})
+        for (float x : {-0.72f, 0.72f})
+            for (float z : {-0.9f, 0.9f})
+                HeldPart(*mix, "shard" + std::to_string(n++), {x, y, z},
+                         {.shape = MeshShape::Box, .size = {1.3f, 1.1f, 1.6f}}, pink, 1.0f);
+
+    GameObject* golds = obj->CreateChild("Golds");
+    for (int i = 0; i < 6; ++i)
+        HeldPart(*golds, "coin" + std::to_string(i), {-0.5f + 0.5f * (i % 3), 1.3f + 0.5f * (i / 3), 0.0f},
+                 {.shape = MeshShape::Cylinder, .size = {0.7f, 0.12f, 0.7f}}, Rgb(255, 200, 40), 5.0f);
+    return obj;
+}
+
+// A cube of 3 × 3 × 3 small cubes in six bright colours.
+std::unique_ptr<GameObject> BuildMagicCube(const nlohmann::json& fields) {
+    auto obj = GameObject::Create("MagicCube");
+    auto* item = obj->AddComponent<MagicCubeController>();
+    ApplyFields(*item, fields, kLowOffset);
+    AddTrigger(*obj, item->Offset + ItemController::kReach, 3.2f, 3.2f);
+    const Vector4 colors[] = {Rgb(230, 40, 50), Rgb(255, 140, 20), Rgb(255, 220, 30),
+                              Rgb(40, 180, 80), Rgb(30, 110, 230), Rgb(245, 245, 245)};
+    constexpr float kCell = 0.95f;
+    int n = 0;
+    for (int y = 0; y < 3; ++y)
+        for (int z = 0; z < 3; ++z)
+            for (int x = 0; x < 3; ++x, ++n)
+                HeldPart(
+                    *obj, "cube" + std::to_string(n), {(x - 1) * kCell, 0.475f + y * kCell, (z - 1) * kCell},
+                    {.shape = MeshShape::Box, .size = Vector3(0.88f)}, colors[(x + 2 * y + 4 * z) % 6], 1.0f);
+    return obj;
+}
+
+// A brown roach on the track, crawling until a shoe lands on it; the splash under it starts tiny. The body
+// is modelled ten times over and scaled down, so that squashing it is a scale on one axis.
+std::unique_ptr<GameObject> BuildRoach(const nlohmann::json& fields) {
+    auto obj = GameObject::Create("Roach");
+    auto* item = obj->AddComponent<RoachController>();
+    ApplyFields(*item, fields, kLowOffset);
+    AddTrigger(*obj, item->Offset + ItemController::kReach, kTriggerWidth, kTriggerWidth);
+
+    GameObject* body = obj->CreateChild("蟑螂2");
+    body->transform->SetLocalScale(Vector3(0.12f));
+    const Vector4 shell = Rgb(115, 60, 25);
+    const Vector4 legs = Rgb(70, 35, 15);
+    std::vector<engine::MeshPart> parts = {
+        {.shape = MeshShape::Sphere, .size = {10.0f, 4.0f, 15.0f}, .offset = {0.0f, 2.4f, 0.0f}},
+        {.shape = MeshShape::Box, .size = {0.4f, 0.5f, 13.0f}, .offset = {0.0f, 4.3f, 0.5f}, .tint = legs},
+        {.shape = MeshShape::Sphere, .size = {5.0f, 3.2f, 4.5f}, .offset = {0.0f, 2.2f, -9.0f}, .tint = legs},
+        {.shape = MeshShape::Box,
+         .size = {0.5f, 0.5f, 9.0f},
+         .offset = {-1.8f, 3.2f, -14.0f},
+         .rotation = {-15.0f, -20.0f, 0.0f},
+         .tint = legs},
+        {.shape = MeshShape::Box,
+         .size = {0.5f, 0.5f, 9.0f},
+         .offset = {1.8f, 3.2f, -14.0f},
+         .rotation = {-15.0f, 20.0f, 0.0f},
+         .tint = legs}};
+    for (float z : {-4.0f, 0.0f, 4.0f})
+        parts.push_back(
+            {.shape = MeshShape::Box, .size = {15.0f, 0.7f, 0.7f}, .offset = {0.0f, 1.0f, z}, .tint = legs});
+    AddLook(*body, "Roach", std::move(parts), shell);
+
+    GameObject* blood = obj->CreateChild("green-blood");
+    blood->transform->SetLocalPosition(Vector3(0.0f, 0.02f, 0.0f));
+    blood->transform->SetLocalScale(Vector3(0.1f));
+    AddLook(*blood, "Roach splash", {{.shape = MeshShape::Cylinder, .size = {1.6f, 0.02f, 1.6f}}},
+            Rgb(110, 200, 40));
+
+    // The crawl: the body scuttles from side to side until the animator is switched off.
+    engine::Track crawl{.path = "蟑螂2",
+                        .property = engine::TrackProperty::LocalPosition,
+                        .keys = {{.time = 0.0f, .value = {-0.12f, 0.0f, 0.0f}},
+                                 {.time = 0.3f, .value = {0.12f, 0.0f, 0.05f}},
+                                 {.time = 0.6f, .value = {-0.12f, 0.0f, 0.0f}}}};
+    obj->AddComponent<engine::Animator>(
+        Controller("Roach", {State(0, {.name = "crawl", .length = 0.6f, .loop = true, .tracks = {crawl}})}));
+    return obj;
+}
+
 // The scene's one fracture controller, which every shattering item of the level uses.
 std::unique_ptr<GameObject> BuildFracture(const nlohmann::json&) {
     auto obj = GameObject::Create("Fracture");
@@ -195,6 +351,9 @@ void RegisterBreakItemTemplates(engine::Runtime& rt) {
     rt.templates.Register("Items/Lighter", BuildLighter);
     rt.templates.Register("Items/Candy", BuildCandy);
     rt.templates.Register("Items/Ice", BuildIce);
+    rt.templates.Register("Items/PiggyBank", BuildPiggyBank);
+    rt.templates.Register("Items/MagicCube", BuildMagicCube);
+    rt.templates.Register("Items/Roach", BuildRoach);
     rt.templates.Register("Effects/Fracture", BuildFracture);
 }
 

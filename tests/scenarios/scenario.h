@@ -16,6 +16,8 @@
 #include "engine/core/transform.h"
 #include "game/boot.h"
 #include "gameplay/items/item_controller.h"
+#include "gameplay/items/piggybank_controller.h"
+#include "gameplay/items/roach_controller.h"
 #include "gameplay/items/splinter_item_controller.h"
 #include "gameplay/player_controller.h"
 #include "tests/support/headless.h"
@@ -36,6 +38,9 @@ class RecordingPanel : public BasePanel {
 // Whether a shoe has done to the item what it is there for: pressed it past its release depth, or broken it.
 inline bool Crushed(ItemController* item) {
     if (auto* splinter = dynamic_cast<SplinterItemController*>(item)) return !splinter->isFrist;
+    if (dynamic_cast<PiggybankController*>(item)) return !item->isFirst;
+    if (auto* roach = dynamic_cast<RoachController*>(item))
+        return roach->goBody && roach->goBody->transform->localScale().y < 0.01f;
     auto* deformer = item->gameObject->GetComponentInChildren<engine::PointCache>(true);
     return item->isEnd || (deformer && deformer->time >= 0.7f);
 }

@@ -36,8 +36,10 @@ ITEMS = [
 
 # --- Economy: diamonds, and the items that break on contact -------------------------------------------
 # Kept apart from the layout above: it only decides what stands on some of the slots the layout gives.
-BREAK_ITEMS = ["Items/Lighter", "Items/Candy", "Items/Ice"]
+BREAK_ITEMS = ["Items/PiggyBank", "Items/MagicCube", "Items/Lighter", "Items/Candy", "Items/Ice", "Items/Roach"]
 SHATTERING = {"Items/Diamond", "Items/Lighter", "Items/Candy", "Items/Ice"}
+# These throw the walker 20 units back: never onto a trapdoor behind them.
+PUSH_BACK = {"Items/Lighter", "Items/Candy"}
 
 
 def diamond_count(n):
@@ -46,7 +48,7 @@ def diamond_count(n):
     return 3 + n // 3
 
 
-def economy(n, item_slots, free_slots):
+def economy(n, item_slots, free_slots, pits=()):
     """Slot -> template for level n. Diamonds go on free slots first, then on item slots; from level 2 two
     kinds of the breaking items take item slots, in turn."""
     rng = random.Random(5000 + n)
@@ -56,8 +58,13 @@ def economy(n, item_slots, free_slots):
     takeable = [k for k in item_slots]
     rng.shuffle(takeable)
     for kind in kinds:
-        if takeable:
-            chosen[takeable.pop()] = kind
+        # A slot from which a throw of 20 units back lands clear of every trapdoor (each spans 6 units
+        # either side of its slot, the shoes reach 2 more).
+        fits = [k for k in takeable
+                if kind not in PUSH_BACK or all(not (0 <= plant(k) - plant(p) <= 20 + 6 + 4) for p in pits)]
+        if fits:
+            takeable.remove(fits[-1])
+            chosen[fits[-1]] = kind
     wanted = diamond_count(n)
     for k in sorted(free_slots):
         if wanted == 0:
@@ -160,7 +167,7 @@ def level(n):
     if n == 1:
         items = list(range(2, 2 + len(tutorial)))
     free = [k for k in range(2, slots) if k not in clear and k not in pits and k not in items]
-    chosen = economy(n, items, free)
+    chosen = economy(n, items, free, pits)
     for i, k in enumerate(items):
         template, offset = ITEMS[rng.randrange(len(ITEMS))]
         if n == 1:
