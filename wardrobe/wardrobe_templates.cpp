@@ -12,6 +12,7 @@
 #include "engine/ui/toggle_group.h"
 #include "engine/ui/ui_builder.h"
 #include "gameplay/walker_rig.h"
+#include "ui/language_item.h"
 #include "ui/level_loop_looks.h"
 #include "wardrobe/bag_item.h"
 #include "wardrobe/hot_panel_controller.h"
@@ -49,6 +50,9 @@ constexpr Vector4 kContext{0.6f, 0.63f, 0.7f, 1.0f};
 constexpr Vector4 kCardTint{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Vector4 kTabOff{0.88f, 0.9f, 0.95f, 1.0f};
 constexpr Vector4 kHighlight{1.0f, 0.78f, 0.1f, 1.0f};
+
+// The language files' text of the star page's hint.
+constexpr int kStarTipsText = 508;
 
 constexpr float kCell = 124.0f;
 constexpr float kCellGap = 10.0f;
@@ -210,14 +214,16 @@ GameObject* MakeStarPage(GameObject* card) {
         cell->ItemID = skin;
         cell->ItemType = SkinBagItemType::NotUnlocked;
     }
-    looks::Label(page, "txtTips", ui::kCenter, {0, -200}, {640, 60}, "看视频收集星星, 集满即可获得", 32);
+    Localize(
+        looks::Label(page, "txtTips", ui::kCenter, {0, -200}, {640, 60}, "看视频收集星星, 集满即可获得", 32),
+        kStarTipsText);
     page->AddComponent<SkinStarPanelController>();
     page->SetActive(false);
     return page;
 }
 
 void MakeTab(GameObject* tabs, engine::ToggleGroup* group, const std::string& name,
-             const std::string& caption, int index, GameObject* page) {
+             const std::string& caption, int index, int textId, GameObject* page) {
     const Vector2 at{-225.0f + 150.0f * static_cast<float>(index), 0.0f};
     engine::Toggle* toggle =
         ui::MakeToggle(tabs, name, ui::kCenter, at, {140, 76}, caption, index == 0, group);
@@ -233,9 +239,10 @@ void MakeTab(GameObject* tabs, engine::ToggleGroup* group, const std::string& na
     }
     if (engine::Transform* label = toggle->transform->Find("Label")) {
         auto* text = label->gameObject->GetComponent<engine::Text>();
-        text->fontSize = 36;
+        text->fontSize = 30;
         text->color = looks::kInk;
     }
+    Localize(toggle, textId);
     toggle->gameObject->AddComponent<TabButtonController>()->TabPanel = page->GetComponent<TabPanel>();
 }
 
@@ -262,10 +269,10 @@ std::unique_ptr<GameObject> BuildSkinBagPanel(const nlohmann::json&) {
 
     GameObject* tabs = ui::MakeRect(card, "Tabs", ui::kTop, {-40, -16}, {600, 80});
     engine::ToggleGroup* group = ui::AddToggleGroup(tabs);
-    MakeTab(tabs, group, "tabShoe", "鞋子", 0, shoe);
-    MakeTab(tabs, group, "tabFoot", "肤色", 1, foot);
-    MakeTab(tabs, group, "tabLine", "绑带", 2, line);
-    MakeTab(tabs, group, "tabStar", "星星", 3, star);
+    MakeTab(tabs, group, "tabShoe", "鞋子", 0, 502, shoe);
+    MakeTab(tabs, group, "tabFoot", "脚", 1, 503, foot);
+    MakeTab(tabs, group, "tabLine", "鞋带", 2, 504, line);
+    MakeTab(tabs, group, "tabStar", "星星皮肤", 3, 505, star);
 
     engine::Button* close =
         looks::BigButton(panel.get(), "btnClose", Vector2(0.0f), {76, 76}, "×", looks::kRed, 48);
