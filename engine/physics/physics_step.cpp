@@ -41,8 +41,26 @@ Pair MakePair(ColliderEntry* a, ColliderEntry* b) {
 
 void World::SyncShapes(bool full) {
     Reconcile();
-    for (auto& c : colliders_)
-        if (c->object) SyncBare(*c, full);
+    // Most colliders have not changed, and finding that out is three dependent loads from three places
+    // (entry, collider, transform). With a track full of items that is a cache miss each: fetch them
+    // ahead, a stage at a time, so the misses overlap.
+    const size_t n = colliders_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 8 < n) __builtin_prefetch(colliders_[i + 8].get());
+        if (i + 4 < n) {
+            const Collider* ahead = colliders_[i + 4]->collider;
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+        }
+        if (i + 2 < n) {
+            // The change stamp sits past the cached matrix, a line or two into the transform.
+            const char* t = reinterpret_cast<const char*>(colliders_[i + 2]->collider->transform);
+            __builtin_prefetch(t + 64);
+            __builtin_prefetch(t + 128);
+        }
+        ColliderEntry& c = *colliders_[i];
+        if (c.object) SyncBare(c, full);
+    }
     for (auto& owned : bodies_) {
         BodyEntry& b = *owned;
         if (!b.body || !b.inWorld) continue;
