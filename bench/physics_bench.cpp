@@ -2,6 +2,14 @@
 // beside 200 loose pieces resting on the ground. Our world (with its transform syncing, trigger pairs and
 // callbacks) runs beside a plain Bullet world holding the same bodies, in the same run.
 //
+// The plain world is set up as ours sets itself up, so that the ratio is the cost of what we add: bounding
+// boxes refreshed only for what moves (setForceUpdateAllAabbs(false)); friction 0.7746 on every object;
+// the damping our Rigidbody defaults give (drag 0, angular drag 0.05 as 1 - e^-0.05); static objects
+// (ground and item triggers) flagged static and asleep, the shoes kinematic and never deactivated; the
+// same box margins and continuous collision of the pieces; and a pair filter with our rules (a trigger only
+// against what can move, two solids only when one is dynamic). StepRawBulletDefault keeps Bullet's
+// defaults instead, which do more work than our world does.
+//
 //   physics_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
@@ -107,49 +115,84 @@ void StepOurs(benchmark::State& state) {
     state.counters["pairs"] = physics.overlappingPairCount();
 }
 
-// The same bodies in a plain Bullet world, stepped the plain way.
-void StepRawBullet(benchmark::State& state) {
+// Our rules for which pairs Bullet looks at, by the flags the objects carry.
+struct MatchedPairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        const auto trigger = [](const btCollisionObject* o) { return !o->hasContactResponse(); };
+        const auto movable = [](const btCollisionObject* o) { return !o->isStaticObject(); };
+        const auto dynamic = [](const btCollisionObject* o) { return !o->isStaticOrKinematicObject(); };
+        if (trigger(a) || trigger(b)) return movable(a) || movable(b);
+        return dynamic(a) || dynamic(b);
+    }
+};
+
+// The same bodies in a plain Bullet world: set up as ours is (`matched`), or with Bullet's defaults.
+void StepRaw(benchmark::State& state, bool matched) {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher(&config);
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
     world.setGravity(btVector3(0, -9.81f, 0));
+    MatchedPairFilter filter;
+    if (matched) {
+        world.setForceUpdateAllAabbs(false);
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    }
+    const float friction = matched ? 0.7746f : 0.5f;
     const auto bt = [](const Vector3& v) { return btVector3(v.x, v.y, v.z); };
     const auto at = [&](const Vector3& v) { return btTransform(btQuaternion::getIdentity(), bt(v)); };
-
-    btBoxShape groundShape(bt(kGroundSize * 0.5f)), itemShape(bt(kItemSize * 0.5f)),
-        shoeShape(bt(kShoeSize * 0.5f)), pieceShape(bt(kPieceSize * 0.5f));
+    // Our margin: Bullet's 0.04, thinner for a thin box.
+    const auto boxShape = [&](const Vector3& size) {
+        const btVector3 half = bt(size * 0.5f);
+        auto shape = std::make_unique<btBoxShape>(half);
+        if (matched) shape->setMargin(std::min(0.04f, 0.25f * half[half.minAxis()]));
+        return shape;
+    };
+    auto groundShape = boxShape(kGroundSize), itemShape = boxShape(kItemSize),
+         shoeShape = boxShape(kShoeSize), pieceShape = boxShape(kPieceSize);
     std::vector<std::unique_ptr<btCollisionObject>> objects;
     const auto body = [&](btCollisionShape* shape, float mass, const Vector3& where) {
         btVector3 inertia(0, 0, 0);
         if (mass > 0) shape->calculateLocalInertia(mass, inertia);
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
         info.m_startWorldTransform = at(where);
+        info.m_friction = friction;
+        if (matched && mass > 0) info.m_angularDamping = 1.0f - std::exp(-0.05f);
         auto rb = std::make_unique<btRigidBody>(info);
         btRigidBody* raw = rb.get();
         objects.push_back(std::move(rb));
         return raw;
     };
-    world.addRigidBody(body(&groundShape, 0, GroundAt()));
-    for (int i = 0; i < kItems; ++i) {
-        auto item = std::make_unique<btCollisionObject>();
-        item->setCollisionShape(&itemShape);
-        item->setWorldTransform(at(ItemAt(i)));
-        item->setCollisionFlags(item->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-        world.addCollisionObject(item.get());
-        objects.push_back(std::move(item));
-    }
+    // A collider without a body: ours are static objects, asleep, unless code moves them.
+    const auto bare = [&](btCollisionShape* shape, const Vector3& where, bool trigger) {
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(shape);
+        o->setWorldTransform(at(where));
+        o->setFriction(friction);
+        int flags = o->getCollisionFlags();
+        if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        if (matched) flags |= btCollisionObject::CF_STATIC_OBJECT;
+        o->setCollisionFlags(flags);
+        if (matched) o->forceActivationState(ISLAND_SLEEPING);
+        world.addCollisionObject(o.get());
+        objects.push_back(std::move(o));
+    };
+    bare(groundShape.get(), GroundAt(), false);
+    for (int i = 0; i < kItems; ++i)
+        bare(itemShape.get(), ItemAt(i), true);
     btRigidBody* shoes[2];
     for (int side = 0; side < 2; ++side) {
-        shoes[side] = body(&shoeShape, 0, ShoeAt(0, side));
+        shoes[side] = body(shoeShape.get(), 0, ShoeAt(0, side));
         shoes[side]->setCollisionFlags(shoes[side]->getCollisionFlags() |
                                        btCollisionObject::CF_KINEMATIC_OBJECT);
         shoes[side]->setActivationState(DISABLE_DEACTIVATION);
         world.addRigidBody(shoes[side]);
     }
     for (int i = 0; i < kPieces; ++i) {
-        btRigidBody* piece = body(&pieceShape, 0.1f, PieceAt(i));
+        btRigidBody* piece = body(pieceShape.get(), 0.1f, PieceAt(i));
         piece->setCcdMotionThreshold(kPieceSize.x * 0.5f);
         piece->setCcdSweptSphereRadius(kPieceSize.x * 0.4f);
         world.addRigidBody(piece);
@@ -172,8 +215,16 @@ void StepRawBullet(benchmark::State& state) {
         world.removeCollisionObject(o.get());
 }
 
+void StepRawBullet(benchmark::State& state) {
+    StepRaw(state, true);
+}
+void StepRawBulletDefault(benchmark::State& state) {
+    StepRaw(state, false);
+}
+
 }  // namespace
 
 BENCHMARK(StepOurs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StepRawBullet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StepRawBulletDefault)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -95,12 +95,8 @@ int Payout(const std::string& text) {
 
 // Whether the pitfall's trapdoor is open `ahead` seconds from now, by its timeline (as it stands when it
 // has stopped).
-bool OpenAt(engine::GameObject* pitfall, float ahead) {
-    engine::Transform* hole = pitfall->transform->Find("Hole");
-    if (!hole) return false;
-    auto* timeline = pitfall->GetComponent<engine::Timeline>();
-    if (!timeline || !timeline->isPlaying() || timeline->duration() <= 0.0f)
-        return hole->gameObject->activeSelf();
+bool OpenAt(const engine::GameObject* hole, const engine::Timeline* timeline, float ahead) {
+    if (!timeline->isPlaying() || timeline->duration() <= 0.0f) return hole->activeSelf();
     for (const engine::Track& track : timeline->clip.tracks) {
         if (track.path != "Hole" || track.property != engine::TrackProperty::Active) continue;
         const float length = timeline->duration();
@@ -108,7 +104,7 @@ bool OpenAt(engine::GameObject* pitfall, float ahead) {
         if (t < 0.0f) t += length;
         return engine::SampleActive(track, t);
     }
-    return hole->gameObject->activeSelf();
+    return hole->activeSelf();
 }
 
 }  // namespace
@@ -165,8 +161,7 @@ void Autoplay::Think() {
     if (rt_.Get<engine::Input>().hasPendingInput()) return;
     if (PlayResultScreens()) return;
     if (VisitWardrobe()) return;
-    engine::GameObject* player = engine::GameObject::Find(PlayerController::kName);
-    PlayerController* walker = player ? player->GetComponent<PlayerController>() : nullptr;
+    PlayerController* walker = FindWalker();
     if (!walker || !walker->CanInput || !walker->canMove) return;
     Walk(*walker);
 }
@@ -313,6 +308,46 @@ engine::GameObject* Autoplay::LotteryTarget() {
     return Pressable(close) ? close : nullptr;
 }
 
+bool Autoplay::SameLevel() const {
+    if (!level_.valid) return false;
+    const std::vector<engine::Scene*> scenes = rt_.scenes.loadedScenes();
+    if (scenes != level_.scenes) return false;
+    // A scene made at the address of an unloaded one has other roots: the handle of the old one reads null.
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
+        const auto& roots = scenes[i]->roots();
+        if ((roots.empty() ? nullptr : roots.front().get()) != level_.firstRoots[i].get()) return false;
+    }
+    return true;
+}
+
+const Autoplay::LevelCache& Autoplay::Level() {
+    if (SameLevel()) return level_;
+    level_ = LevelCache{};
+    level_.scenes = rt_.scenes.loadedScenes();
+    for (engine::Scene* scene : level_.scenes)
+        level_.firstRoots.emplace_back(scene->roots().empty() ? nullptr : scene->roots().front().get());
+    level_.pits = FindPits();
+    level_.valid = true;
+    return level_;
+}
+
+// The walker, found once a level (and again if it goes away), with its shoes.
+PlayerController* Autoplay::FindWalker() {
+    Level();
+    engine::GameObject* player = level_.player.get();
+    const bool shoeGone = std::any_of(level_.shoes.begin(), level_.shoes.end(),
+                                      [](const engine::Handle<ShoeController>& s) { return !s; });
+    if (!player || !player->activeInHierarchy() || player->isDestroying() || shoeGone) {
+        player = engine::GameObject::Find(PlayerController::kName);
+        level_.player = engine::Handle<engine::GameObject>(player);
+        level_.shoes.clear();
+        if (player)
+            for (ShoeController* shoe : player->GetComponentsInChildren<ShoeController>())
+                level_.shoes.emplace_back(shoe);
+    }
+    return player ? player->GetComponent<PlayerController>() : nullptr;
+}
+
 std::vector<Autoplay::Pit> Autoplay::FindPits() const {
     std::vector<Pit> pits;
     for (engine::Scene* scene : rt_.scenes.loadedScenes())
@@ -323,7 +358,8 @@ std::vector<Autoplay::Pit> Autoplay::FindPits() const {
                 auto* box = hole->gameObject->GetComponent<engine::BoxCollider>();
                 if (!box) continue;
                 const float z = hole->position().z + box->center.z;
-                pits.push_back({z - box->size.z * 0.5f, z + box->size.z * 0.5f, timeline->gameObject});
+                pits.push_back({z - box->size.z * 0.5f, z + box->size.z * 0.5f, timeline->gameObject,
+                                hole->gameObject, timeline});
             }
     return pits;
 }
@@ -361,11 +397,12 @@ bool Autoplay::Safe(const PlayerController& walker, const std::vector<Shoe>& sho
             if (z - shoe.halfLength < lastEnd + kZoneMargin) allPast = false;
             if (!low) continue;
             for (const Pit& pit : pits) {
-                if (!pit.pitfall) continue;
                 const bool over = z + shoe.halfLength + kZoneMargin > pit.zoneStart &&
                                   z - shoe.halfLength - kZoneMargin < pit.zoneEnd;
-                if (over && (OpenAt(pit.pitfall.get(), t - kTimeMargin) || OpenAt(pit.pitfall.get(), t) ||
-                             OpenAt(pit.pitfall.get(), t + kTimeMargin)))
+                const engine::GameObject* hole = pit.hole.get();
+                const engine::Timeline* timeline = pit.timeline.get();
+                if (over && (OpenAt(hole, timeline, t - kTimeMargin) || OpenAt(hole, timeline, t) ||
+                             OpenAt(hole, timeline, t + kTimeMargin)))
                     return false;
             }
         }
@@ -379,7 +416,9 @@ void Autoplay::Walk(PlayerController& walker) {
     const float rootZ = walker.transform->position().z;
     float front = -1e9f;
     float back = 1e9f;
-    for (ShoeController* s : walker.gameObject->GetComponentsInChildren<ShoeController>()) {
+    for (const engine::Handle<ShoeController>& handle : level_.shoes) {
+        ShoeController* s = handle.get();
+        if (!s || !s->gameObject->activeInHierarchy()) continue;
         Shoe shoe;
         shoe.left = s->IsLeft;
         shoe.z = s->transform->position().z;
@@ -393,8 +432,13 @@ void Autoplay::Walk(PlayerController& walker) {
         back = std::min(back, shoe.z - shoe.halfLength);
         shoes.push_back(shoe);
     }
-    std::vector<Pit> pits = FindPits();
-    std::erase_if(pits, [&](const Pit& p) { return p.zoneEnd + kZoneMargin < back; });
+    // As the scene holds them now: a pitfall that went away or is inactive is not there.
+    std::vector<Pit> pits = level_.pits;
+    std::erase_if(pits, [&](const Pit& p) {
+        const engine::GameObject* pitfall = p.pitfall.get();
+        return !pitfall || !pitfall->activeInHierarchy() || !p.hole || !p.timeline ||
+               p.zoneEnd + kZoneMargin < back;
+    });
     const bool near = std::any_of(pits.begin(), pits.end(),
                                   [&](const Pit& p) { return p.zoneStart - front < kJudgeDistance; });
     bool go = true;

@@ -9,11 +9,14 @@
 namespace engine {
 class GameObject;
 class Input;
+class Scene;
+class Timeline;
 }  // namespace engine
 
 namespace stompwalk {
 
 class PlayerController;
+class ShoeController;
 
 // The autoplay bot: plays the game through the input layer a player uses. Each frame, after everything else
 // has run, it looks at the game (which panel is open, where the walker and its shoes are, when each pitfall's
@@ -58,6 +61,18 @@ class Autoplay : public engine::RuntimeService {
         float zoneStart = 0.0f;
         float zoneEnd = 0.0f;
         engine::Handle<engine::GameObject> pitfall;
+        engine::Handle<engine::GameObject> hole;
+        engine::Handle<engine::Timeline> timeline;
+    };
+    // What the bot learns of a level once: its pitfalls, the walker and its shoes. It holds while the same
+    // scenes are loaded (each known by its first root object) and what it points at is still there.
+    struct LevelCache {
+        std::vector<engine::Scene*> scenes;
+        std::vector<engine::Handle<engine::GameObject>> firstRoots;
+        std::vector<Pit> pits;
+        engine::Handle<engine::GameObject> player;
+        std::vector<engine::Handle<ShoeController>> shoes;
+        bool valid = false;
     };
     struct Shoe {
         float z = 0.0f;
@@ -73,13 +88,17 @@ class Autoplay : public engine::RuntimeService {
     bool PlayWardrobe();
     engine::GameObject* LotteryTarget();
     void Walk(PlayerController& walker);
+    const LevelCache& Level();
+    bool SameLevel() const;
     std::vector<Pit> FindPits() const;
+    PlayerController* FindWalker();
     bool Safe(const PlayerController& walker, const std::vector<Shoe>& shoes, const std::vector<Pit>& pits,
               bool go, float horizon) const;
     void Tap(engine::GameObject* widget);
     void TapAt(engine::Vector2 point);
 
     engine::Runtime& rt_;
+    LevelCache level_;
     int levelsWon_ = 0;
     int levelsLost_ = 0;
     std::vector<int> payouts_;

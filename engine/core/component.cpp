@@ -5,6 +5,11 @@
 
 namespace engine {
 
+Component::~Component() {
+    // A listed component only lives in a scene of its runtime, which outlives it.
+    if (listedBy_) listedBy_->ComponentGone(*this);
+}
+
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
@@ -12,6 +17,7 @@ void Component::SetEnabled(bool on) {
     Runtime& rt = runtime();
     if (on && !live_) {
         live_ = true;
+        rt.ComponentWentLive(*this);
         rt.Guard("OnEnable", name(), [this] { OnEnable(); });
     } else if (!on && live_) {
         live_ = false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -21,7 +22,7 @@ class Component {
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
-    virtual ~Component() = default;
+    virtual ~Component();
 
     GameObject* gameObject = nullptr;
     Transform* transform = nullptr;
@@ -70,6 +71,10 @@ class Component {
     bool live_ = false;
     bool destroying_ = false;
     unsigned char skip_ = 0;
+    // The runtime's live lists hold this component while `listedBy_` and `listedEpoch_` match the
+    // runtime's current lists (see Runtime::RefreshLive).
+    Runtime* listedBy_ = nullptr;
+    std::uint64_t listedEpoch_ = 0;
     std::unordered_map<std::string, std::function<void()>> messages_;
 };
 

@@ -39,6 +39,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     rt.Guard("Awake", name, [raw] { raw->Awake(); });
     if (raw->enabled_ && activeInHierarchy_ && !raw->live_) {
         raw->live_ = true;
+        rt.ComponentWentLive(*raw);
         rt.Guard("OnEnable", name, [raw] { raw->OnEnable(); });
     }
 }
@@ -60,7 +61,13 @@ GameObject* GameObject::CreateChild(std::string childName) {
     return AddChild(Create(std::move(childName)));
 }
 
+void GameObject::HierarchyChanged() const {
+    if (!placed()) return;
+    if (Runtime* rt = runtime_ ? runtime_ : Runtime::TryCurrent()) rt->HierarchyChanged();
+}
+
 void GameObject::AdoptChild(std::unique_ptr<GameObject> child, int index) {
+    HierarchyChanged();
     GameObject* raw = child.get();
     raw->parent_ = this;
     raw->transform->Changed();
@@ -71,6 +78,7 @@ void GameObject::AdoptChild(std::unique_ptr<GameObject> child, int index) {
 }
 
 std::unique_ptr<GameObject> GameObject::ReleaseFromParent() {
+    HierarchyChanged();
     auto take = [this](std::vector<std::unique_ptr<GameObject>>& list) -> std::unique_ptr<GameObject> {
         for (auto it = list.begin(); it != list.end(); ++it)
             if (it->get() == this) {
@@ -119,6 +127,7 @@ void GameObject::Activate() {
         }
         if (c->enabled_ && !c->live_ && activeInHierarchy_) {
             c->live_ = true;
+            rt.ComponentWentLive(*c);
             rt.Guard("OnEnable", name, [c] { c->OnEnable(); });
         }
     }

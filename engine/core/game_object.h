@@ -169,6 +169,8 @@ class GameObject {
     // Moves `child` (owned elsewhere) under this object at `index` (-1: last).
     void AdoptChild(std::unique_ptr<GameObject> child, int index);
     std::unique_ptr<GameObject> ReleaseFromParent();
+    // The order of placed objects changed: the runtime's live lists are rebuilt before their next use.
+    void HierarchyChanged() const;
     void SetScene(Scene* s);
     // Re-evaluates activeInHierarchy for this subtree after a change above, running the lifecycle calls.
     void RefreshActive();

@@ -70,30 +70,80 @@ void Runtime::RunPhase(FramePhase phase) {
     }
 }
 
-void Runtime::CollectLive(std::vector<Component*>& out) {
-    out.clear();
+namespace {
+// Process-wide, so that a component's note can never match lists of another runtime or an older build.
+std::uint64_t g_liveEpoch = 0;
+}  // namespace
+
+bool Runtime::Listed(const Component& c) const {
+    return c.listedBy_ == this && c.listedEpoch_ == liveEpoch_;
+}
+
+void Runtime::ComponentWentLive(const Component& c) {
+    if (!Listed(c)) liveDirty_ = true;
+}
+
+void Runtime::ComponentGone(const Component& c) {
+    if (Listed(c)) liveDirty_ = true;
+}
+
+void Runtime::RefreshLive() {
+    if (!liveDirty_) return;
+    liveDirty_ = false;
+    liveEpoch_ = ++g_liveEpoch;
+    live_.fixedUpdate.clear();
+    live_.start.clear();
+    live_.update.clear();
+    live_.lateUpdate.clear();
     for (Scene* s : scenes.loadedScenes())
         for (auto& root : s->roots_)
             root->Walk(false, [&](const GameObject& o) {
                 if (!o.activeInHierarchy_ || o.destroying_) return true;
-                for (auto& c : o.components_)
-                    if (c->live_) out.push_back(c.get());
+                for (auto& owned : o.components_) {
+                    Component* c = owned.get();
+                    if (!c->live_) continue;
+                    c->listedBy_ = this;
+                    c->listedEpoch_ = liveEpoch_;
+                    if (!(c->skip_ & Component::kSkipFixedUpdate)) live_.fixedUpdate.push_back(c);
+                    if (!c->started_) live_.start.push_back(c);
+                    if (!(c->skip_ & Component::kSkipUpdate)) live_.update.push_back(c);
+                    if (!(c->skip_ & Component::kSkipLateUpdate)) live_.lateUpdate.push_back(c);
+                }
                 return true;
             });
 }
 
 template <class Fn>
-void Runtime::ForEachLive(const char* what, unsigned char skipBit, Fn&& call) {
-    // Walk a snapshot: callbacks may create, move, deactivate or destroy objects.
-    std::vector<Component*> list;
-    list.swap(scratch_);
-    CollectLive(list);
-    for (Component* c : list) {
-        if (c->skip_ & skipBit) continue;
+void Runtime::ForEachLive(const char* what, std::vector<Component*> LiveLists::*list, unsigned char skipBit,
+                          Fn&& call) {
+    RefreshLive();
+    // Entries this pass need never call again: a base method that marked itself unused, a started
+    // component in the Start list.
+    const bool startList = list == &LiveLists::start;
+    const auto done = [skipBit, startList](const Component* c) {
+        return (c->skip_ & skipBit) || (startList && c->started_);
+    };
+    // Walk a snapshot of what is live now: callbacks may create, move, enable, deactivate or destroy
+    // objects. A listed component that comes back to life during the pass waits for the next one, as an
+    // unlisted one does.
+    std::vector<Component*> snapshot;
+    snapshot.swap(scratch_);
+    snapshot.clear();
+    size_t stale = 0;
+    for (Component* c : live_.*list) {
+        if (done(c))
+            ++stale;
+        else if (c->live_)
+            snapshot.push_back(c);
+    }
+    for (Component* c : snapshot) {
         if (!c->live_ || c->destroying_ || c->gameObject->destroying_) continue;
         Guard(what, c->gameObject->name, [&] { call(c); });
+        // Once the lists are stale, entries may have been freed; the rebuild sorts them out.
+        if (!liveDirty_ && done(c)) ++stale;
     }
-    list.swap(scratch_);
+    snapshot.swap(scratch_);
+    if (stale > 0 && !liveDirty_) std::erase_if(live_.*list, done);
 }
 
 void Runtime::Frame(float dt) {
@@ -118,24 +168,24 @@ void Runtime::Frame(float dt) {
         accumulator_ -= step;
         time.inFixedStep = true;
         time.deltaTime = time.fixedDeltaTime;
-        ForEachLive("FixedUpdate", Component::kSkipFixedUpdate, [](Component* c) { c->FixedUpdate(); });
+        ForEachLive("FixedUpdate", &LiveLists::fixedUpdate, Component::kSkipFixedUpdate,
+                    [](Component* c) { c->FixedUpdate(); });
         RunPhase(FramePhase::PhysicsStep);
         time.inFixedStep = false;
         time.deltaTime = scaled;
     }
     if (accumulator_ < 0.0) accumulator_ = 0.0;
 
-    ForEachLive("Start", 0, [](Component* c) {
-        if (c->started_) return;
+    ForEachLive("Start", &LiveLists::start, 0, [](Component* c) {
         c->started_ = true;
         c->Start();
     });
-    ForEachLive("Update", Component::kSkipUpdate, [](Component* c) {
+    ForEachLive("Update", &LiveLists::update, Component::kSkipUpdate, [](Component* c) {
         if (c->started_) c->Update();
     });
     RunPhase(FramePhase::Scheduled);
     RunPhase(FramePhase::Tweens);
-    ForEachLive("LateUpdate", Component::kSkipLateUpdate, [](Component* c) {
+    ForEachLive("LateUpdate", &LiveLists::lateUpdate, Component::kSkipLateUpdate, [](Component* c) {
         if (c->started_) c->LateUpdate();
     });
     RunPhase(FramePhase::Render);

@@ -104,6 +104,13 @@ class Runtime {
     // Runs OnDisable and OnDestroy over a subtree that is going away now (destroy, scene unload, shutdown).
     void TearDown(GameObject& obj);
     bool shuttingDown() const { return shuttingDown_; }
+
+    // The live lists (the components each frame pass calls, in hierarchy order) are kept between passes
+    // and rebuilt from the scene tree only after one of these. A component that leaves the live set stays
+    // listed and is skipped, so that it can come back without a rebuild while the order still holds.
+    void HierarchyChanged() { liveDirty_ = true; }
+    void ComponentWentLive(const Component& c);
+    void ComponentGone(const Component& c);
     // Inside Frame(): callbacks are under way.
     bool inFrame() const { return inFrame_; }
 
@@ -123,10 +130,16 @@ class Runtime {
         if (service) services_.push_back(service);
         return *raw;
     }
+    // Components live at the last rebuild, each in the lists of the passes it takes part in.
+    struct LiveLists {
+        std::vector<Component*> fixedUpdate, start, update, lateUpdate;
+    };
     void RunPhase(FramePhase phase);
-    void CollectLive(std::vector<Component*>& out);
+    bool Listed(const Component& c) const;
+    void RefreshLive();
     template <class Fn>
-    void ForEachLive(const char* what, unsigned char skipBit, Fn&& call);
+    void ForEachLive(const char* what, std::vector<Component*> LiveLists::*list, unsigned char skipBit,
+                     Fn&& call);
     void TearDownComponent(Component& c);
 
     // Lookup by type; `owners_` owns, in the order of creation.
@@ -141,6 +154,9 @@ class Runtime {
     std::vector<std::function<void(Runtime&)>> bootHooks_;
     std::vector<Handle<GameObject>> destroyObjects_;
     std::vector<Handle<Component>> destroyComponents_;
+    LiveLists live_;
+    std::uint64_t liveEpoch_ = 0;
+    bool liveDirty_ = true;
     std::vector<Component*> scratch_;
     double accumulator_ = 0.0;
     Runtime* previous_ = nullptr;

@@ -8,6 +8,8 @@ Scene::~Scene() = default;
 
 GameObject* Scene::AddRoot(std::unique_ptr<GameObject> obj, int index) {
     GameObject* raw = obj.get();
+    raw->scene_ = this;
+    raw->HierarchyChanged();
     raw->parent_ = nullptr;
     raw->transform->Changed();
     if (index < 0 || index > static_cast<int>(roots_.size())) index = static_cast<int>(roots_.size());

@@ -213,6 +213,7 @@ int Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
+    gameObject->HierarchyChanged();
     GameObject* p = gameObject->parent_;
     if (p)
         MoveTo(p->children_, IndexIn(p->children_, gameObject), index);

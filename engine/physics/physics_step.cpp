@@ -39,23 +39,43 @@ Pair MakePair(ColliderEntry* a, ColliderEntry* b) {
 
 // --- Before the step ----------------------------------------------------------------------------------
 
-void World::SyncShapes() {
+void World::SyncShapes(bool full) {
     Reconcile();
-    for (auto& c : colliders_)
-        if (c->object) SyncBare(*c);
+    // Most colliders have not changed, and finding that out is three dependent loads from three places
+    // (entry, collider, transform). With a track full of items that is a cache miss each: fetch them
+    // ahead, a stage at a time, so the misses overlap.
+    const size_t n = colliders_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 8 < n) __builtin_prefetch(colliders_[i + 8].get());
+        if (i + 4 < n) {
+            const Collider* ahead = colliders_[i + 4]->collider;
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+        }
+        if (i + 2 < n) {
+            // The change stamp sits past the cached matrix, a line or two into the transform.
+            const char* t = reinterpret_cast<const char*>(colliders_[i + 2]->collider->transform);
+            __builtin_prefetch(t + 64);
+            __builtin_prefetch(t + 128);
+        }
+        ColliderEntry& c = *colliders_[i];
+        if (c.object) SyncBare(c, full);
+    }
     for (auto& owned : bodies_) {
         BodyEntry& b = *owned;
         if (!b.body || !b.inWorld) continue;
-        for (ColliderEntry* part : b.parts) {
-            if (part->collider->isTrigger)
-                MarkPending(*part);
-            else if (part->collider->shape() != part->local)
-                MarkDirty(b);
-        }
+        if (full)
+            for (ColliderEntry* part : b.parts) {
+                if (part->collider->isTrigger)
+                    MarkPending(*part);
+                else if (part->collider->shape() != part->local)
+                    MarkDirty(b);
+            }
         if (b.rb->isKinematic != b.kinematic) SwitchMode(b);
         if (b.kinematic) SyncKinematic(b);
     }
     Reconcile();
+    syncedAt_ = Transform::ChangeClock();
 }
 
 // Bullet wants a body out of the world while it changes between kinematic and dynamic; it starts from
@@ -74,14 +94,17 @@ void World::SwitchMode(BodyEntry& b) {
     world_->addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
 }
 
-void World::SyncBare(ColliderEntry& c) {
+void World::SyncBare(ColliderEntry& c, bool full) {
     Collider& col = *c.collider;
-    if (col.isTrigger != c.trigger) {
+    if (full && col.isTrigger != c.trigger) {
         MarkPending(c);
         return;
     }
-    const Matrix4 m = col.transform->localToWorldMatrix();
-    const ColliderShape s = col.shape();
+    const bool moved = col.transform->changeStamp() > syncedAt_;
+    if (!moved && !full) return;
+    const ColliderShape s = full ? col.shape() : c.local;
+    if (!moved && s == c.local) return;
+    const Matrix4 m = moved ? col.transform->localToWorldMatrix() : c.matrix;
     if (m == c.matrix && s == c.local) return;
     const Pose p = Decompose(m);
     bool readd = false;
@@ -111,9 +134,9 @@ void World::SyncBare(ColliderEntry& c) {
 // A kinematic body follows its transform, and its parts follow theirs: the walker's shoes are parts of its
 // body and move with the walk animation.
 void World::SyncKinematic(BodyEntry& b) {
-    const Matrix4 m = b.rb->transform->localToWorldMatrix();
     bool moved = false;
-    if (m != b.matrix) {
+    if (b.rb->transform->changeStamp() > syncedAt_ && b.rb->transform->localToWorldMatrix() != b.matrix) {
+        const Matrix4 m = b.rb->transform->localToWorldMatrix();
         b.matrix = m;
         const Pose p = Decompose(m);
         // Bullet takes the body's velocity from the move since the last step, so it pushes what it meets.
@@ -126,6 +149,8 @@ void World::SyncKinematic(BodyEntry& b) {
         bool partsMoved = false;
         for (int i = 0; i < static_cast<int>(b.parts.size()); ++i) {
             ColliderEntry& part = *b.parts[i];
+            const bool partMoved = part.collider->transform->changeStamp() > syncedAt_;
+            if (!partMoved && !moved) continue;
             const Matrix4 pm = part.collider->transform->localToWorldMatrix();
             if (pm == part.matrix && !moved) continue;
             const Pose pp = Decompose(pm);

@@ -114,8 +114,10 @@ class World {
     void Remove(BodyEntry* e);
 
     void SetGravity(const Vector3& g);
-    // Builds what was added or changed and puts colliders and kinematic bodies where their transforms are.
-    void SyncShapes();
+    // Builds what was added and puts colliders and kinematic bodies where their transforms are. Only
+    // transforms that changed since the last sync are read. A full sync (before a step) also picks up
+    // changed shape fields and trigger flags; a ray cast's sync takes only what moved.
+    void SyncShapes(bool full = true);
     // SyncShapes, then hands dynamic bodies what code changed on them (fields, teleports, forces).
     void Prepare();
     // Steps Bullet and writes dynamic bodies back to their transforms.
@@ -140,7 +142,7 @@ class World {
     void Rebuild(BodyEntry& b);
     void ApplyMode(BodyEntry& b);
     void SwitchMode(BodyEntry& b);
-    void SyncBare(ColliderEntry& c);
+    void SyncBare(ColliderEntry& c, bool full);
     void SyncKinematic(BodyEntry& b);
     void SyncDynamic(BodyEntry& b);
     void MarkPending(ColliderEntry& c);
@@ -164,6 +166,9 @@ class World {
     std::vector<Pair> pairs_;
     std::vector<Pair> scratch_;
     std::uint32_t nextId_ = 1;
+    // Transform::ChangeClock() at the end of the last sync: a transform stamped at or below it has not
+    // moved since.
+    std::uint64_t syncedAt_ = 0;
 };
 
 }  // namespace physics_detail

@@ -128,3 +128,74 @@ TEST_F(Raycast, HitsThePartOfACompoundBody) {
 }
 
 }  // namespace
+
+// Between steps each ray cast picks up what moved since the cast before it, however it moved: by its own
+// transform, by a parent's, by a re-parenting, and back again.
+TEST_F(Raycast, EachCastSeesWhatMovedSinceTheLastOne) {
+    GameObject* holder = GameObject::New("holder");
+    GameObject* other = GameObject::New("other");
+    other->transform->SetPosition({0, 0, 40});
+    GameObject* box = Box("box", {0, 0, 0}, {1, 1, 1}, false, holder->transform);
+    GameObject* still = Box("still", {5, 0, 0}, {1, 1, 1});
+    GameObject* cart = GameObject::New("cart");
+    Body(cart, 1.0f, true);
+    GameObject* shoe = Box("shoe", {-5, 0, 0}, {1, 1, 1}, false, cart->transform);
+    Box("sole", {-5, 0, 3}, {1, 1, 1}, false, cart->transform);
+    Frames(1);
+
+    const auto hitAt = [&](const Vector3& at) -> GameObject* {
+        const auto hit = physics.Raycast(at + Vector3(0, 5, 0), {0, -1, 0}, 10.0f);
+        return hit ? hit->collider->gameObject : nullptr;
+    };
+    struct Move {
+        const char* what;
+        std::function<void()> move;
+        Vector3 at;
+        GameObject* expect;
+    };
+    const std::vector<Move> moves = {
+        {"its own transform",
+         [&] {
+             box->transform->SetPosition({0, 0, 10});
+         },
+         {0, 0, 10},
+         box},
+        {"twice before a cast",
+         [&] {
+             box->transform->SetPosition({0, 0, 12});
+             box->transform->SetPosition({0, 0, 14});
+         },
+         {0, 0, 14},
+         box},
+        {"by its parent",
+         [&] {
+             holder->transform->SetPosition({0, 0, 6});
+         },
+         {0, 0, 20},
+         box},
+        {"re-parented without keeping its place",
+         [&] { box->transform->SetParent(other->transform, false); },
+         {0, 0, 54},
+         box},
+        {"back where it was", [&] { box->transform->SetParent(holder->transform, false); }, {0, 0, 20}, box},
+        {"a part of a kinematic body by its own transform",
+         [&] {
+             shoe->transform->SetLocalPosition({-5, 0, -3});
+         },
+         {-5, 0, -3},
+         shoe},
+        {"a kinematic body with its parts",
+         [&] {
+             cart->transform->SetPosition({0, 0, 30});
+         },
+         {-5, 0, 27},
+         shoe},
+    };
+    for (const Move& m : moves) {
+        m.move();
+        EXPECT_EQ(hitAt(m.at), m.expect) << m.what;
+        EXPECT_EQ(hitAt({5, 0, 0}), still) << m.what << ": what did not move is still there";
+    }
+    EXPECT_EQ(hitAt({0, 0, 0}), nullptr);
+    EXPECT_EQ(hitAt({-5, 0, -3}), nullptr);
+}

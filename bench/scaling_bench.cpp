@@ -1,0 +1,167 @@
+// How a frame's cost grows with the items on a track: a flat track with 10, 100, 400 or 1,600 items, the
+// walker standing at the start or striding along (restarted before the auto-walk marker, as in
+// gameplay_bench). The items stand in rows beside the two foot lanes, so none is ever crushed and every
+// frame does the same work: each item is a live object with its trigger in the physics world, its frame
+// callbacks and its transforms. The cost per item should stay flat from 10 to 1,600.
+//
+//   scaling_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/event_info.h"
+#include "core/game_event_manager.h"
+#include "engine/core/files.h"
+#include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "game/boot.h"
+#include "gameplay/player_controller.h"
+
+using namespace stompwalk;
+
+namespace {
+
+constexpr float kTrackX = 2.8f;
+constexpr float kTile = 22.0f;
+constexpr float kSeam = 0.5f;
+constexpr float kAutoWalkZ = 127.0f;
+constexpr float kEndZ = 172.0f;
+// Items: rows 2.5 apart from z = 0 to 120, columns 2.5 apart from 4 units off the centre line (the feet
+// pass within 2 of it), alternating sides.
+constexpr int kRows = 49;
+constexpr float kSpacing = 2.5f;
+constexpr float kLaneClearance = 4.0f;
+
+nlohmann::json Placement(const std::string& tmpl, const std::string& name, float x, float z,
+                         nlohmann::json fields = nullptr) {
+    nlohmann::json p = {{"template", tmpl}, {"name", name}, {"position", {x, 0.0f, z}}};
+    if (!fields.is_null()) p["fields"] = std::move(fields);
+    return p;
+}
+
+std::string ShortName(const std::string& kind) {
+    return kind.substr(kind.find('/') + 1);
+}
+
+// The scene "Scaling": the track, its markers and `items` items of every registered kind in turn.
+nlohmann::json ScalingScene(int items, const std::vector<std::string>& kinds) {
+    const int columns = (items + 2 * kRows - 1) / (2 * kRows);
+    const float width = 2.0f * (kLaneClearance + kSpacing * static_cast<float>(columns)) + 2.0f;
+    nlohmann::json objects = nlohmann::json::array();
+    for (float z = -40.5f; z < kEndZ + kTile; z += kTile - kSeam)
+        objects.push_back(
+            Placement("Track/Ground", "Ground", kTrackX, z, {{"length", kTile}, {"width", width}}));
+    for (int i = 0; i < items; ++i) {
+        const int row = i % kRows;
+        const int k = i / kRows;
+        const float side = k % 2 ? 1.0f : -1.0f;
+        const float x = kTrackX + side * (kLaneClearance + kSpacing * static_cast<float>(k / 2));
+        const std::string& kind = kinds[static_cast<size_t>(i) % kinds.size()];
+        objects.push_back(Placement(kind, ShortName(kind), x, kSpacing * static_cast<float>(row),
+                                    {{"Offset", 0.2f}, {"IsEmoji", false}}));
+    }
+    objects.push_back(Placement("Track/AutoWalk", "TAuto", kTrackX, kAutoWalkZ));
+    objects.push_back(Placement("Track/End", "T_end", kTrackX, kEndZ));
+    return {{"settings", {{"MaxMoveRate", 1.5f}}}, {"objects", objects}};
+}
+
+// The game's assets with one more scene: every entry linked from the real folder, Scenes/ a folder of its
+// own linking each real scene beside the new one.
+std::filesystem::path AssetsWith(const nlohmann::json& scene) {
+    namespace fs = std::filesystem;
+    const fs::path real = engine::Files::FindAssetsRoot("", "");
+    const fs::path root = fs::temp_directory_path() / "stompwalk-scaling-bench-assets";
+    fs::remove_all(root);
+    fs::create_directories(root / "Scenes");
+    for (const auto& entry : fs::directory_iterator(real))
+        if (entry.path().filename() != "Scenes")
+            fs::create_symlink(entry.path(), root / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(real / "Scenes"))
+        fs::create_symlink(entry.path(), root / "Scenes" / entry.path().filename());
+    std::ofstream(root / "Scenes" / "Scaling.json") << scene.dump();
+    return root;
+}
+
+class ScalingTrack {
+  public:
+    explicit ScalingTrack(int items) {
+        const std::filesystem::path data = std::filesystem::temp_directory_path() / "stompwalk-scaling-bench";
+        std::filesystem::remove_all(data);
+        std::filesystem::create_directories(data);
+        // A first runtime only to learn the item kinds the game registers.
+        std::vector<std::string> kinds;
+        {
+            engine::Runtime probe({.assetsRoot = engine::Files::FindAssetsRoot("", ""), .dataDir = data});
+            probe.log.muted = true;
+            RegisterGame(probe);
+            for (const std::string& path : probe.templates.Paths())
+                if (path.rfind("Items/", 0) == 0) kinds.push_back(path);
+        }
+        rt_ = std::make_unique<engine::Runtime>(
+            engine::Runtime::Options{.assetsRoot = AssetsWith(ScalingScene(items, kinds)), .dataDir = data});
+        rt_->log.muted = true;
+        RegisterGame(*rt_);
+        rt_->Boot();
+        for (int i = 0; i < 300 && !Walker(); ++i)
+            rt_->Frame(1.0f / 30.0f);
+        rt_->scenes.LoadScene("Scaling");
+        GameEventManager::Instance().Invoke(EventID::UpdateGameState, GameState::Start);
+        GameEventManager::Instance().Invoke(EventID::PlayerInit);
+        walker_ = Walker();
+        end_ = engine::GameObject::Find("T_end")->transform->position().z;
+        for (const auto& root : rt_->scenes.activeScene()->roots())
+            for (const std::string& kind : kinds)
+                if (root->name == ShortName(kind)) ++placed_;
+    }
+
+    // At full speed, started over before the auto-walk marker.
+    void Drive() {
+        walker_->canMove = true;
+        walker_->CanInput = true;
+        walker_->curMoveRate = 2100.0f;
+        if (walker_->transform->position().z > end_ - 80.0f)
+            GameEventManager::Instance().Invoke(EventID::PlayerInit);
+    }
+
+    engine::Runtime& rt() { return *rt_; }
+    int placed() const { return placed_; }
+
+  private:
+    PlayerController* Walker() {
+        engine::GameObject* obj = engine::GameObject::Find(PlayerController::kName);
+        auto* w = obj ? obj->GetComponent<PlayerController>() : nullptr;
+        return w && w->CanInput ? w : nullptr;
+    }
+
+    std::unique_ptr<engine::Runtime> rt_;
+    PlayerController* walker_ = nullptr;
+    float end_ = 0.0f;
+    int placed_ = 0;
+};
+
+void BM_ScalingFrame(benchmark::State& state) {
+    const int items = static_cast<int>(state.range(0));
+    const bool walking = state.range(1) != 0;
+    ScalingTrack track(items);
+    for (auto _ : state) {
+        if (walking) track.Drive();
+        track.rt().Frame(1.0f / 30.0f);
+    }
+    state.counters["placed"] = track.placed();
+}
+
+}  // namespace
+
+BENCHMARK(BM_ScalingFrame)
+    ->ArgsProduct({{10, 100, 400, 1600}, {0, 1}})
+    ->ArgNames({"items", "walking"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
