@@ -246,7 +246,7 @@ std::unique_ptr<Window> Window::Open(Runtime& rt, const WindowOptions& options, 
     }
     impl->windowed = Vector2(float(place.w), float(place.h));
     // Small enough for any corner of a desktop, large enough to read the canvas.
-    SDL_SetWindowMinimumSize(impl->window, 180, 320);
+    if (options.resizable) SDL_SetWindowMinimumSize(impl->window, 180, 320);
     impl->context = SDL_GL_CreateContext(impl->window);
     if (!impl->context) {
         error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
