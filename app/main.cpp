@@ -1,15 +1,19 @@
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/window_memory.h"
 #include "core/language_manager.h"
 #include "engine/audio/audio.h"
+#include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/render/frame_pacer.h"
+#include "engine/render/gl_renderer.h"
 #include "engine/render/window.h"
 #include "game/autoplay_bot.h"
 #include "game/boot.h"
@@ -25,6 +29,8 @@ const char* kUsage =
     "  --data-dir D            the folder of the save files\n"
     "  --assets A              the folder of the game's content\n"
     "  --seed S                seed of the random numbers\n"
+    "  --window WxH            open the window at W x H points (else the size the player left it at)\n"
+    "  --fullscreen            open fullscreen (F11 or Alt+Enter toggles it while playing)\n"
     "  --screenshot FILE       run the frames in a window, then write the last one as a PNG\n"
     "                          (120 frames unless --frames says otherwise)\n"
     "  --autoplay              let the bot play; with --headless, until --levels N levels are won\n"
@@ -33,6 +39,7 @@ const char* kUsage =
     "  --tap X,Y@F             tap the canvas point X,Y (720 x 1280, y up) before frame F; repeatable\n"
     "  --language zh|en        the language of the game's texts for this run (otherwise the one chosen\n"
     "                          in the game, else the locale's)\n"
+    "  --version               the game's version\n"
     "  --help                  this text\n";
 
 struct Args {
@@ -44,6 +51,9 @@ struct Args {
     std::string screenshot;
     bool autoplay = false;
     long levels = 1;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    bool fullscreen = false;
     struct Tap {
         float x = 0.0f;
         float y = 0.0f;
@@ -64,6 +74,19 @@ bool ParseNumber(const char* text, long long min, unsigned long long& out) {
     return true;
 }
 
+// "450x800": both sides whole numbers from 1 to 16384.
+bool ParseSize(const std::string& text, int& w, int& h) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    unsigned long long a = 0, b = 0;
+    if (!ParseNumber(text.substr(0, x).c_str(), 1, a) || !ParseNumber(text.substr(x + 1).c_str(), 1, b))
+        return false;
+    if (a > 16384 || b > 16384) return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
+
 // Returns 0 to go on, otherwise the exit status + 1.
 int Parse(int argc, char** argv, Args& args) {
     for (int i = 1; i < argc; ++i) {
@@ -77,6 +100,9 @@ int Parse(int argc, char** argv, Args& args) {
         };
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
+            return 1;
+        } else if (a == "--version") {
+            std::printf("stompwalk %s\n", STOMPWALK_VERSION);
             return 1;
         } else if (a == "--headless") {
             args.headless = true;
@@ -116,6 +142,15 @@ int Parse(int argc, char** argv, Args& args) {
                 std::fprintf(stderr, "stompwalk: --language wants zh or en, not \"%s\"\n", v);
                 return 3;
             }
+        } else if (a == "--window") {
+            const char* v = value(a.c_str());
+            if (!v) return 3;
+            if (!ParseSize(v, args.windowWidth, args.windowHeight)) {
+                std::fprintf(stderr, "stompwalk: --window wants a size such as 450x800, not \"%s\"\n", v);
+                return 3;
+            }
+        } else if (a == "--fullscreen") {
+            args.fullscreen = true;
         } else if (a == "--autoplay") {
             args.autoplay = true;
         } else {
@@ -131,6 +166,10 @@ int Parse(int argc, char** argv, Args& args) {
         std::fprintf(stderr, "stompwalk: --screenshot needs at least one frame\n");
         return 3;
     }
+    if (args.headless && (args.fullscreen || args.windowWidth > 0)) {
+        std::fprintf(stderr, "stompwalk: --window and --fullscreen need a window; leave out --headless\n");
+        return 3;
+    }
     return 0;
 }
 
@@ -139,12 +178,24 @@ void StartAutoplay(engine::Runtime& rt) {
     rt.Get<stompwalk::Autoplay>().enabled = true;
 }
 
-// Plays in a window until it is closed, the game quits or `frames` frames have run. A screenshot run
-// steps frames of 1/targetFrameRate seconds, as fast as it can, so that its picture is the same on a slow
-// machine; a played run paces itself at the frame rate and steps the time that really went by.
+// Ctrl+C or a polite kill from the desktop ends the run as the exit dialog's Yes does.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void OnStopSignal(int signal) {
+    g_stopSignal = signal;
+}
+
+// Plays in a window until the game quits or `frames` frames have run. A screenshot run steps frames of
+// 1/targetFrameRate seconds, as fast as it can, so that its picture is the same on a slow machine; a played
+// run paces itself at the frame rate and steps the time that really went by.
 int RunWindow(engine::Runtime& rt, const Args& args) {
+    const bool shot = !args.screenshot.empty();
+    // The boot reads the settings, which remember the window.
+    if (!rt.Boot() || stompwalk::ReportStopped(rt)) return 1;
+    stompwalk::WindowMemory memory(rt, !shot);
     std::string error;
-    auto window = engine::Window::Open(rt, engine::WindowOptions{}, error);
+    auto window =
+        engine::Window::Open(rt, memory.Choose(args.windowWidth, args.windowHeight, args.fullscreen), error);
     if (!window) {
         std::fprintf(stderr,
                      "stompwalk: %s\n"
@@ -153,16 +204,25 @@ int RunWindow(engine::Runtime& rt, const Args& args) {
                      error.c_str());
         return 2;
     }
-    // The sound device opens now, so that a machine without one says so at the start.
-    rt.Get<engine::Audio>();
-    if (!rt.Boot() || stompwalk::ReportStopped(rt)) return 1;
+    // The sound device opens in the background: a machine without one says so in a moment, without
+    // holding up the first frame.
+    rt.Get<engine::Audio>().OpenDeviceInBackground();
     if (args.autoplay) StartAutoplay(rt);
+    rt.Get<engine::GlRenderer>().alwaysDraw = shot;
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
 
-    const bool shot = !args.screenshot.empty();
+    engine::Application& app = rt.Get<engine::Application>();
     const long frames = shot && args.frames < 0 ? kScreenshotFrames : args.frames;
     engine::FramePacer pacer;
     for (long i = 0; frames < 0 || i < frames; ++i) {
-        if (!window->PollEvents() || rt.Get<stompwalk::QuitRequest>().requested) break;
+        // Without the ad facade nothing answers the close button; then it quits at once.
+        if (window->PollEvents() && !stompwalk::SDK::Instance()) app.Quit();
+        if (g_stopSignal) {
+            engine::Log::Info("signal " + std::to_string(g_stopSignal) + ": quitting");
+            app.Quit();
+        }
+        if (app.quitting()) break;
         for (const Args::Tap& tap : args.taps)
             if (tap.frame == i) rt.Get<engine::Input>().InjectTap({tap.x, tap.y});
         const int fps = rt.time.targetFrameRate;
@@ -179,6 +239,7 @@ int RunWindow(engine::Runtime& rt, const Args& args) {
                               " frames");
         }
         window->Present();
+        memory.Follow(*window);
         if (shot && i == frames - 1) return 0;
     }
     if (shot) {

@@ -119,6 +119,9 @@ void from_json(const json& j, SettingData& r) {
     Field(j, "IsEnableVibrate", r.IsEnableVibrate);
     Field(j, "MaxLevel", r.MaxLevel);
     Field(j, "Language", r.Language);
+    Field(j, "WindowWidth", r.WindowWidth);
+    Field(j, "WindowHeight", r.WindowHeight);
+    Field(j, "IsFullScreen", r.IsFullScreen);
 }
 
 void from_json(const json& j, LevelData& r) {
@@ -193,10 +196,10 @@ void to_json(json& j, const PlayerData& r) {
 }
 
 void to_json(json& j, const SettingData& r) {
-    j = json{{"IsEnableSound", r.IsEnableSound},
-             {"IsEnableVibrate", r.IsEnableVibrate},
-             {"MaxLevel", r.MaxLevel},
-             {"Language", r.Language}};
+    j = json{{"IsEnableSound", r.IsEnableSound}, {"IsEnableVibrate", r.IsEnableVibrate},
+             {"MaxLevel", r.MaxLevel},           {"Language", r.Language},
+             {"WindowWidth", r.WindowWidth},     {"WindowHeight", r.WindowHeight},
+             {"IsFullScreen", r.IsFullScreen}};
 }
 
 void to_json(json& j, const LevelData& r) {

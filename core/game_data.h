@@ -51,6 +51,11 @@ struct SettingData {
     int MaxLevel = 0;  // level files 1 up to and including MaxLevel are read
     // The LanguageID the player chose; -1 until then, when the locale decides. Older files lack it.
     int Language = -1;
+    // The desktop window as the player left it: its size in points while not fullscreen (0 x 0 until the
+    // player has changed it), and whether it was fullscreen. Files from before have neither; they load.
+    int WindowWidth = 0;
+    int WindowHeight = 0;
+    bool IsFullScreen = false;
     bool operator==(const SettingData&) const = default;
 };
 

@@ -10,6 +10,7 @@
 #include "core/level_manager.h"
 #include "core/tools.h"
 #include "core/ui_manager.h"
+#include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
@@ -73,6 +74,8 @@ void GameManager::Awake() {
     // lottery due.
     IsShowLottery = Player.MaxKeyCount > 0 && Player.CurKeyCount >= Player.MaxKeyCount;
     runtime().time.targetFrameRate = targetFrameRate;
+    // The last word when the game quits, after the screens that settle what the player won.
+    runtime().Get<engine::Application>().OnQuit(this, [this] { SaveData(); });
 
     SkinUnlockDatas = LoadUnlockChain("Data/SkinUnlock.json");
     FootUnlockDatas = LoadUnlockChain("Data/FootUnlock.json");

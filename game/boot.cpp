@@ -6,6 +6,7 @@
 #include "core/game_manager.h"
 #include "core/language_manager.h"
 #include "core/level_manager.h"
+#include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/services/localization.h"
@@ -92,6 +93,7 @@ int RunHeadless(engine::Runtime& rt, long frames) {
         const int fps = rt.time.targetFrameRate > 0 ? rt.time.targetFrameRate : 60;
         rt.Frame(1.0f / static_cast<float>(fps));
         if (ReportStopped(rt)) return 1;
+        if (rt.Get<engine::Application>().quitting()) break;
     }
     if (const int failed = SaveErrors(rt); failed > 0) {
         engine::Log::Error(std::to_string(failed) + " saves failed: progress was not saved");

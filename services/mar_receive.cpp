@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "services/ad_listener.h"
+#include "services/exit_dialog.h"
 #include "services/reward_video_overlay.h"
 #include "services/sdk.h"
 
@@ -46,6 +47,7 @@ void MarReceive::Update() {
 
 void MarReceive::OnDestroy() {
     if (RewardVideoOverlay* overlay = overlay_.get()) engine::Destroy(overlay->gameObject);
+    if (ExitDialog* dialog = exitDialog_.get()) engine::Destroy(dialog->gameObject);
 }
 
 void MarReceive::ShowBanner(const std::string& code) {
@@ -112,8 +114,25 @@ void MarReceive::OpenProtocol() {
 }
 
 void MarReceive::Exit() {
-    Say("exit dialog: leaving");
-    QuitApplication();
+    if (!config_.exitDialog) {
+        Say("exit: leaving");
+        QuitApplication();
+        return;
+    }
+    if (ExitDialog* open = exitDialog_.get()) {
+        open->Answer(false);
+        return;
+    }
+    Say("exit dialog shown");
+    exitDialog_ = ExitDialog::Open(*this);
+    // No dialog can be shown: leaving is what the player asked for.
+    if (!exitDialog_) QuitApplication();
+}
+
+void MarReceive::OnExitAnswered(bool yes) {
+    exitDialog_.reset();
+    Say(yes ? "exit dialog: leaving" : "exit dialog: staying");
+    if (yes) QuitApplication();
 }
 
 }  // namespace stompwalk

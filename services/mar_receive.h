@@ -9,12 +9,13 @@
 namespace stompwalk {
 
 class ADListener;
+class ExitDialog;
 class RewardVideoOverlay;
 
 // The device bridge of the desktop: it stands in for the store's ad and channel service, configured by
 // "Platform.json" (PlatformConfig). Banners, interstitials, native ads and the store pages are logged; a
 // rewarded video is an overlay on the publisher's canvas that runs out after its set length, or is closed
-// early by the player.
+// early by the player. Its exit dialog (when it has one) asks before the game ends.
 //
 // Its reports reach the listener from this component's Update, never inside the call that asked for them,
 // as messages from the device would. One report per video shown, in the order they were asked for: videos
@@ -60,7 +61,13 @@ class MarReceive : public engine::Component {
     void OpenProtocol();
 
     bool SupportsExit() const { return config_.exitDialog; }
+    // The back key: opens the exit dialog, or answers No when it is already asking. Without a dialog of
+    // its own (exitDialog off) the bridge leaves at once.
     void Exit();
+    bool exitDialogOpen() const { return exitDialog_.get() != nullptr; }
+    ExitDialog* exitDialog() const { return exitDialog_.get(); }
+    // The dialog's answer: Yes ends the run (the game settles and saves as it quits).
+    void OnExitAnswered(bool yes);
 
     // The overlay's end: watched to the end or left early.
     void OnVideoEnded(bool watched);
@@ -78,6 +85,7 @@ class MarReceive : public engine::Component {
     int waitingVideos_ = 0;
     bool playing_ = false;
     engine::Handle<RewardVideoOverlay> overlay_;
+    engine::Handle<ExitDialog> exitDialog_;
     // Results waiting to reach the listener: "1" watched, "0" left early.
     std::deque<std::string> reports_;
 };

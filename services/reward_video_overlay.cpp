@@ -46,7 +46,8 @@ void RewardVideoOverlay::Awake() {
 }
 
 void RewardVideoOverlay::Update() {
-    if (ended_) return;
+    // The video waits while the bridge's exit dialog asks.
+    if (ended_ || (bridge_ && bridge_->exitDialogOpen())) return;
     elapsed_ += runtime().time.unscaledDeltaTime;
     if (elapsed_ >= seconds) {
         End(rewardAtEnd);

@@ -2,6 +2,7 @@
 
 #include "core/language_manager.h"
 #include "core/text_ids.h"
+#include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
@@ -108,8 +109,11 @@ void SDK::Start() {
 }
 
 void SDK::Update() {
-    if (!runtime().Get<engine::Input>().GetKeyUp(engine::Key::Escape)) return;
+    const engine::Input& input = runtime().Get<engine::Input>();
     MarReceive* bridge = marReceive.get();
+    // The window's close button is the back key, but it does not answer a dialog that is already asking.
+    const bool close = input.closeRequested() && !(bridge && bridge->exitDialogOpen());
+    if (!input.GetKeyUp(engine::Key::Escape) && !close) return;
     if (bridge && bridge->SupportsExit())
         bridge->Exit();
     else
@@ -239,8 +243,7 @@ void SDK::RewardVideo(const std::string& code) {
 }
 
 void QuitApplication() {
-    engine::Log::Info("quit requested");
-    engine::Runtime::Current().Get<QuitRequest>().requested = true;
+    engine::Runtime::Current().Get<engine::Application>().Quit();
 }
 
 }  // namespace stompwalk

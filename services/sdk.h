@@ -94,10 +94,8 @@ class SDK : public ADListener {
     void ShowPlaceholder(engine::Handle<engine::GameObject>& placeholder, bool on);
 };
 
-// Asks the application to end after this frame (the back key with no exit dialog of the bridge's own).
-struct QuitRequest {
-    bool requested = false;
-};
+// Ends the application: the game settles and saves now (engine::Application::Quit) and the run stops after
+// this frame.
 void QuitApplication();
 
 }  // namespace stompwalk

@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
+#include "services/exit_dialog.h"
 #include "services/reward_video_overlay.h"
 #include "services/sdk.h"
 #include "services/sdk_manager.h"
@@ -51,6 +52,30 @@ std::unique_ptr<GameObject> BuildRewardVideo(const json&) {
                  kWhiteText);
     ui::MakeButton(root.get(), "Close", ui::kTopRight, Vector2(-30.0f, -30.0f), Vector2(90.0f, 90.0f), "×");
     root->AddComponent<RewardVideoOverlay>();
+    return root;
+}
+
+std::unique_ptr<GameObject> BuildExitDialog(const json&) {
+    auto root = ui::CreateRect("ExitDialog", ui::kStretch);
+    // Dark like the video, and a raycast target so that the game behind takes no taps while it asks.
+    ui::AddImage(root.get(), "", Vector4(0.06f, 0.06f, 0.09f, 0.8f));
+    engine::Image* card = ui::MakeImage(root.get(), "Card", ui::kCenter, Vector2(0.0f),
+                                        Vector2(560.0f, 320.0f), "", Vector4(0.16f, 0.16f, 0.21f, 1.0f));
+    ui::MakeText(card->gameObject, "Title", ui::kTop, Vector2(0.0f, -40.0f), Vector2(500.0f, 100.0f),
+                 "Quit the game?", 44, kWhiteText);
+    const auto button = [&](const char* name, float x, Vector4 color) {
+        engine::Button* b = ui::MakeButton(card->gameObject, name, ui::kBottom, Vector2(x, 40.0f),
+                                           Vector2(220.0f, 96.0f), name);
+        b->gameObject->GetComponent<engine::Image>()->color = color;
+        if (engine::Transform* t = b->transform->Find("Text")) {
+            auto* label = t->gameObject->GetComponent<engine::Text>();
+            label->color = kWhiteText;
+            label->fontSize = 40;
+        }
+    };
+    button("Yes", -125.0f, Vector4(0.85f, 0.3f, 0.3f, 1.0f));
+    button("No", 125.0f, Vector4(0.3f, 0.6f, 0.35f, 1.0f));
+    root->AddComponent<ExitDialog>();
     return root;
 }
 
@@ -133,6 +158,7 @@ void RegisterServices(engine::Runtime& rt) {
     rt.templates.Register("UI/Tips", BuildTips);
     rt.templates.Register(RewardVideoOverlay::kTemplate, BuildRewardVideo);
     rt.templates.Register(TNPopup::kTemplate, BuildPopup);
+    rt.templates.Register(ExitDialog::kTemplate, BuildExitDialog);
     rt.templates.Register("Tavrin/TavrinManager",
                           [&rt](const json& fields) { return BuildTavrinManager(rt, fields); });
     rt.templates.Register("Managers/SDKManager", BuildSDKManager);

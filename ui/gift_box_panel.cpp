@@ -42,6 +42,7 @@ void GiftBoxPanel::addListener() {
 
 void GiftBoxPanel::init() {
     engine::DontDestroyOnLoad(gameObject);
+    SettleOnQuit(*this, [this] { Claim(true); });
 }
 
 void GiftBoxPanel::OnEnter() {
@@ -58,12 +59,19 @@ void GiftBoxPanel::btnOpen_OnClick() {
 }
 
 void GiftBoxPanel::btnClaim_OnClick() {
+    Claim(false);
+}
+
+void GiftBoxPanel::Claim(bool quitting) {
     UIManager::Instance().HidePanel(UIPanelType::GiftBox);
     PlayerData& player = GameManager::Instance().Player;
     std::vector<int>& bag = player.ShoeBag;
     if (std::find(bag.begin(), bag.end(), kGiftSkin) == bag.end()) bag.push_back(kGiftSkin);
     player.ShoeID = kGiftSkin;
-    AdvanceLevel();
+    if (quitting)
+        AdvanceLevelID();
+    else
+        AdvanceLevel();
     auto& bus = GameEventManager::Instance();
     bus.Invoke(EventID::UpdateSkinBag);
     bus.Invoke(EventID::UpdatePlayerSkin, kGiftSkin);

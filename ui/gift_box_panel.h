@@ -34,6 +34,8 @@ class GiftBoxPanel : public BasePanel {
     void getAllComponent();
     void addListener();
     void init();
+    // The claim; quitting claims too, but loads nothing.
+    void Claim(bool quitting);
 };
 
 std::unique_ptr<engine::GameObject> BuildGiftBoxPanel(const nlohmann::json& fields);

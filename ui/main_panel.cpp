@@ -163,7 +163,11 @@ std::unique_ptr<engine::GameObject> BuildMainPanel(const nlohmann::json&) {
     looks::Decor(skin->gameObject, "imgRedDot", ui::kTopRight, {8, 8}, {40, 40}, looks::kCircle, looks::kRed)
         ->gameObject->SetActive(false);
 
-    Localize(looks::Label(panel.get(), "txtHint", ui::kBottom, {0, 260}, {600, 80}, "按住屏幕 左右滑动", 44,
+    // Below the shoes, on a soft dark plate, so that it reads on every track and no leg crosses it.
+    engine::Image* hintPlate = looks::Decor(panel.get(), "imgHintBg", ui::kBottom, {0, 130}, {520, 92},
+                                            looks::kRounded, {0.08f, 0.1f, 0.2f, 0.62f});
+    hintPlate->raycastTarget = false;
+    Localize(looks::Label(panel.get(), "txtHint", ui::kBottom, {0, 136}, {600, 80}, "按住屏幕 左右滑动", 44,
                           ui::kWhite),
              111);
 

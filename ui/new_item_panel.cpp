@@ -35,6 +35,11 @@ void NewItemPanel::addListener() {
 
 void NewItemPanel::init() {
     engine::DontDestroyOnLoad(gameObject);
+    SettleOnQuit(*this, [] {
+        AdvanceLevelID();
+        UIManager::Instance().HidePanel(UIPanelType::NewItem);
+        ObjectPool::Instance().ReycleAll();
+    });
 }
 
 void NewItemPanel::OnEnter() {

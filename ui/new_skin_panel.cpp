@@ -37,6 +37,12 @@ void NewSkinPanel::addListener() {
 
 void NewSkinPanel::init() {
     engine::DontDestroyOnLoad(gameObject);
+    // Quitting declines: the skin stays unowned, the level goes on.
+    SettleOnQuit(*this, [this] {
+        if (!TakeLeave()) return;
+        UIManager::Instance().HidePanel(UIPanelType::NewSkin);
+        AdvanceLevelID();
+    });
 }
 
 void NewSkinPanel::OnEnter() {

@@ -1,6 +1,7 @@
 #include "ui/top_bar_panel.h"
 
 #include <charconv>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -142,6 +143,10 @@ void TopBarPanel::ShowToggles(bool on) {
     if (togSound) togSound->gameObject->SetActive(on);
     if (togVibrate) togVibrate->gameObject->SetActive(on);
     if (togLanguage) togLanguage->gameObject->SetActive(on);
+    if (engine::Transform* plate = transform->Find(kTogglePlate)) plate->gameObject->SetActive(on);
+    // The main menu and the wardrobe open after the bar and draw over it; the toggles, once asked for, are
+    // in front of them all, so that what a tap lands on is what the player sees.
+    if (on) transform->SetAsLastSibling();
 }
 
 // A close by hand leaves the pending autoClose in place, so a reopening soon after may close early.
@@ -164,21 +169,37 @@ void TopBarPanel::autoClose() {
 
 namespace {
 
-// A round icon button whose own picture takes the pointer; its "Background" is the look laid over it while
-// the setting is off, and lets the pointer through.
-engine::Toggle* IconToggle(engine::GameObject* parent, const char* name, Vector2 pos, const char* caption) {
-    engine::Toggle* toggle = ui::MakeToggle(parent, name, ui::kTopRight, pos, {96, 96}, caption, true);
-    ui::AddImage(toggle->gameObject, looks::kCircle, looks::kBlue);
+constexpr float kToggleSize = 96.0f;
+constexpr float kToggleStep = 112.0f;
+// Right below the settings button.
+constexpr float kToggleTop = -134.0f;
+
+// A round icon toggle. Its own picture, clear, takes the pointer over the whole round; "Background" is the
+// off look (grey, crossed out) and "Background/Checkmark" the on look (a coloured round over it), so that
+// on and off differ in colour and in mark; the caption stays on top.
+engine::Toggle* IconToggle(engine::GameObject* parent, const char* name, int slot, const char* caption,
+                           engine::Vector4 onColor) {
+    const Vector2 pos{-24.0f, kToggleTop - kToggleStep * float(slot)};
+    engine::Toggle* toggle =
+        ui::MakeToggle(parent, name, ui::kTopRight, pos, {kToggleSize, kToggleSize}, caption, true);
+    ui::AddImage(toggle->gameObject, looks::kCircle, ui::kClear);
+    toggle->SetTargetGraphic(toggle->gameObject->GetComponent<engine::Image>());
     if (engine::Transform* t = toggle->transform->Find("Background")) {
         auto* off = t->gameObject->GetComponent<engine::Image>();
         off->sprite = looks::kCircle;
-        off->color = looks::kGrey;
+        off->color = {0.45f, 0.47f, 0.52f, 1.0f};
         off->raycastTarget = false;
-        toggle->SetTargetGraphic(toggle->gameObject->GetComponent<engine::Image>());
+        // The cross-out, under the on look: it shows only while the on look is hidden.
+        engine::Image* slash = looks::Decor(t->gameObject, "imgOff", ui::kCenter, Vector2(0.0f),
+                                            {kToggleSize * 0.9f, 10.0f}, looks::kRounded, looks::kRed);
+        slash->raycastTarget = false;
+        slash->transform->SetLocalEulerAngles({0.0f, 0.0f, 45.0f});
+        slash->transform->SetSiblingIndex(0);
     }
     if (engine::Transform* t = toggle->transform->Find("Background/Checkmark")) {
         auto* mark = t->gameObject->GetComponent<engine::Image>();
-        mark->color = ui::kClear;
+        mark->sprite = looks::kCircle;
+        mark->color = onColor;
         mark->raycastTarget = false;
     }
     if (engine::Transform* t = toggle->transform->Find("Label")) {
@@ -187,6 +208,16 @@ engine::Toggle* IconToggle(engine::GameObject* parent, const char* name, Vector2
         label->fontSize = 30;
     }
     return toggle;
+}
+
+// The plate behind the column of `count` toggles: it reads as one group over whatever is behind, and a tap
+// between two toggles lands on it instead of starting the level.
+void TogglePlate(engine::GameObject* parent, int count) {
+    const float height = kToggleStep * float(count) + 16.0f;
+    engine::Image* plate =
+        looks::Decor(parent, TopBarPanel::kTogglePlate, ui::kTopRight, {-16.0f, kToggleTop + 8.0f},
+                     {kToggleSize + 16.0f, height}, looks::kRounded, {0.1f, 0.12f, 0.25f, 0.75f});
+    plate->gameObject->SetActive(false);
 }
 
 }  // namespace
@@ -211,13 +242,26 @@ std::unique_ptr<engine::GameObject> BuildTopBarPanel(const nlohmann::json&) {
         caption->fontSize = 22;
     }
     Localize(setting, 101);
-    Localize(IconToggle(panel.get(), "togSound", {-24, -134}, "音效"), 102);
-    Localize(IconToggle(panel.get(), "togVibrate", {-24, -244}, "震动"), 103);
-    // Its caption names the language shown.
-    engine::Toggle* language = IconToggle(panel.get(), "togLanguage", {-24, -354}, "中文");
-    Localize(language, 5);
-    // Both languages are "on": no grey look laid over it.
-    if (auto* off = panel->GetComponentAt<engine::Image>("togLanguage/Background")) off->SetEnabled(false);
+    // The toggles stand in one column below the button, in slot order; the plate comes first, behind them.
+    struct Slot {
+        const char* name;
+        const char* caption;
+        int text;
+        engine::Vector4 on;
+    };
+    // The language toggle's caption names the language shown.
+    const Slot toggles[] = {{"togSound", "音效", 102, looks::kBlue},
+                            {"togVibrate", "震动", 103, looks::kGreen},
+                            {"togLanguage", "中文", 5, looks::kOrange}};
+    TogglePlate(panel.get(), int(std::size(toggles)));
+    for (int slot = 0; slot < int(std::size(toggles)); ++slot)
+        Localize(IconToggle(panel.get(), toggles[slot].name, slot, toggles[slot].caption, toggles[slot].on),
+                 toggles[slot].text);
+    // Both languages are "on": the language toggle has no off look.
+    if (engine::Transform* off = panel->transform->Find("togLanguage/Background")) {
+        off->gameObject->GetComponent<engine::Image>()->color = looks::kOrange;
+        if (engine::Transform* cross = off->Find("imgOff")) cross->gameObject->SetActive(false);
+    }
 
     panel->AddComponent<TopBarPanel>();
     return panel;

@@ -23,6 +23,8 @@ class TopBarPanel : public BasePanel {
   public:
     static constexpr float kCountSeconds = 1.5f;
     static constexpr float kAutoCloseSeconds = 5.0f;
+    // The plate behind the toggles, shown with them.
+    static constexpr const char* kTogglePlate = "togPlate";
 
     engine::Handle<engine::Button> btnSetting;
     engine::Handle<engine::Text> txtValue;

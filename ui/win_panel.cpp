@@ -61,6 +61,7 @@ void WinPanel::addListener() {
 
 void WinPanel::init() {
     engine::DontDestroyOnLoad(gameObject);
+    SettleOnQuit(*this, [this] { Leave(true); });
 }
 
 void WinPanel::OnEnter() {
@@ -119,7 +120,7 @@ void WinPanel::btnClaim_OnClick() {
         "CLAIM x3");
 }
 
-void WinPanel::Leave() {
+void WinPanel::Leave(bool quitting) {
     if (left_) return;
     left_ = true;
     UIManager& panels = UIManager::Instance();
@@ -127,14 +128,21 @@ void WinPanel::Leave() {
     GameManager& gm = GameManager::Instance();
     PlayerData& player = gm.Player;
     if (player.CurUnlockProgress < player.MaxUnlockProgress) {
-        AdvanceLevel();
+        if (quitting)
+            AdvanceLevelID();
+        else
+            AdvanceLevel();
     } else {
         player.CurUnlockProgress = 0.0f;
         if (imgMask) {
             engine::tween::Kill(imgMask.get());
             imgMask->SetFillAmount(0.0f);
         }
-        panels.ShowPanel(UIPanelType::NewSkin, -1);
+        // Quitting passes the new-skin popup by as its "No, thanks" would: on to the next level.
+        if (quitting)
+            AdvanceLevelID();
+        else
+            panels.ShowPanel(UIPanelType::NewSkin, -1);
     }
     ObjectPool::Instance().ReycleAll();
     gm.SaveData();

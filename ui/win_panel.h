@@ -48,7 +48,8 @@ class WinPanel : public BasePanel {
     void init();
     void ShowProgressText();
     // Leaves the screen once per opening: a second video or click answered late finds it already left.
-    void Leave();
+    // Quitting leaves it too, as "No, thanks" would, but loads nothing.
+    void Leave(bool quitting = false);
 
     // Counts openings, so that an ad's answer is taken only by the opening that asked for it.
     int visit_ = 0;

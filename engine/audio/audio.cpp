@@ -1,6 +1,7 @@
 #include "engine/audio/audio.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/audio/audio_source.h"
@@ -8,16 +9,22 @@
 namespace engine {
 
 Audio::Audio(Runtime& rt) : rt_(rt) {
-    OpenDevice(rt.options.headless ? Device::Silent : Device::Real);
+    OpenDevice(Device::Silent);
 }
 
 Audio::~Audio() {
+    // SDL_mixer's device must be closed by this thread once the worker is done with it.
+    if (opening_.valid()) opening_.wait();
+    opening_ = {};
     HaltAll();
     voices_.clear();
     device_.reset();
 }
 
 Audio::Device Audio::OpenDevice(Device wanted) {
+    // One device per process: a background open finishes (and is closed below) first.
+    if (opening_.valid()) opening_.wait();
+    opening_ = {};
     HaltAll();
     voices_.clear();
     // Close before opening: SDL_mixer has one device per process.
@@ -33,6 +40,39 @@ Audio::Device Audio::OpenDevice(Device wanted) {
     for (auto& [name, clip] : clips_)
         if (clip) device_->Prepare(*clip, nullptr);
     return device();
+}
+
+void Audio::OpenDeviceInBackground() {
+    if (opening_.valid() || device_->real()) return;
+    opening_ = std::async(std::launch::async, [] {
+        Opened out;
+        out.device = OpenSdlAudioDevice(&out.error);
+        return out;
+    });
+}
+
+void Audio::TakeOpenedDevice() {
+    if (!opening_.valid() || opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    Opened opened = opening_.get();
+    if (!opened.device) {
+        rt_.log.Write(LogType::Warning, "Audio: no sound device (" + opened.error + "); playing silently");
+        return;
+    }
+    UseDevice(std::move(opened.device));
+}
+
+void Audio::UseDevice(std::unique_ptr<AudioDevice> device) {
+    HaltAll();
+    device_ = std::move(device);
+    for (auto& [name, clip] : clips_)
+        if (clip) device_->Prepare(*clip, nullptr);
+    for (Voice& v : voices_) {
+        v.playback = {};
+        if (v.oneShot || !v.deviceLoops || !v.source) continue;
+        v.appliedVolume = VolumeOf(v);
+        v.playback = device_->Start(*v.clip, true, v.appliedVolume);
+        if (v.paused) device_->SetPaused(v.playback, true);
+    }
 }
 
 Audio::Device Audio::device() const {
@@ -137,7 +177,9 @@ void Audio::HaltAll() {
 }
 
 void Audio::OnPhase(FramePhase phase) {
-    if (phase == FramePhase::Input) Advance(rt_.time.unscaledDeltaTime);
+    if (phase != FramePhase::Input) return;
+    TakeOpenedDevice();
+    Advance(rt_.time.unscaledDeltaTime);
 }
 
 void Audio::Advance(double dt) {

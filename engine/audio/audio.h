@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -23,7 +24,9 @@ class Audio : public RuntimeService {
   public:
     enum class Device { Silent, Real };
 
-    // Opens the real device unless the run is headless.
+    // Starts on the silent device. A windowed run opens the real one in the background once its window is
+    // open (OpenDeviceInBackground), so that a machine whose sound system is slow to answer, or never does,
+    // does not hold up the first frame.
     explicit Audio(Runtime& rt);
     ~Audio() override;
     Audio(const Audio&) = delete;
@@ -32,6 +35,14 @@ class Audio : public RuntimeService {
     // Closes the current device (every play stops) and opens `wanted`. A real device that cannot open
     // leaves the silent one, with a log line. Returns the device in use.
     Device OpenDevice(Device wanted);
+    // Starts opening the real device on a worker thread; call it after SDL's video is up, which starts what
+    // the worker must not race with. The current device plays until then; at the first
+    // Input phase after it is open it takes over, and plays that loop go on there from the start of their
+    // clip (one-shots under way stay silent). A device that cannot open leaves the silent one, with the same
+    // log line as OpenDevice.
+    void OpenDeviceInBackground();
+    // An open is under way in the background.
+    bool opening() const { return opening_.valid(); }
     Device device() const;
 
     // The clip <assets>/Audio/<name>.wav, read once and cached. A clip that is missing or unreadable is
@@ -82,11 +93,19 @@ class Audio : public RuntimeService {
     int SourcePlayingCount(const AudioSource& source) const;
 
     void Advance(double dt);
+    // Takes the device the worker opened, once it is ready.
+    void TakeOpenedDevice();
+    void UseDevice(std::unique_ptr<AudioDevice> device);
     float VolumeOf(const Voice& v) const;
     void HaltAll();
 
     Runtime& rt_;
     std::unique_ptr<AudioDevice> device_;
+    struct Opened {
+        std::unique_ptr<AudioDevice> device;
+        std::string error;
+    };
+    std::future<Opened> opening_;
     std::unordered_map<std::string, std::shared_ptr<const AudioClip>> clips_;
     std::vector<Voice> voices_;
     std::uint64_t playsStarted_ = 0;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <unordered_map>
@@ -81,6 +82,26 @@ class SdlAudioDevice final : public AudioDevice {
     std::uint64_t nextSerial_ = 0;
 };
 
+// ALSA's library writes every step of a failed open to standard error (nine lines on a machine with no
+// sound card) before SDL reports the failure, which the game logs in one line of its own. Its error handler
+// is set to one that says nothing; the library is the one SDL loads, if it is installed at all.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt,
+                                  ...);
+void SayNothing(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+    static const bool done = [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_LAZY);
+        if (!alsa) return true;
+        using SetHandler = int (*)(AlsaErrorHandler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+            set(SayNothing);
+        // Kept loaded: the handler must outlive every later use of the library.
+        return true;
+    }();
+    (void)done;
+}
+
 }  // namespace
 
 std::unique_ptr<AudioDevice> MakeSilentAudioDevice() {
@@ -88,6 +109,7 @@ std::unique_ptr<AudioDevice> MakeSilentAudioDevice() {
 }
 
 std::unique_ptr<AudioDevice> OpenSdlAudioDevice(std::string* error) {
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error) *error = std::string("SDL audio: ") + SDL_GetError();
         return nullptr;

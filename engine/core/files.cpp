@@ -248,6 +248,10 @@ fs::path Files::FindAssetsRoot(const std::string& explicitRoot, const std::strin
     if (ec && !argv0.empty()) exe = fs::absolute(argv0, ec);
     if (!exe.empty()) {
         fs::path dir = exe.parent_path();
+        // An installed game: <prefix>/bin/stompwalk with its content in <prefix>/share/stompwalk.
+        if (const fs::path shared = dir.parent_path() / "share" / "stompwalk";
+            fs::is_directory(shared / "Data", ec))
+            return shared;
         for (int up = 0; up < 4 && !dir.empty(); ++up) {
             if (fs::is_directory(dir / "assets" / "Data", ec)) return dir / "assets";
             dir = dir.parent_path();

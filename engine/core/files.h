@@ -57,8 +57,9 @@ class Files {
     static int RemoveStaleTemporaries(const std::filesystem::path& dir,
                                       std::filesystem::file_time_type before);
 
-    // The assets folder: `explicitRoot`, else $STOMPWALK_ASSETS, else "assets" beside the executable or up
-    // to three folders above it, else the source tree's.
+    // The assets folder: `explicitRoot`, else $STOMPWALK_ASSETS, else ../share/stompwalk from the
+    // executable's folder (an installed game), else "assets" beside the executable or up to three folders
+    // above it, else the source tree's.
     static std::filesystem::path FindAssetsRoot(const std::string& explicitRoot, const std::string& argv0);
     // The persistent folder: `explicitDir`, else $STOMPWALK_DATA, else $XDG_DATA_HOME/stompwalk, else
     // ~/.local/share/stompwalk.

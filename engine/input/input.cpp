@@ -71,6 +71,10 @@ void Input::InjectTap(Vector2 position) {
     Queue(1, {EventType::Up, position});
 }
 
+void Input::InjectCloseRequest() {
+    Queue(0, {EventType::Close});
+}
+
 bool Input::hasPendingInput() const {
     return std::any_of(pending_.begin(), pending_.end(), [](const auto& batch) { return !batch.empty(); });
 }
@@ -135,7 +139,7 @@ void Input::OnPhase(FramePhase phase) {
 }
 
 void Input::BeginFrame() {
-    pressed_ = released_ = false;
+    pressed_ = released_ = closeRequested_ = false;
     if (!held_) claimed_ = false;
     hasGesture_ = false;
     std::fill(std::begin(keyDown_), std::end(keyDown_), false);
@@ -190,6 +194,10 @@ bool Input::Apply(const Event& e) {
             keyUp_[Index(e.key)] = true;
             return true;
         case EventType::Cancel:
+            return true;
+        case EventType::Close:
+            // Two close requests in one frame are one.
+            closeRequested_ = true;
             return true;
     }
     return true;

@@ -80,6 +80,8 @@ class Input : public RuntimeService {
     bool GetKeyUp(Key key) const;
     bool anyKey() const;
     bool anyKeyDown() const;
+    // The window's close button was pressed (or a close was injected) for this frame.
+    bool closeRequested() const { return closeRequested_; }
 
     // --- Injection (reference units); each takes effect at the next Input phase ---
 
@@ -94,6 +96,8 @@ class Input : public RuntimeService {
     void InjectDrag(Vector2 from, Vector2 to, int frames, bool release = true);
     // A tap: down, then up at the same point the next frame.
     void InjectTap(Vector2 position);
+    // The player asks the window to close.
+    void InjectCloseRequest();
     // Events still waiting for a later Input phase.
     bool hasPendingInput() const;
 
@@ -103,6 +107,7 @@ class Input : public RuntimeService {
     void WindowPointerMove(Vector2 pixel, Vector2 windowSize);
     void WindowPointerUp(Vector2 pixel, Vector2 windowSize);
     void WindowKey(Key key, bool down) { InjectKey(key, down); }
+    void WindowCloseRequest() { InjectCloseRequest(); }
     // The window lost focus: whatever is held is let go at the next Input phase.
     void ReleaseAll();
 
@@ -114,7 +119,7 @@ class Input : public RuntimeService {
     void OnPhase(FramePhase phase) override;
 
   private:
-    enum class EventType { Down, Move, Up, KeyDown, KeyUp, Cancel };
+    enum class EventType { Down, Move, Up, KeyDown, KeyUp, Cancel, Close };
     struct Event {
         EventType type;
         Vector2 position{0.0f};
@@ -141,6 +146,7 @@ class Input : public RuntimeService {
     bool released_ = false;
     bool claimed_ = false;
     bool hasGesture_ = false;
+    bool closeRequested_ = false;
     Gesture gesture_;
 
     static constexpr int kKeyCount = static_cast<int>(Key::Count);

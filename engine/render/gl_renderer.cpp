@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
+#include "engine/render/frame_signature.h"
 #include "engine/render/gpu_state.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shape_mesh.h"
@@ -249,8 +250,20 @@ void GlRenderer::OnPhase(FramePhase phase) {
 }
 
 void GlRenderer::Draw() {
+    drew_ = false;
     const Vector2 size = drawableSize_ ? drawableSize_() : Vector2(0.0f);
     if (size.x < 1.0f || size.y < 1.0f) return;
+    const double now = rt_.time.unscaledTime;
+    const std::uint64_t signature = FrameSignature(rt_, size);
+    if (!alwaysDraw && !invalid_ && signature == signature_ && now - drawnAt_ < kRedrawSeconds) {
+        ++framesSkipped_;
+        return;
+    }
+    signature_ = signature;
+    drawnAt_ = now;
+    invalid_ = false;
+    drew_ = true;
+    ++framesDrawn_;
     stats_ = {};
     ++gpu_->frame;
     glViewport(0, 0, GLsizei(size.x), GLsizei(size.y));

@@ -54,6 +54,17 @@ class GlRenderer : public RuntimeService {
         bool multisampleInSoftware = false;
     };
     Options& options() { return options_; }
+    // A frame whose picture would be the same as the last one drawn (FrameSignature) is not drawn again:
+    // drew() reads false and the window keeps what it shows. Invalidate() makes the next frame draw (the
+    // window lost its picture); `alwaysDraw` draws every frame (screenshots, benchmarks). Even an unchanged
+    // picture is drawn again after kRedrawSeconds, so that something the digest does not see cannot stay
+    // stale for long.
+    static constexpr double kRedrawSeconds = 1.0;
+    bool alwaysDraw = false;
+    void Invalidate() { invalid_ = true; }
+    bool drew() const { return drew_; }
+    long framesDrawn() const { return framesDrawn_; }
+    long framesSkipped() const { return framesSkipped_; }
 
     // The picture just drawn (call before the window presents it): RGBA, top row first.
     bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
@@ -72,6 +83,12 @@ class GlRenderer : public RuntimeService {
     std::function<Vector2()> drawableSize_;
     Stats stats_;
     Options options_;
+    std::uint64_t signature_ = 0;
+    double drawnAt_ = 0.0;
+    bool invalid_ = true;
+    bool drew_ = false;
+    long framesDrawn_ = 0;
+    long framesSkipped_ = 0;
 };
 
 }  // namespace engine

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/render/gl_api.h"
@@ -58,11 +61,40 @@ bool MapKey(SDL_Keycode code, Key& out) {
 
 }  // namespace
 
+WindowRect FitWindow(WindowRect usable, int width, int height) {
+    WindowRect r;
+    const double areaW = std::max(usable.w, 1), areaH = std::max(usable.h, 1);
+    double w = width, h = height;
+    if (width <= 0 || height <= 0) {
+        // Portrait 9:16, as large as 90 % of the area allows.
+        h = std::floor(areaH * 0.9);
+        w = h * 9.0 / 16.0;
+        if (w > areaW * 0.9) {
+            w = std::floor(areaW * 0.9);
+            h = w * 16.0 / 9.0;
+        }
+    } else if (w > areaW || h > areaH) {
+        const double scale = std::min(areaW / w, areaH / h);
+        w *= scale;
+        h *= scale;
+    }
+    r.w = std::max(1, int(std::floor(w + 0.5)));
+    r.h = std::max(1, int(std::floor(h + 0.5)));
+    r.w = std::min(r.w, int(areaW));
+    r.h = std::min(r.h, int(areaH));
+    r.x = usable.x + (int(areaW) - r.w) / 2;
+    r.y = usable.y + (int(areaH) - r.h) / 2;
+    return r;
+}
+
 struct Window::Impl {
     Runtime* rt = nullptr;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool videoStarted = false;
+    bool vsync = false;
+    // The size while not fullscreen.
+    Vector2 windowed{0.0f};
     // The one finger that acts as the pointer, while it is down.
     bool fingerDown = false;
     SDL_FingerID finger = 0;
@@ -105,17 +137,52 @@ struct Window::Impl {
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
+                const SDL_Keycode code = e.key.keysym.sym;
+                const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+                // The window's own keys.
+                if (code == SDLK_F11 || (alt && (code == SDLK_RETURN || code == SDLK_KP_ENTER))) {
+                    if (e.type == SDL_KEYDOWN && !e.key.repeat) SetFullscreen(!Fullscreen());
+                    break;
+                }
                 Key key;
-                if (e.key.repeat || !MapKey(e.key.keysym.sym, key)) break;
+                if (e.key.repeat || !MapKey(code, key)) break;
                 input.WindowKey(key, e.type == SDL_KEYDOWN);
                 break;
             }
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.ReleaseAll();
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        input.ReleaseAll();
+                        break;
+                    // What was on screen may be gone: the next frame draws it again.
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        if (auto* renderer = rt->Find<GlRenderer>()) renderer->Invalidate();
+                        if (!Fullscreen()) windowed = Size();
+                        break;
+                    default:
+                        break;
+                }
                 break;
             default:
                 break;
         }
+    }
+
+    bool Fullscreen() const { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+    void SetFullscreen(bool on) {
+        if (on == Fullscreen()) return;
+        if (on) windowed = Size();
+        if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            Log::Warning(std::string("window: fullscreen cannot be ") + (on ? "entered" : "left") + ": " +
+                         SDL_GetError());
+            return;
+        }
+        Log::Info(on ? "window: fullscreen" : "window: windowed");
+        if (auto* renderer = rt->Find<GlRenderer>()) renderer->Invalidate();
     }
 
     void OnFinger(const SDL_TouchFingerEvent& f, Input& input) {
@@ -165,20 +232,30 @@ std::unique_ptr<Window> Window::Open(Runtime& rt, const WindowOptions& options, 
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    options.width, options.height, flags);
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+        SDL_GetDisplayBounds(0, &usable);
+    if (usable.w <= 0 || usable.h <= 0) usable = {0, 0, 1280, 1024};
+    const WindowRect place =
+        FitWindow({usable.x, usable.y, usable.w, usable.h}, options.width, options.height);
+    impl->window = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.w, place.h, flags);
     if (!impl->window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
+    impl->windowed = Vector2(float(place.w), float(place.h));
+    // Small enough for any corner of a desktop, large enough to read the canvas.
+    if (options.resizable) SDL_SetWindowMinimumSize(impl->window, 180, 320);
     impl->context = SDL_GL_CreateContext(impl->window);
     if (!impl->context) {
         error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
         return nullptr;
     }
     SDL_GL_MakeCurrent(impl->window, impl->context);
-    // The loop paces itself at the game's frame rate; waiting for the display as well would halve it.
-    SDL_GL_SetSwapInterval(0);
+    // Presenting waits for the display where the driver can, so that a frame never tears; the loop still
+    // paces itself at the game's frame rate, which also holds where it cannot.
+    impl->vsync = SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() == 1;
     SDL_Window* sdlWindow = impl->window;
     const bool started = rt.Get<GlRenderer>().Start([sdlWindow] {
         int w = 0, h = 0;
@@ -191,25 +268,50 @@ std::unique_ptr<Window> Window::Open(Runtime& rt, const WindowOptions& options, 
     }
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const auto* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    Log::Info("window " + std::to_string(options.width) + "x" + std::to_string(options.height) + ", OpenGL " +
-              (version ? version : "?") + " on " + (device ? device : "?") + " (" +
-              SDL_GetCurrentVideoDriver() + ")");
+    const Vector2 opened = impl->Size();
+    Log::Info("window " + std::to_string(int(opened.x)) + "x" + std::to_string(int(opened.y)) +
+              (options.fullscreen ? " fullscreen" : "") + " on a display of " + std::to_string(usable.w) +
+              "x" + std::to_string(usable.h) + ", OpenGL " + (version ? version : "?") + " on " +
+              (device ? device : "?") + " (" + SDL_GetCurrentVideoDriver() + (impl->vsync ? ", vsync" : "") +
+              ")");
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
 bool Window::PollEvents() {
     Input& input = impl_->rt->Get<Input>();
-    bool open = true;
+    bool close = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT) open = false;
+        if (e.type == SDL_QUIT) {
+            // The game decides: on a phone this is the back key.
+            close = true;
+            input.WindowCloseRequest();
+        }
         impl_->OnEvent(e, input);
     }
-    return open;
+    return close;
 }
 
 void Window::Present() {
+    const GlRenderer* renderer = impl_->rt->Find<GlRenderer>();
+    if (renderer && !renderer->drew()) return;
     SDL_GL_SwapWindow(impl_->window);
+}
+
+void Window::SetFullscreen(bool on) {
+    impl_->SetFullscreen(on);
+}
+
+bool Window::fullscreen() const {
+    return impl_->Fullscreen();
+}
+
+Vector2 Window::windowedSize() const {
+    return impl_->Fullscreen() ? impl_->windowed : impl_->Size();
+}
+
+bool Window::vsync() const {
+    return impl_->vsync;
 }
 
 bool Window::SaveScreenshot(const std::filesystem::path& file, std::string& error) {

@@ -42,7 +42,12 @@ PlayerData FullPlayer() {
 TEST(GameDataTest, EveryRecordRoundTripsThroughJson) {
     const PlayerData player = FullPlayer();
     EXPECT_EQ(ReadRecord<PlayerData>(json(player)), player);
-    const SettingData setting{.IsEnableSound = true, .IsEnableVibrate = false, .MaxLevel = 17};
+    const SettingData setting{.IsEnableSound = true,
+                              .IsEnableVibrate = false,
+                              .MaxLevel = 17,
+                              .WindowWidth = 450,
+                              .WindowHeight = 800,
+                              .IsFullScreen = true};
     EXPECT_EQ(ReadRecord<SettingData>(json(setting)), setting);
     const LevelData level{.LevelID = 4,
                           .NextLevelID = 5,
@@ -125,6 +130,12 @@ TEST(GameDataTest, ParseRecordRejectsEmptyAndMalformedText) {
     EXPECT_FALSE(ParseRecord<SettingData>(R"({"MaxLevel": 3,})", &error));
     EXPECT_EQ(error, "does not parse as JSON");
     EXPECT_EQ(ParseRecord<SettingData>(R"({"MaxLevel": 3})")->MaxLevel, 3);
+    // A settings file from before the window was remembered.
+    const auto old =
+        ParseRecord<SettingData>(R"({"IsEnableSound": true, "IsEnableVibrate": true, "MaxLevel": 20})");
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->WindowWidth, 0);
+    EXPECT_FALSE(old->IsFullScreen);
 }
 
 TEST(GameDataTest, LoadJsonReadsAContentFileByItsAddress) {

@@ -58,7 +58,8 @@ TEST(GameManagerTest, FirstStartTakesTheContentFilesAndSavesAllThree) {
               gm.SpecialPrizePool);
 
     // The rest of the creation steps.
-    EXPECT_EQ(game.rt.time.targetFrameRate, 30);
+    // The Boot scene stores its own rate on the manager: 60 for the desktop.
+    EXPECT_EQ(game.rt.time.targetFrameRate, 60);
     EXPECT_EQ(gm.SkinUnlockDatas.at(gm.Player.ShoeUnlockLevel).CurID, gm.Player.ShoeUnlockLevel);
     EXPECT_FALSE(gm.FootUnlockDatas.empty());
     EXPECT_FALSE(gm.LineUnlockDatas.empty());

@@ -73,8 +73,9 @@ TEST(BootTest, FramesLastOneOverTheRequestedRate) {
     engine::Runtime rt({.assetsRoot = engine::test::Headless::AssetsRoot(), .dataDir = data.path()});
     rt.log.muted = true;
     RegisterGame(rt);
-    ASSERT_EQ(RunHeadless(rt, 30), 0);
-    EXPECT_EQ(rt.time.frameCount, 30);
+    ASSERT_EQ(RunHeadless(rt, 60), 0);
+    EXPECT_EQ(rt.time.targetFrameRate, 60) << "the Boot scene's rate";
+    EXPECT_EQ(rt.time.frameCount, 60);
     EXPECT_NEAR(rt.time.time, 1.0, 1e-4);
 }
 

@@ -1,5 +1,7 @@
 // The level loop played as a player plays it: the autoplay bot walks the levels through the input layer and
 // declines every video; the tests tap the result screens' buttons through the same layer.
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -7,6 +9,7 @@
 #include "core/game_event_manager.h"
 #include "core/game_manager.h"
 #include "core/ui_manager.h"
+#include "engine/core/application.h"
 #include "engine/core/files.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
@@ -17,6 +20,7 @@
 #include "game/autoplay_bot.h"
 #include "game/boot.h"
 #include "gameplay/player_controller.h"
+#include "services/exit_dialog.h"
 #include "services/mar_receive.h"
 #include "services/sdk.h"
 #include "tests/support/headless.h"
@@ -95,6 +99,28 @@ class LevelLoop {
     }
     std::string SavedText() {
         return engine::Files::ReadFile(h.dataDir() / GameManager::kPlayerFile).value_or("");
+    }
+    MarReceive& Bridge() { return *SDK::Instance()->marReceive; }
+    ExitDialog* Dialog() { return Bridge().exitDialog(); }
+    bool Quitting() { return h.rt().Get<engine::Application>().quitting(); }
+    // The back key pressed and let go, as a player does: it acts in the second frame.
+    void Back() {
+        h.input().InjectKeyPress(engine::Key::Escape);
+        h.Step(2);
+    }
+    void CloseWindow() {
+        h.input().InjectCloseRequest();
+        h.Step(1);
+    }
+    // A tap on the dialog's button: its click comes in the second frame, before that frame's game time.
+    void Answer(bool yes) {
+        ASSERT_NE(Dialog(), nullptr);
+        const auto c = Dialog()
+                           ->transform->Find(yes ? "Card/Yes" : "Card/No")
+                           ->gameObject->GetComponent<engine::RectTransform>()
+                           ->GetWorldCorners();
+        h.input().InjectTap((engine::Vector2(c[0]) + engine::Vector2(c[2])) * 0.5f);
+        h.Step(2);
     }
 
     engine::test::Headless h;
@@ -189,6 +215,93 @@ TEST(LevelLoopScenario, LossAndRetryReloadTheSameLevelWithoutSavingOrPaying) {
     EXPECT_EQ(game.gm().Player.Score, 50);
     EXPECT_TRUE(payouts.empty());
     EXPECT_EQ(game.SavedText(), saved);
+}
+
+TEST(QuitScenario, TheBackKeyInALevelAsksAndNoGoesBackToTheLevelAsItWas) {
+    for (const bool answerWithBackKey : {false, true}) {
+        LevelLoop game(nlohmann::json{{"CurLevelID", 2}});
+        ASSERT_TRUE(game.booted);
+        ASSERT_TRUE(game.Until([&] { return game.LevelStarted(); }));
+        PlayerController* walker = game.walker();
+        game.h.input().InjectDrag({100, 400}, {620, 400}, 6);
+        game.h.Step(8);
+        ASSERT_GT(walker->curMoveRate, 0.0f);
+        game.Back();
+        ASSERT_NE(game.Dialog(), nullptr) << "the back key asks before leaving";
+        const engine::Vector3 at = walker->transform->position();
+        const float rate = walker->curMoveRate;
+        game.h.Step(60);
+        EXPECT_EQ(walker->transform->position(), at) << "the level stands still while the dialog asks";
+        if (answerWithBackKey)
+            game.Back();
+        else
+            game.Answer(false);
+        EXPECT_EQ(game.Dialog(), nullptr);
+        EXPECT_FALSE(game.Quitting());
+        EXPECT_EQ(walker->transform->position(), at);
+        EXPECT_EQ(walker->curMoveRate, rate);
+        EXPECT_EQ(game.h.rt().time.timeScale, 1.0f);
+        EXPECT_EQ(game.h.rt().scenes.activeScene()->name, "Level2");
+        // The level goes on from there.
+        game.h.Step(10);
+        EXPECT_GT(walker->transform->position().z, at.z);
+    }
+}
+
+TEST(QuitScenario, YesSavesAndEndsTheRun) {
+    LevelLoop game(nlohmann::json{{"CurLevelID", 3}, {"Score", 40}});
+    ASSERT_TRUE(game.booted);
+    ASSERT_TRUE(game.Until([&] { return game.LevelStarted(); }));
+    // Whatever is on disk goes: the quit writes the record again.
+    std::filesystem::remove(game.h.dataDir() / GameManager::kPlayerFile);
+    game.Back();
+    game.Answer(true);
+    EXPECT_TRUE(game.Quitting());
+    EXPECT_EQ(game.SavedPlayer()["CurLevelID"], 3);
+    EXPECT_EQ(game.SavedPlayer()["Score"], 40);
+}
+
+// Closing the window on the win screen is its plain leave: paid, progress kept, on to the next level.
+TEST(QuitScenario, ClosingTheWindowOnTheWinScreenKeepsTheWin) {
+    struct Case {
+        float progress;
+        float savedProgress;
+    };
+    for (const Case c : {Case{0.0f, 20.0f}, Case{80.0f, 0.0f}}) {
+        LevelLoop game(nlohmann::json{{"CurUnlockProgress", c.progress}});
+        WinLevelOne(game);
+        game.CloseWindow();
+        ASSERT_NE(game.Dialog(), nullptr);
+        // A second press of the close button leaves the dialog asking.
+        game.CloseWindow();
+        ASSERT_NE(game.Dialog(), nullptr);
+        game.Answer(true);
+        ASSERT_TRUE(game.Quitting());
+        const nlohmann::json saved = game.SavedPlayer();
+        EXPECT_EQ(saved["CurLevelID"], 2) << "progress " << c.progress;
+        EXPECT_EQ(saved["Score"], 30);
+        EXPECT_EQ(saved["CurUnlockProgress"], c.savedProgress);
+        EXPECT_FALSE(game.Open(UIPanelType::Win));
+        EXPECT_FALSE(game.Open(UIPanelType::NewSkin));
+        EXPECT_FALSE(game.Open(UIPanelType::Loading1)) << "a quitting game loads nothing";
+    }
+}
+
+TEST(QuitScenario, QuittingOnTheNewSkinPopupDeclinesIt) {
+    LevelLoop game(nlohmann::json{{"CurLevelID", 4}, {"CurUnlockProgress", 80}});
+    ASSERT_TRUE(game.booted);
+    ASSERT_TRUE(game.Until([&] { return game.LevelStarted(); }));
+    game.Bot(false);
+    ASSERT_TRUE(game.Until([&] { return game.Open(UIPanelType::Win); }));
+    game.h.Step(10);
+    game.Tap(game.Child(UIPanelType::Win, "btnNext"));
+    ASSERT_TRUE(game.Until([&] { return game.Open(UIPanelType::NewSkin); }, 60));
+    const std::vector<int> notOwned = game.gm().NotUnlockSkin;
+    game.Back();
+    game.Answer(true);
+    ASSERT_TRUE(game.Quitting());
+    EXPECT_EQ(game.SavedPlayer()["CurLevelID"], 5);
+    EXPECT_EQ(game.gm().NotUnlockSkin, notOwned);
 }
 
 TEST(LevelLoopScenario, MenuAndHudShowWhereTheLevelStands) {

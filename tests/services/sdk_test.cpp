@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/application.h"
 #include "engine/core/scene_manager.h"
 #include "engine/input/input.h"
 #include "engine/services/analytics.h"
 #include "engine/services/localization.h"
 #include "services/channel_elements.h"
+#include "services/exit_dialog.h"
 #include "services/reward_video_overlay.h"
 #include "services/tavrin_interface.h"
 #include "services/tn_popup.h"
@@ -284,24 +286,59 @@ TEST_F(AdsTest, AToastStaysItsFullTimeAfterAnEarlierOne) {
     EXPECT_TRUE(Logged("toast: two"));
 }
 
-TEST_F(AdsTest, TheBackKeyExitsThroughTheBridgeOrQuits) {
-    for (bool exitDialog : {false, true}) {
-        engine::test::Headless run;
-        run.rt().log.muted = true;
-        bool dialog = false;
-        run.rt().log.Subscribe(
-            [&](const std::string& m, engine::LogType) { dialog |= m == "bridge: exit dialog: leaving"; });
-        RegisterServices(run.rt());
-        PlatformConfig::Of(run.rt()).exitDialog = exitDialog;
-        run.rt().templates.Instantiate("Tavrin/TavrinManager");
-        run.Step();
-        run.input().InjectKeyPress(engine::Key::Escape);
-        run.Step();
-        EXPECT_FALSE(run.rt().Get<QuitRequest>().requested);
-        run.Step();
-        EXPECT_TRUE(run.rt().Get<QuitRequest>().requested);
-        EXPECT_EQ(dialog, exitDialog);
-    }
+TEST_F(AdsTest, TheBackKeyQuitsAtOnceWithoutTheBridgesDialog) {
+    config().exitDialog = false;
+    StartFacade();
+    h.input().InjectKeyPress(engine::Key::Escape);
+    h.Step();
+    EXPECT_FALSE(h.rt().Get<engine::Application>().quitting()) << "the key is let go a frame later";
+    h.Step();
+    EXPECT_TRUE(h.rt().Get<engine::Application>().quitting());
+    EXPECT_EQ(bridge().exitDialog(), nullptr);
+}
+
+TEST_F(AdsTest, TheBridgesDialogAsksTheBackKeyAgainSaysNoAndYesQuits) {
+    config().exitDialog = true;
+    StartFacade();
+    auto& app = h.rt().Get<engine::Application>();
+    h.input().InjectKeyPress(engine::Key::Escape);
+    h.Step(2);
+    ExitDialog* dialog = bridge().exitDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(h.rt().time.timeScale, 0.0f);
+    EXPECT_TRUE(Logged("bridge: exit dialog shown"));
+    h.input().InjectKeyPress(engine::Key::Escape);
+    h.Step(2);
+    EXPECT_EQ(bridge().exitDialog(), nullptr);
+    EXPECT_EQ(h.rt().time.timeScale, 1.0f);
+    EXPECT_FALSE(app.quitting());
+
+    // The window's close button asks the same; Yes, tapped, ends the run.
+    h.input().InjectCloseRequest();
+    h.Step();
+    dialog = bridge().exitDialog();
+    ASSERT_NE(dialog, nullptr);
+    Tap(dialog->transform->Find("Card/Yes")->gameObject);
+    EXPECT_TRUE(app.quitting());
+    EXPECT_TRUE(Logged("bridge: exit dialog: leaving"));
+}
+
+TEST_F(AdsTest, AVideoWaitsWhileTheExitDialogAsks) {
+    config().exitDialog = true;
+    config().videoSeconds = 1.0f;
+    SDK& sdk = StartFacade();
+    ASSERT_TRUE(sdk.Video(ADData{}));
+    h.Step();
+    RewardVideoOverlay* video = bridge().currentVideo();
+    ASSERT_NE(video, nullptr);
+    const float left = video->remaining();
+    h.input().InjectKeyPress(engine::Key::Escape);
+    StepSeconds(2.0f);
+    ASSERT_NE(bridge().exitDialog(), nullptr);
+    EXPECT_NEAR(video->remaining(), left, 0.1f);
+    bridge().exitDialog()->Answer(false);
+    StepSeconds(1.5f);
+    EXPECT_EQ(bridge().currentVideo(), nullptr);
 }
 
 TEST_F(AdsTest, ANewerFacadeReplacesTheOlder) {

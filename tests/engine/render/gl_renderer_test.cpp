@@ -44,7 +44,7 @@ class WindowTest : public ::testing::Test {
         if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
             setenv("SDL_VIDEODRIVER", "offscreen", 0);
         std::string error;
-        window_ = Window::Open(h_.rt(), WindowOptions{}, error);
+        window_ = Window::Open(h_.rt(), WindowOptions{.width = 405, .height = 720}, error);
         if (!window_) GTEST_SKIP() << "no window here: " << error;
         auto* cam = GameObject::New("Main Camera");
         cam->tag = "MainCamera";
