@@ -52,7 +52,7 @@ TEST(SceneCheck, EachBrokenSceneIsNamed) {
     };
     edit("Level2", drop("Track/End"));
     edit("Level3", drop("Track/AutoWalk"));
-    edit("Level4", [](nlohmann::json& objects) { objects.push_back({{"template", "Items/Piano"}}); });
+    edit("Level4", [](nlohmann::json& objects) { objects.push_back({{"template", "Items/Gramophone"}}); });
     edit("Level5", [](nlohmann::json& objects) {
         for (auto& p : objects)
             if (p["template"] == "Track/End") p["name"] = "Finish";
@@ -70,7 +70,7 @@ TEST(SceneCheck, EachBrokenSceneIsNamed) {
     };
     EXPECT_TRUE(has("Scenes/Level2.json: needs one \"Track/End\", places 0"));
     EXPECT_TRUE(has("Scenes/Level3.json: needs one \"Track/AutoWalk\", places 0"));
-    EXPECT_TRUE(has("Scenes/Level4.json: places the unknown template \"Items/Piano\""));
+    EXPECT_TRUE(has("Scenes/Level4.json: places the unknown template \"Items/Gramophone\""));
     EXPECT_TRUE(has("Scenes/Level5.json: names its \"Track/End\" \"Finish\", not \"T_end\""));
     EXPECT_TRUE(has("Scenes/Boot.json: needs one \"Player/Walker\", places 0"));
     EXPECT_TRUE(has("Scenes/Level6.json: is missing"));
