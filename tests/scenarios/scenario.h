@@ -1,5 +1,6 @@
 #pragma once
 // A whole game booted headless, driven only through the input layer a player uses.
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -46,8 +47,10 @@ class Scenario {
     using PlayerEdit = std::function<void(nlohmann::json& player)>;
 
     // Boots into level `level`: the player's save file says where they are (and whatever `edit` changes).
-    explicit Scenario(int level = 1, std::uint64_t seed = 1, const PlayerEdit& edit = nullptr)
-        : headless_(seed) {
+    // `assets` replaces the repository's assets folder (a test's own small scenes).
+    explicit Scenario(int level = 1, std::uint64_t seed = 1, const PlayerEdit& edit = nullptr,
+                      std::filesystem::path assets = {})
+        : headless_(seed, std::move(assets)) {
         engine::Runtime& rt = headless_.rt();
         if (level != 1 || edit) SavePlayer(level, edit);
         RegisterGame(rt);
