@@ -3,7 +3,9 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +26,8 @@ struct Placements {
     std::map<std::string, int> names;
     // Template path -> the names it was placed under.
     std::multimap<std::string, std::string> named;
+    // The placements of the pianos, whose keys sink to a world height of the scene's choosing.
+    std::vector<nlohmann::json> pianos;
 };
 
 void Collect(const nlohmann::json& placements, Placements& out) {
@@ -33,6 +37,7 @@ void Collect(const nlohmann::json& placements, Placements& out) {
             const std::string path = p["template"].get<std::string>();
             out.templates[path] += 1;
             out.named.emplace(path, name);
+            if (path == "Items/Piano") out.pianos.push_back(p);
         }
         if (!name.empty()) out.names[name] += 1;
         if (p.contains("children")) Collect(p["children"], out);
@@ -84,6 +89,23 @@ void CheckLevelScene(ContentCheck& check, const std::string& file, const Placeme
         check.Problem(file, "places " + std::to_string(shattering) +
                                 " shattering items and needs one \"Effects/Fracture\", places " +
                                 std::to_string(fractures));
+    // A piano's keys rest on its frame (0.6 above its base) and sink to "minY", a world height: one copied
+    // from a piano on other ground would leave them stuck or sinking into the track.
+    for (const nlohmann::json& piano : placed.pianos) {
+        const nlohmann::json& at = piano.value("position", nlohmann::json::array());
+        const double y = at.is_array() && at.size() == 3 && at[1].is_number() ? at[1].get<double>() : 0.0;
+        const nlohmann::json fields = piano.value("fields", nlohmann::json::object());
+        const nlohmann::json minY =
+            fields.is_object() ? fields.value("minY", nlohmann::json(0.25)) : nlohmann::json(0.25);
+        if (!minY.is_number()) {
+            check.Problem(file, "gives its piano a \"minY\" that is not a number");
+        } else if (minY.get<double>() < y || minY.get<double>() >= y + 0.6) {
+            std::ostringstream why;
+            why << "lets the keys of its piano at height " << y << " sink to " << minY.get<double>()
+                << ", outside its frame";
+            check.Problem(file, why.str());
+        }
+    }
     if (placed.templates.count("Player/Walker"))
         check.Problem(file, "places a walker; the one of the first scene walks every level");
 }

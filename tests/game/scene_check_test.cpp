@@ -57,6 +57,11 @@ TEST(SceneCheck, EachBrokenSceneIsNamed) {
         for (auto& p : objects)
             if (p["template"] == "Track/End") p["name"] = "Finish";
     });
+    // A piano lifted onto a plateau with the key floor of one on the ground.
+    edit("Level10", [](nlohmann::json& objects) {
+        objects.push_back(
+            {{"template", "Items/Piano"}, {"position", {2.8, 1.5, 40.0}}, {"fields", {{"minY", 0.25}}}});
+    });
     edit("Boot", drop("Player/Walker"));
     edit("Level8", drop("UI/KeyCanvas"));
     edit("Level9", drop("Effects/Fracture"));
@@ -81,7 +86,9 @@ TEST(SceneCheck, EachBrokenSceneIsNamed) {
                 std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
                     return l.find("needs one \"Effects/Fracture\", places 0") != std::string::npos;
                 }));
-    EXPECT_EQ(lines.size(), 9u) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(
+        has("Scenes/Level10.json: lets the keys of its piano at height 1.5 sink to 0.25, outside its frame"));
+    EXPECT_EQ(lines.size(), 10u) << ::testing::PrintToString(lines);
     fs::remove_all(root);
 }
 

@@ -16,6 +16,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
 #include "game/boot.h"
+#include "gameplay/items/balloon_controller.h"
 #include "gameplay/items/item_controller.h"
 #include "gameplay/items/splinter_item_controller.h"
 #include "gameplay/player_controller.h"
@@ -37,6 +38,7 @@ class RecordingPanel : public BasePanel {
 // Whether a shoe has done to the item what it is there for: pressed it past its release depth, or broken it.
 inline bool Crushed(ItemController* item) {
     if (auto* splinter = dynamic_cast<SplinterItemController*>(item)) return !splinter->isFrist;
+    if (auto* balloon = dynamic_cast<BalloonController*>(item)) return !balloon->isPlay;
     auto* deformer = item->gameObject->GetComponentInChildren<engine::PointCache>(true);
     return item->isEnd || (deformer && deformer->time >= 0.7f);
 }
