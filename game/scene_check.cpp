@@ -7,7 +7,9 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -39,6 +41,8 @@ struct Placements {
     // Template path -> the names it was placed under.
     std::multimap<std::string, std::string> named;
     std::vector<Placement> all;
+    // The placements of the pianos, whose keys sink to a world height of the scene's choosing.
+    std::vector<nlohmann::json> pianos;
 };
 
 void Collect(const nlohmann::json& placements, Placements& out, double px = 0.0, double py = 0.0,
@@ -50,6 +54,7 @@ void Collect(const nlohmann::json& placements, Placements& out, double px = 0.0,
             placed.path = p["template"].get<std::string>();
             out.templates[placed.path] += 1;
             out.named.emplace(placed.path, placed.name);
+            if (placed.path == "Items/Piano") out.pianos.push_back(p);
         }
         if (!placed.name.empty()) out.names[placed.name] += 1;
         const nlohmann::json at = p.value("position", nlohmann::json::array({0.0, 0.0, 0.0}));
@@ -258,6 +263,23 @@ void CheckLevelScene(ContentCheck& check, const std::string& file, const Placeme
         check.Problem(file, "places " + std::to_string(shattering) +
                                 " shattering items and needs one \"Effects/Fracture\", places " +
                                 std::to_string(fractures));
+    // A piano's keys rest on its frame (0.6 above its base) and sink to "minY", a world height: one copied
+    // from a piano on other ground would leave them stuck or sinking into the track.
+    for (const nlohmann::json& piano : placed.pianos) {
+        const nlohmann::json& at = piano.value("position", nlohmann::json::array());
+        const double y = at.is_array() && at.size() == 3 && at[1].is_number() ? at[1].get<double>() : 0.0;
+        const nlohmann::json fields = piano.value("fields", nlohmann::json::object());
+        const nlohmann::json minY =
+            fields.is_object() ? fields.value("minY", nlohmann::json(0.25)) : nlohmann::json(0.25);
+        if (!minY.is_number()) {
+            check.Problem(file, "gives its piano a \"minY\" that is not a number");
+        } else if (minY.get<double>() < y || minY.get<double>() >= y + 0.6) {
+            std::ostringstream why;
+            why << "lets the keys of its piano at height " << y << " sink to " << minY.get<double>()
+                << ", outside its frame";
+            check.Problem(file, why.str());
+        }
+    }
     if (placed.templates.count("Player/Walker"))
         check.Problem(file, "places a walker; the one of the first scene walks every level");
     CheckTrack(check, file, placed);

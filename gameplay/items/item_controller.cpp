@@ -5,10 +5,12 @@
 #include "core/audio_manager.h"
 #include "core/game_manager.h"
 #include "core/object_pool.h"
+#include "engine/anim/point_cache.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/services/haptics.h"
 #include "gameplay/items/emoji_controller.h"
 #include "gameplay/player_controller.h"
@@ -82,6 +84,65 @@ void ItemController::PushWalker(const engine::Collider* shoe, float offset) {
 
 void ItemController::StickShoe(const engine::Collider* shoe, int count) {
     if (auto* controller = shoe->gameObject->GetComponent<ShoeController>()) controller->FeetCount = count;
+}
+
+std::vector<engine::Rigidbody*> ItemController::ReleasePieces(engine::GameObject* pieces) {
+    if (!pieces) return {};
+    std::vector<engine::Rigidbody*> bodies = pieces->GetComponentsInChildren<engine::Rigidbody>(true);
+    for (engine::Rigidbody* body : bodies) {
+        body->isKinematic = false;
+        body->useGravity = true;
+    }
+    return bodies;
+}
+
+std::vector<engine::Rigidbody*> ItemController::FallApart(engine::GameObject* whole,
+                                                          engine::GameObject* pieces) {
+    if (whole) whole->SetActive(false);
+    if (pieces) pieces->SetActive(true);
+    return ReleasePieces(pieces);
+}
+
+void FallApartItem::Awake() {
+    getAllComponent();
+    init();
+    FitTrigger(PressHeight() + kReach);
+}
+
+void FallApartItem::getAllComponent() {
+    deformer = gameObject->GetComponent<engine::PointCache>();
+    engine::Transform* mesh = transform->Find(meshName_);
+    engine::Transform* mix = transform->Find(meshName_ + "-mix");
+    goMesh = mesh ? mesh->gameObject : nullptr;
+    goMix = mix ? mix->gameObject : nullptr;
+    const std::string meshPart = "child \"" + meshName_ + "\"", mixPart = "child \"" + meshName_ + "-mix\"";
+    CheckParts(
+        {{"point cache", bool(deformer)}, {meshPart.c_str(), bool(goMesh)}, {mixPart.c_str(), bool(goMix)}});
+}
+
+void FallApartItem::init() {
+    if (goMesh) goMesh->SetActive(true);
+    if (goMix) goMix->SetActive(false);
+}
+
+void FallApartItem::boom() {
+    isFirst1 = false;
+    FallApart(goMesh.get(), goMix.get());
+    EmojiBurst();
+    PlaySound("duck-octopus");
+    Pulse();
+}
+
+void FallApartItem::OnTriggerStay(engine::Collider* other) {
+    if (!IsShoe(other) || !Ready()) return;
+    float p = Progress(ShoeHeight(other) - PressHeight());
+    if (AtLeastDouble(p, 0.8) && ReachEnd()) boom();
+    deformer->time = p;
+}
+
+void FallApartItem::OnTriggerExit(engine::Collider* other) {
+    if (!IsShoe(other) || !Ready()) return;
+    deformer->time = 0.0f;
 }
 
 }  // namespace stompwalk

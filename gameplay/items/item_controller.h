@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
@@ -13,6 +14,7 @@ class Collider;
 class Animator;
 class GameObject;
 class PointCache;
+class Rigidbody;
 }  // namespace engine
 
 namespace stompwalk {
@@ -52,12 +54,18 @@ class ItemController : public engine::Component {
 
     // The feedback block, each step under its own condition.
     void EmojiBurst();
-    void PlaySound(const std::string& clip);
-    void Pulse();
+    // The sound and pulse steps need no item: the keyboard and piano pieces use them too.
+    static void PlaySound(const std::string& clip);
+    static void Pulse();
     // Pushes the walker whose root is six parents above the shoe collider.
     static void PushWalker(const engine::Collider* shoe, float offset);
     // Makes the shoe print footprints on its next `count` ground contacts.
     static void StickShoe(const engine::Collider* shoe, int count);
+    // Lets go of every rigid body in `pieces`' subtree (kinematic off, gravity on), so that an item held
+    // together in the scene falls apart; returns them.
+    static std::vector<engine::Rigidbody*> ReleasePieces(engine::GameObject* pieces);
+    // Swaps the intact model for the one in pieces and lets the pieces go.
+    static std::vector<engine::Rigidbody*> FallApart(engine::GameObject* whole, engine::GameObject* pieces);
 
   protected:
     // distance = Lastdistance = y − Offset, and the baseline is taken.
@@ -117,6 +125,35 @@ class ItemController : public engine::Component {
     // placed it (on the ground or on a raised piece of track). It reaches down to the base so that a shoe
     // planted through the item stays in it until it lifts.
     void FitTrigger(float top);
+};
+
+// An item that squashes under the shoe, springs back when the shoe leaves, and pressed to 0.8 falls apart:
+// the intact model on the child `meshName` gives way to the one in pieces on `meshName` + "-mix", each piece
+// a rigid body held still until then. After the burst the deformation still follows the shoe.
+class FallApartItem : public ItemController {
+  public:
+    engine::Handle<engine::PointCache> deformer;
+    engine::Handle<engine::GameObject> goMesh;
+    engine::Handle<engine::GameObject> goMix;
+
+    void getAllComponent();
+    void init();
+    bool Ready() const { return deformer && goMesh && goMix; }
+    void boom();
+
+    void Awake() override;
+    void OnTriggerStay(engine::Collider* other) override;
+    void OnTriggerExit(engine::Collider* other) override;
+
+  protected:
+    // `fixedHeight`: depth measured from the fixed height 3 rather than from `Offset`.
+    FallApartItem(std::string meshName, bool fixedHeight)
+        : meshName_(std::move(meshName)), fixedHeight_(fixedHeight) {}
+
+  private:
+    float PressHeight() const { return fixedHeight_ ? kPressHeight : Offset; }
+    std::string meshName_;
+    bool fixedHeight_;
 };
 
 }  // namespace stompwalk

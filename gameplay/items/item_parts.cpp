@@ -19,6 +19,16 @@ engine::MeshRenderer* AddLook(engine::GameObject& obj, const std::string& name,
     return obj.AddComponent<engine::MeshRenderer>(std::move(mesh), std::move(material));
 }
 
+engine::MeshRenderer* AddPatternedLook(engine::GameObject& obj, const std::string& name,
+                                       std::vector<engine::MeshPart> parts, engine::Vector4 color,
+                                       engine::Vector4 second, const std::string& pattern) {
+    auto& assets = engine::Runtime::Current().Get<engine::RenderAssets>();
+    auto mesh = assets.Add(engine::Mesh{.name = name, .parts = std::move(parts)});
+    auto material =
+        assets.Add(engine::Material{.name = name, .color = color, .secondColor = second, .texture = pattern});
+    return obj.AddComponent<engine::MeshRenderer>(std::move(mesh), std::move(material));
+}
+
 engine::BoxCollider* AddTrigger(engine::GameObject& obj, float top, float width, float depth) {
     auto* trigger = obj.AddComponent<engine::BoxCollider>();
     trigger->isTrigger = true;

@@ -23,9 +23,17 @@ class ItemController;
 
 namespace item_parts {
 
+constexpr engine::Vector4 Rgb(int r, int g, int b) {
+    return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f};
+}
+
 // A mesh renderer drawing `parts` in `color`, registered under `name`.
 engine::MeshRenderer* AddLook(engine::GameObject& obj, const std::string& name,
                               std::vector<engine::MeshPart> parts, engine::Vector4 color);
+// The same with a painted pattern ("stripes", "checker", ...) in a second colour.
+engine::MeshRenderer* AddPatternedLook(engine::GameObject& obj, const std::string& name,
+                                       std::vector<engine::MeshPart> parts, engine::Vector4 color,
+                                       engine::Vector4 second, const std::string& pattern);
 // The item's trigger, from its base up to `top` (the item fits it to its placement when it wakes).
 engine::BoxCollider* AddTrigger(engine::GameObject& obj, float top, float width, float depth);
 // A track scaling the child at `path` ("" for the animated object) from `from` at t0 to `to` at t1.

@@ -36,10 +36,6 @@ using engine::Vector3;
 using engine::Vector4;
 using namespace item_parts;
 
-constexpr Vector4 Rgb(int r, int g, int b) {
-    return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f};
-}
-
 // Items whose depth is measured from the fixed height 3 stand about 5 tall, so that their progress spans
 // their top two units.
 constexpr float kTallPress = ItemController::kPressHeight;
@@ -321,6 +317,9 @@ void RegisterItemTemplates(engine::Runtime& rt) {
     rt.templates.Register("Items/Milk", BuildMilk);
     rt.templates.Register("Items/Orange", BuildOrange);
     rt.templates.Register("Items/PlantCube", BuildPlantCube);
+    RegisterSquashItemTemplates(rt);
+    RegisterBurstItemTemplates(rt);
+    RegisterKeyboardPianoTemplates(rt);
     rt.templates.Register("Prefabs/emoji", BuildEmoji);
     rt.templates.Register("Prefabs/Lfeet",
                           [](const nlohmann::json&) { return BuildFootprint("Lfeet", -1.0f); });

@@ -53,10 +53,15 @@ TEST(SceneCheck, EachBrokenSceneIsNamed) {
     };
     edit("Level2", drop("Track/End"));
     edit("Level3", drop("Track/AutoWalk"));
-    edit("Level4", [](nlohmann::json& objects) { objects.push_back({{"template", "Items/Piano"}}); });
+    edit("Level4", [](nlohmann::json& objects) { objects.push_back({{"template", "Items/Gramophone"}}); });
     edit("Level5", [](nlohmann::json& objects) {
         for (auto& p : objects)
             if (p["template"] == "Track/End") p["name"] = "Finish";
+    });
+    // A piano lifted onto a plateau with the key floor of one on the ground.
+    edit("Level10", [](nlohmann::json& objects) {
+        objects.push_back(
+            {{"template", "Items/Piano"}, {"position", {2.8, 1.5, 40.0}}, {"fields", {{"minY", 0.25}}}});
     });
     edit("Boot", drop("Player/Walker"));
     edit("Level8", drop("UI/KeyCanvas"));
@@ -71,7 +76,7 @@ TEST(SceneCheck, EachBrokenSceneIsNamed) {
     };
     EXPECT_TRUE(has("Scenes/Level2.json: needs one \"Track/End\", places 0"));
     EXPECT_TRUE(has("Scenes/Level3.json: needs one \"Track/AutoWalk\", places 0"));
-    EXPECT_TRUE(has("Scenes/Level4.json: places the unknown template \"Items/Piano\""));
+    EXPECT_TRUE(has("Scenes/Level4.json: places the unknown template \"Items/Gramophone\""));
     EXPECT_TRUE(has("Scenes/Level5.json: names its \"Track/End\" \"Finish\", not \"T_end\""));
     EXPECT_TRUE(has("Scenes/Boot.json: needs one \"Player/Walker\", places 0"));
     EXPECT_TRUE(has("Scenes/Level6.json: is missing"));
@@ -82,7 +87,9 @@ TEST(SceneCheck, EachBrokenSceneIsNamed) {
                 std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
                     return l.find("needs one \"Effects/Fracture\", places 0") != std::string::npos;
                 }));
-    EXPECT_EQ(lines.size(), 9u) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(
+        has("Scenes/Level10.json: lets the keys of its piano at height 1.5 sink to 0.25, outside its frame"));
+    EXPECT_EQ(lines.size(), 10u) << ::testing::PrintToString(lines);
     fs::remove_all(root);
 }
 

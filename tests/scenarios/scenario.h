@@ -1,5 +1,6 @@
 #pragma once
 // A whole game booted headless, driven only through the input layer a player uses.
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
 #include "game/boot.h"
+#include "gameplay/items/balloon_controller.h"
 #include "gameplay/items/item_controller.h"
 #include "gameplay/items/piggybank_controller.h"
 #include "gameplay/items/roach_controller.h"
@@ -41,6 +43,7 @@ inline bool Crushed(ItemController* item) {
     if (dynamic_cast<PiggybankController*>(item)) return !item->isFirst;
     if (auto* roach = dynamic_cast<RoachController*>(item))
         return roach->goBody && roach->goBody->transform->localScale().y < 0.01f;
+    if (auto* balloon = dynamic_cast<BalloonController*>(item)) return !balloon->isPlay;
     auto* deformer = item->gameObject->GetComponentInChildren<engine::PointCache>(true);
     return item->isEnd || (deformer && deformer->time >= 0.7f);
 }
@@ -51,8 +54,10 @@ class Scenario {
     using PlayerEdit = std::function<void(nlohmann::json& player)>;
 
     // Boots into level `level`: the player's save file says where they are (and whatever `edit` changes).
-    explicit Scenario(int level = 1, std::uint64_t seed = 1, const PlayerEdit& edit = nullptr)
-        : headless_(seed) {
+    // `assets` replaces the repository's assets folder (a test's own small scenes).
+    explicit Scenario(int level = 1, std::uint64_t seed = 1, const PlayerEdit& edit = nullptr,
+                      std::filesystem::path assets = {})
+        : headless_(seed, std::move(assets)) {
         engine::Runtime& rt = headless_.rt();
         if (level != 1 || edit) SavePlayer(level, edit);
         RegisterGame(rt);

@@ -6,6 +6,8 @@ Usage: tools/levels/make_levels.py [ASSETS]   (default: the repository's assets 
 The walker starts at z = -13.5 and plants a foot every 11 units walked, the right one first at z = 3, then
 the left at 14, and so on; items stand on those plant spots, under the path of the foot that lands there,
 so a player who walks over them steps on them. Levels grow longer and denser; pitfalls come from level 3.
+The spill items stand from level 2; the other kinds come a few at a time (KINDS_FROM), each placed twice in
+the level that brings it, and every kind stands in at least three levels.
 """
 import json
 import random
@@ -21,7 +23,9 @@ SLOPE_LENGTH = 16.0
 TILE = 22.0
 SEAM = 0.5
 HILL_RISE = 1.5
-# The spill items and the height of their fully pressed level above the ground under them.
+# Every kind and the height of its fully pressed level (its Offset) above the ground under it. The cup,
+# the sushi and the duck measure their depth from the fixed height 3 and take only their entry baseline from
+# Offset; the balloon is pressed down to 3. The keyboard and the piano take no Offset.
 ITEMS = [
     ("Items/Can", 0.2),
     ("Items/PaintPot", 0.2),
@@ -31,7 +35,35 @@ ITEMS = [
     ("Items/Milk", 0.2),
     ("Items/Orange", 0.2),
     ("Items/PlantCube", 0.2),
+    ("Items/Bread", 0.2),
+    ("Items/Cup", 3.0),
+    ("Items/Sushi", 3.0),
+    ("Items/Basketball", 0.2),
+    ("Items/Balloon", 3.0),
+    ("Items/Duck", 3.0),
+    ("Items/ColorBall", 0.2),
+    ("Items/Octopus", 0.2),
+    ("Items/Keyboard", None),
+    ("Items/Piano", None),
 ]
+OFFSET = dict(ITEMS)
+SPILL = [t for t, _ in ITEMS[:8]]
+FIXED_HEIGHT = {"Items/Cup", "Items/Sushi", "Items/Duck"}
+# The level from which each kind that is not a spill item stands on the track.
+KINDS_FROM = {
+    "Items/Bread": 2, "Items/Cup": 2,
+    "Items/Sushi": 3, "Items/Basketball": 3,
+    "Items/Balloon": 4, "Items/Duck": 4,
+    "Items/ColorBall": 5,
+    "Items/Octopus": 6, "Items/Keyboard": 6,
+    "Items/Piano": 7,
+}
+# The piano reaches from 5 units before its first plant spot over the next one.
+PIANO_BACK = 5.0
+# Where a piano key rests above the ground, and the deepest it sinks to.
+PIANO_KEY_FLOOR = 0.25
+# The balloon pushes the walker 10 units back: never into a trapdoor just behind it.
+BALLOON_PIT_GAP = 3
 
 
 # --- Economy: diamonds, and the items that break on contact -------------------------------------------
@@ -44,8 +76,10 @@ PUSH_BACK = {"Items/Lighter", "Items/Candy"}
 
 def diamond_count(n):
     """Diamonds of level n: 3 on the first, one more every third level, so that a few levels pay for the
-    wardrobe's first unlock steps (200 to 300 diamonds)."""
-    return 3 + n // 3
+    wardrobe's first unlock steps (200 to 300 diamonds); twice that on the bonus levels."""
+    base = 3 + n // 3
+    # Every fifth level is a bonus level, twice as rich.
+    return base * 2 if n % 5 == 0 else base
 
 
 def economy(n, item_slots, free_slots, pits=()):
@@ -162,29 +196,91 @@ def level(n):
             "fields": {"length": 12.0, "width": TRACK_WIDTH, "period": 3.0, "open": 1.2,
                        "phase": r((i * 1.1) % 3.0)},
         })
-    # The first level shows a few of each kind in a row, the honey early so its footprints follow.
+    # The first level shows a few of the spill items in a row, the honey early so its footprints follow.
     tutorial = ["Items/Can", "Items/Honey", "Items/Egg", "Items/Milk", "Items/Orange"]
     if n == 1:
         items = list(range(2, 2 + len(tutorial)))
     free = [k for k in range(2, slots) if k not in clear and k not in pits and k not in items]
     chosen = economy(n, items, free, pits)
-    for i, k in enumerate(items):
-        template, offset = ITEMS[rng.randrange(len(ITEMS))]
-        if n == 1:
-            template, offset = next(t for t in ITEMS if t[0] == tutorial[i])
-        emoji = rng.random() < 0.5
-        if k in chosen:
-            continue
-        objects.append({
-            "template": template,
-            "name": template.split("/")[1],
-            "position": [FOOT_X[foot(k)], ground[k], r(plant(k))],
-            "fields": {"Offset": r(ground[k] + offset), "IsEmoji": emoji},
-        })
+    mine = [k for k in items if k not in chosen]
+    if n == 1:
+        kinds = [tutorial[items.index(k)] for k in mine]
+    else:
+        kinds = choose_kinds(n, mine, pits, ground, rng)
+    for k, template in zip(mine, kinds):
+        if template not in (None, "taken"):
+            objects.append(place(template, k, ground, rng))
     objects.extend(economy_objects(n, chosen, ground, random.Random(6000 + n)))
     objects.append({"template": "Track/AutoWalk", "name": "TAuto", "position": [TRACK_X, 0.0, r(z_auto)]})
     objects.append({"template": "Track/End", "name": "T_end", "position": [TRACK_X, 0.0, r(z_end)]})
     return {"settings": {"MaxMoveRate": 1.5}, "objects": objects}
+
+
+def choose_kinds(n, slots, pits, ground, rng):
+    """The kind standing on each slot of `slots` (sorted). The kinds new in level n come twice each, the
+    rest are drawn from every kind the level may hold. A piano takes its slot and the next one, which is
+    left empty here (None) and dropped by the caller."""
+    pool = SPILL + [t for t, first in KINDS_FROM.items() if first <= n]
+    new = [t for t, first in KINDS_FROM.items() if first == n]
+    wanted = [t for t in new for _ in range(1 if t == "Items/Piano" else 2)]
+    wanted += [rng.choice(pool) for _ in range(len(slots) - len(wanted))]
+    rng.shuffle(wanted)
+    kinds = [None] * len(slots)
+    free = list(range(len(slots)))
+
+    def fits(template, i):
+        k = slots[i]
+        if template == "Items/Balloon":
+            return all(not 0 < k - p <= BALLOON_PIT_GAP for p in pits)
+        if template == "Items/Piano":
+            return (i + 1 < len(slots) and slots[i + 1] == k + 1 and kinds[i + 1] is None
+                    and ground[k] == ground[k + 1] and all(abs(p - k) > 1 and p != k + 2 for p in pits))
+        return True
+
+    # The pianos first (they need two slots in a row), then the balloons, then the kinds new here, each on a
+    # slot drawn from those that suit it; the rest fill the slots left, in order.
+    def rank(t):
+        return 0 if t == "Items/Piano" else 1 if t == "Items/Balloon" else 2 if t in new else 3
+    wanted.sort(key=rank)
+    for template in wanted:
+        placed_first = rank(template) < 3
+        spots = [i for i in free if fits(template, i)]
+        if not spots:
+            spots = list(free)
+            template = rng.choice([t for t in pool if t not in ("Items/Piano", "Items/Balloon")])
+        i = rng.choice(spots) if placed_first else spots[0]
+        kinds[i] = template
+        free.remove(i)
+        if template == "Items/Piano":
+            kinds[i + 1] = "taken"
+            free.remove(i + 1)
+        if not free:
+            break
+    return kinds
+
+
+def offset_of(template, y):
+    """The Offset of an item standing on ground of height y. The items that measure their depth from the
+    fixed height 3 take their entry baseline at 3 as well, on a plateau too: a baseline raised with the
+    ground would lie above every depth a shoe that came in low could reach, and they would never squash."""
+    if template in FIXED_HEIGHT:
+        return OFFSET[template]
+    return y + OFFSET[template]
+
+
+def place(template, k, ground, rng):
+    y = ground[k]
+    if template == "Items/Keyboard":
+        return {"template": template, "name": "Keyboard", "position": [TRACK_X, y, r(plant(k))]}
+    if template == "Items/Piano":
+        return {"template": template, "name": "Piano", "position": [TRACK_X, y, r(plant(k) - PIANO_BACK)],
+                "fields": {"minY": r(y + PIANO_KEY_FLOOR)}}
+    return {
+        "template": template,
+        "name": template.split("/")[1],
+        "position": [FOOT_X[foot(k)], y, r(plant(k))],
+        "fields": {"Offset": r(offset_of(template, y)), "IsEmoji": rng.random() < 0.5},
+    }
 
 
 def piece(template, name, z, y, length, rise=None):
@@ -204,9 +300,15 @@ def tiled(name, z, y, length):
 
 def main():
     root = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parents[2] / "assets"
-    for n in range(1, 21):
+    levels = {n: level(n) for n in range(1, 21)}
+    # Every kind stands in at least three levels.
+    for template in [t for t, _ in ITEMS] + BREAK_ITEMS + ["Items/Diamond"]:
+        holding = [n for n, scene in levels.items() if any(o.get("template") == template for o in scene["objects"])]
+        if len(holding) < 3:
+            sys.exit("%s stands in only %d levels: %s" % (template, len(holding), holding))
+    for n, scene in levels.items():
         path = root / "Scenes" / ("Level%d.json" % n)
-        path.write_text(json.dumps(level(n), indent=2) + "\n")
+        path.write_text(json.dumps(scene, indent=2) + "\n")
     print("wrote 20 level scenes to", root / "Scenes")
 
 

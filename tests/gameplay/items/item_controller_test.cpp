@@ -14,8 +14,10 @@ using ItemFramework = ItemTest;
 
 // A fragment, a ball or a coin passing through any item leaves it as it was.
 TEST_F(ItemFramework, OnlyShoesTaggedPlayerCount) {
-    for (const char* path : {"Items/Can", "Items/PaintPot", "Items/Egg", "Items/Honey", "Items/HotDog",
-                             "Items/Milk", "Items/Orange", "Items/PlantCube"}) {
+    for (const char* path :
+         {"Items/Can", "Items/PaintPot", "Items/Egg", "Items/Honey", "Items/HotDog", "Items/Milk",
+          "Items/Orange", "Items/PlantCube", "Items/Bread", "Items/Cup", "Items/Sushi", "Items/Balloon",
+          "Items/Basketball", "Items/Duck", "Items/Octopus", "Items/ColorBall"}) {
         SCOPED_TRACE(path);
         auto* item = Place<ItemController>(path, {{"IsEmoji", true}});
         GameObject* ball = MakeShoe(nullptr, "Untagged");
@@ -43,10 +45,13 @@ TEST_F(ItemFramework, TriggersSpanThePressedRangeWhereverTheItemStands) {
         float top;
     };
     // Each reaches down to the item's base, so a planted shoe stays in it until it lifts.
-    const Case cases[] = {{"Items/Can", 1.5f, 4.2f},       {"Items/Honey", 1.5f, 4.2f},
-                          {"Items/Milk", 1.5f, 4.2f},      {"Items/Egg", 1.5f, 5.5f},
-                          {"Items/HotDog", 1.5f, 5.5f},    {"Items/Orange", 1.5f, 5.5f},
-                          {"Items/PlantCube", 1.5f, 5.5f}, {"Items/PaintPot", 1.5f, 5.0f}};
+    const Case cases[] = {
+        {"Items/Can", 1.5f, 4.2f},        {"Items/Honey", 1.5f, 4.2f},    {"Items/Milk", 1.5f, 4.2f},
+        {"Items/Egg", 1.5f, 5.5f},        {"Items/HotDog", 1.5f, 5.5f},   {"Items/Orange", 1.5f, 5.5f},
+        {"Items/PlantCube", 1.5f, 5.5f},  {"Items/PaintPot", 1.5f, 5.0f}, {"Items/Bread", 1.5f, 4.2f},
+        {"Items/Basketball", 1.5f, 4.2f}, {"Items/Octopus", 1.5f, 4.2f},  {"Items/ColorBall", 1.5f, 4.2f},
+        {"Items/Balloon", 1.5f, 4.2f},    {"Items/Cup", 1.5f, 5.5f},      {"Items/Sushi", 1.5f, 5.5f},
+        {"Items/Duck", 1.5f, 5.5f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         auto built = rt.templates.Build(c.path, {{"Offset", 1.7}});
@@ -192,14 +197,9 @@ struct Pusher : ItemController {
 };
 
 TEST_F(ItemFramework, PushBackReachesTheWalkerSixLevelsAboveTheShoe) {
-    GameObject* root = GameObject::New("Player");
-    auto* walker = root->AddComponent<PlayerController>();
-    // Only its Back is under test, not its own frames.
-    walker->SetEnabled(false);
-    engine::Transform* bone = root->transform;
-    for (int i = 0; i < 5; ++i)
-        bone = bone->gameObject->CreateChild("bone" + std::to_string(i))->transform;
-    GameObject* rigShoe = MakeShoe(bone);
+    PlayerController* walker = nullptr;
+    GameObject* rigShoe = MakeWalkerShoe(walker);
+    GameObject* root = walker->gameObject;
     GameObject* item = GameObject::New("pusher");
     item->AddComponent<Pusher>();
     auto* trigger = item->AddComponent<engine::BoxCollider>();

@@ -24,6 +24,7 @@
 #include "engine/services/haptics.h"
 #include "gameplay/items/item_controller.h"
 #include "gameplay/items/item_templates.h"
+#include "gameplay/player_controller.h"
 #include "tests/support/headless.h"
 
 namespace stompwalk::test {
@@ -67,6 +68,17 @@ class ItemTest : public ::testing::Test {
         // In the world before it moves: a collider first seen where it stands counts as standing still.
         Frames(1);
         return s;
+    }
+
+    // A shoe six levels below a walker whose own frames are off, so that only pushes move it.
+    engine::GameObject* MakeWalkerShoe(PlayerController*& walker) {
+        engine::GameObject* root = engine::GameObject::New("Player");
+        walker = root->AddComponent<PlayerController>();
+        walker->SetEnabled(false);
+        engine::Transform* bone = root->transform;
+        for (int i = 0; i < 5; ++i)
+            bone = bone->gameObject->CreateChild("bone" + std::to_string(i))->transform;
+        return MakeShoe(bone);
     }
 
     template <class T>
