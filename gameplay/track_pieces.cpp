@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/box_collider.h"
+#include "engine/render/mesh_builder.h"
 #include "engine/render/render_assets.h"
 #include "engine/render/renderer.h"
 
@@ -51,6 +52,42 @@ void AddBox(GameObject* obj, const char* kind, const Vector3& size, const Vector
                                                                   .offset = offset,
                                                                   .rotation = rotation}}});
     obj->AddComponent<engine::MeshRenderer>(mesh, assets.GetMaterial(material))->castShadows = castShadows;
+}
+
+// The track's floor: a slab `width` across and `length` long from z = 0, its top at y = 0 with rounded
+// edges. Its ends are open: pieces overlap, and an end face would show as a dark line across the top.
+void AddSlab(GameObject* obj, float width, float length, const Vector3& origin) {
+    auto& assets = Assets();
+    const std::string name = SizeName("Slab", {width, kGroundDepth, length});
+    std::shared_ptr<const engine::Mesh> mesh = assets.HasMesh(name) ? assets.GetMesh(name) : nullptr;
+    if (!mesh) {
+        const float h = width * 0.5f, r = 0.35f, d = kGroundDepth;
+        std::vector<engine::Vector2> section = {{-h, -d}, {-h, -r}};
+        for (int i = 1; i < 4; ++i) {
+            const float a = 3.14159265f * (1.0f - 0.5f * float(i) / 4.0f);
+            section.push_back({-h + r + r * std::cos(a), -r + r * std::sin(a)});
+        }
+        section.push_back({-h + r, 0.0f});
+        section.push_back({h - r, 0.0f});
+        for (int i = 1; i < 4; ++i) {
+            const float a = 3.14159265f * (0.5f - 0.5f * float(i) / 4.0f);
+            section.push_back({h - r + r * std::cos(a), -r + r * std::sin(a)});
+        }
+        section.push_back({h, -r});
+        section.push_back({h, -d});
+        std::vector<std::vector<Vector3>> rings(2);
+        for (const auto& p : section) {
+            rings[0].push_back({p.x, p.y, 0.0f});
+            rings[1].push_back({p.x, p.y, length});
+        }
+        engine::Mesh m{.name = name};
+        m.parts.push_back({.shape = engine::MeshShape::Surface,
+                           .surface = engine::mesh::Share(engine::mesh::Loft(rings, false))});
+        mesh = assets.Add(std::move(m));
+    }
+    GameObject* slab = obj->CreateChild("Slab");
+    slab->transform->SetLocalPosition(origin);
+    slab->AddComponent<engine::MeshRenderer>(mesh, assets.GetMaterial("Track"))->castShadows = false;
 }
 
 void RegisterTrackLooks() {
@@ -98,7 +135,7 @@ std::unique_ptr<GameObject> BuildGround(const nlohmann::json& fields) {
     auto* box = obj->AddComponent<engine::BoxCollider>();
     box->size = {width, kGroundDepth, length};
     box->center = {0.0f, -kGroundDepth * 0.5f, length * 0.5f};
-    AddBox(obj.get(), "Ground", box->size, box->center, "Track", Vector3(0.0f), false);
+    AddSlab(obj.get(), width, length, Vector3(0.0f));
     return obj;
 }
 
@@ -117,7 +154,7 @@ std::unique_ptr<GameObject> BuildSlope(const nlohmann::json& fields) {
     auto* box = surface->AddComponent<engine::BoxCollider>();
     box->size = {width, kGroundDepth, std::sqrt(length * length + rise * rise)};
     box->center = {0.0f, -kGroundDepth * 0.5f, 0.0f};
-    AddBox(surface, "Slope", box->size, box->center, "Track", Vector3(0.0f), false);
+    AddSlab(surface, width, box->size.z, Vector3(0.0f, 0.0f, -box->size.z * 0.5f));
     return obj;
 }
 
