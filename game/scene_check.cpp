@@ -287,7 +287,7 @@ void CheckLevelScene(ContentCheck& check, const std::string& file, const Placeme
 
 // Panels whose templates are still to be built. The panel manager logs and skips them; each is taken off
 // this list when its panel lands, after which a missing template is a problem again.
-const std::set<std::string> kPanelsNotBuiltYet = {"UIPanel/SettingPanel", "UIPanel/InputTipsPanel"};
+const std::set<std::string> kPanelsNotBuiltYet = {};
 
 // Every panel of the registry names a type the game has and a template it can build.
 void CheckPanelTemplates(ContentCheck& check, const std::set<std::string>& registered) {

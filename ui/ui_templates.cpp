@@ -6,6 +6,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_builder.h"
+#include "ui/developer_panels.h"
 #include "ui/fps_panel.h"
 #include "ui/gift_box_panel.h"
 #include "ui/key_panel_controller.h"
@@ -16,6 +17,7 @@
 #include "ui/new_item_panel.h"
 #include "ui/new_skin_panel.h"
 #include "ui/progress_panel.h"
+#include "ui/setting_panel.h"
 #include "ui/top_bar_panel.h"
 #include "ui/ui_root.h"
 #include "ui/win_panel.h"
@@ -89,6 +91,9 @@ void RegisterUiTemplates(engine::Runtime& rt) {
     rt.templates.Register("UIPanel/GiftBoxPanel", BuildGiftBoxPanel);
     rt.templates.Register("UIPanel/NewItemPanel", BuildNewItemPanel);
     rt.templates.Register("UI/KeyCanvas", BuildKeyCanvas);
+    rt.templates.Register("UIPanel/SettingPanel", BuildSettingPanel);
+    rt.templates.Register("UIPanel/InputTipsPanel", BuildInputTipsPanel);
+    rt.templates.Register("Dev/DeveloperPanels", BuildDeveloperPanels);
 }
 
 }  // namespace stompwalk

@@ -50,6 +50,10 @@ void Input::InjectKey(Key key, bool down) {
     Queue(0, {down ? EventType::KeyDown : EventType::KeyUp, Vector2(0.0f), key});
 }
 
+void Input::InjectText(const std::string& text) {
+    if (!text.empty()) Queue(0, {EventType::Text, Vector2(0.0f), Key::Count, text});
+}
+
 void Input::InjectKeyPress(Key key) {
     InjectKey(key, true);
     if (key < Key::Count) Queue(1, {EventType::KeyUp, Vector2(0.0f), key});
@@ -142,6 +146,7 @@ void Input::BeginFrame() {
     pressed_ = released_ = closeRequested_ = false;
     if (!held_) claimed_ = false;
     hasGesture_ = false;
+    typed_.clear();
     std::fill(std::begin(keyDown_), std::end(keyDown_), false);
     std::fill(std::begin(keyUp_), std::end(keyUp_), false);
 }
@@ -198,6 +203,9 @@ bool Input::Apply(const Event& e) {
         case EventType::Close:
             // Two close requests in one frame are one.
             closeRequested_ = true;
+            return true;
+        case EventType::Text:
+            typed_ += e.text;
             return true;
     }
     return true;

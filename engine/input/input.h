@@ -1,6 +1,7 @@
 #pragma once
 #include <deque>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -14,6 +15,7 @@ enum class Key {
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
     Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
     Escape, Return, Space, Backspace, Tab, Left, Right, Up, Down,
+    F1,
     Count
 };
 // clang-format on
@@ -82,6 +84,8 @@ class Input : public RuntimeService {
     bool anyKeyDown() const;
     // The window's close button was pressed (or a close was injected) for this frame.
     bool closeRequested() const { return closeRequested_; }
+    // The text typed this frame (UTF-8), for the focused input field.
+    const std::string& inputString() const { return typed_; }
 
     // --- Injection (reference units); each takes effect at the next Input phase ---
 
@@ -89,6 +93,7 @@ class Input : public RuntimeService {
     void InjectTouchMove(Vector2 position);
     void InjectTouchUp(Vector2 position);
     void InjectKey(Key key, bool down);
+    void InjectText(const std::string& text);
     // A press and release of `key` over two frames.
     void InjectKeyPress(Key key);
     // A drag from `from` to `to`: down at the next Input phase, then `frames` frames each moving an equal
@@ -108,6 +113,7 @@ class Input : public RuntimeService {
     void WindowPointerUp(Vector2 pixel, Vector2 windowSize);
     void WindowKey(Key key, bool down) { InjectKey(key, down); }
     void WindowCloseRequest() { InjectCloseRequest(); }
+    void WindowText(const std::string& text) { InjectText(text); }
     // The window lost focus: whatever is held is let go at the next Input phase.
     void ReleaseAll();
 
@@ -120,10 +126,12 @@ class Input : public RuntimeService {
 
   private:
     enum class EventType { Down, Move, Up, KeyDown, KeyUp, Cancel, Close };
+    enum class EventType { Down, Move, Up, KeyDown, KeyUp, Cancel, Text };
     struct Event {
         EventType type;
         Vector2 position{0.0f};
         Key key = Key::Count;
+        std::string text{};
     };
 
     void Queue(int frameOffset, Event e);
@@ -138,6 +146,7 @@ class Input : public RuntimeService {
     std::deque<std::vector<Event>> pending_;
 
     Vector2 pointer_{0.0f};
+    std::string typed_;
     // Where the last frame's gesture left the touch; the next drag's swipe is measured from here.
     Vector2 lastGesturePosition_{0.0f};
     Vector2 touchStart_{0.0f};

@@ -54,6 +54,9 @@ bool MapKey(SDL_Keycode code, Key& out) {
         case SDLK_DOWN:
             out = Key::Down;
             return true;
+        case SDLK_F1:
+            out = Key::F1;
+            return true;
         default:
             return false;
     }
@@ -149,6 +152,9 @@ struct Window::Impl {
                 input.WindowKey(key, e.type == SDL_KEYDOWN);
                 break;
             }
+            case SDL_TEXTINPUT:
+                input.WindowText(e.text.text);
+                break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:

@@ -9,6 +9,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 
@@ -152,6 +153,12 @@ void UIPointer::OnPhase(FramePhase phase) {
         PointerMove(in.pointerPosition());
     if (in.pointerReleasedThisFrame() && in.pointerClaimedByUi()) PointerUp(in.pointerPosition());
     lastPointer_ = in.pointerPosition();
+    // The keyboard types into the selected field (which takes it only while focused).
+    if (auto* field = dynamic_cast<InputField*>(selected_.get())) {
+        if (!in.inputString().empty()) field->AppendText(in.inputString());
+        if (in.GetKeyDown(Key::Backspace)) field->Backspace();
+        if (in.GetKeyDown(Key::Return)) field->EndEdit();
+    }
 }
 
 }  // namespace engine

@@ -122,14 +122,8 @@ TEST(SceneCheck, EveryPanelOfTheRegistryNeedsATemplate) {
                   "UIPanelType.json: Win: names the template \"UIPanel/WinPanel2\", which is not registered",
                   "UIPanelType.json: \"Shop\" is no panel type",
                   "UIPanelType.json: lists no template for GiftBox"}));
-    std::vector<std::string> known;
-    for (const ContentProblem& p : check.known())
-        known.push_back(p.Line());
-    EXPECT_EQ(known.size(), 2u);
-    EXPECT_NE(
-        std::find(known.begin(), known.end(),
-                  "UIPanelType.json: Setting: the template \"UIPanel/SettingPanel\" does not exist yet"),
-        known.end());
+    // Every panel is built: no known gaps are left.
+    EXPECT_TRUE(check.known().empty());
     fs::remove_all(root);
 }
 

@@ -81,12 +81,12 @@ TEST_F(Languages, EverySceneLoadSetsTheRunsLanguageAgain) {
     h.rt().Get<LanguageChoice>() = {.locale = LanguageID::English};
     ApplyLanguageChoice();
     EXPECT_EQ(TextAt(UIPanelType::Progress, "txtLevelName"), "Level 1");
-    const LanguageManager* before = &lm();
+    engine::Handle<LanguageManager> before(&lm());
 
     h.rt().scenes.LoadScene("Level2");
     h.Step(2);
     EXPECT_NE(LanguageManager::TryInstance(), nullptr);
-    EXPECT_NE(LanguageManager::TryInstance(), before);
+    EXPECT_FALSE(before);
     EXPECT_EQ(lm().Language(), LanguageID::English);
     EXPECT_EQ(LanguageText(121, "?"), "Bonus level");
 
