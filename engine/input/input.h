@@ -125,8 +125,7 @@ class Input : public RuntimeService {
     void OnPhase(FramePhase phase) override;
 
   private:
-    enum class EventType { Down, Move, Up, KeyDown, KeyUp, Cancel, Close };
-    enum class EventType { Down, Move, Up, KeyDown, KeyUp, Cancel, Text };
+    enum class EventType { Down, Move, Up, KeyDown, KeyUp, Cancel, Close, Text };
     struct Event {
         EventType type;
         Vector2 position{0.0f};
