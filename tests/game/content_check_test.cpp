@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "core/json_helper.h"
@@ -98,12 +100,20 @@ TEST(ContentCheckTest, LanguageFilesParseAndHoldEveryIDATextCarries) {
     // ID 213 (the loss screen's retry) goes from English, ID 242 gets a second line, and a faulty line and a
     // trailing line feed are added; ID 9000 is only in Chinese.
     english.replace(english.find("\n213=RETRY"), 10, "\nbroken");
-    assets.Write("Language/English.txt", english + "\n242=again\n");
+    english += "\n242=again\n";
+    assets.Write("Language/English.txt", english);
     assets.Write("Language/Chinese.txt", chinese + "\n9000=x");
+    // Line numbers of the faulty lines, counted in the file as written (it grows as texts are added).
+    const auto lineOf = [&](std::size_t at) {
+        return std::to_string(std::count(english.begin(), english.begin() + at, '\n') + 1);
+    };
+    const std::string broken = lineOf(english.find("\nbroken") + 1);
+    // The empty line the trailing line feed makes.
+    const std::string empty = lineOf(english.size());
     const std::vector<std::string> lines = Lines(assets.path());
     const std::vector<std::string> expected = {
-        "Language/English.txt: line 19 has no \"=\"; the game skips it",
-        "Language/English.txt: line 42 is empty; the game skips it",
+        "Language/English.txt: line " + broken + " has no \"=\"; the game skips it",
+        "Language/English.txt: line " + empty + " is empty; the game skips it",
         "Language/English.txt: ID 242 appears twice",
         "Language/English.txt: has no text for ID 213, which the template \"UIPanel/LossPanel\" (Text) shows",
         "Language/English.txt: lacks ID 213, which Language/Chinese.txt has",
