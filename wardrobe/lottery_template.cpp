@@ -8,6 +8,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "ui/language_item.h"
 #include "ui/level_loop_looks.h"
 #include "wardrobe/lottery_item.h"
 #include "wardrobe/lottery_panel.h"
@@ -97,10 +98,14 @@ std::unique_ptr<GameObject> BuildLotteryPanel(const nlohmann::json&) {
 
     GameObject* title = ui::MakeRect(box, "title", ui::kTop, {0, -20}, {640, 170});
     looks::Decor(title, "bar", ui::kStretch, Vector2(0.0f), Vector2(0.0f), looks::kRounded, kPurple);
-    looks::Label(title, "txtTitle", ui::kLeft, {30, 20}, {420, 70}, "用钥匙打开宝箱", 44, ui::kWhite)
-        ->alignment = engine::TextAnchor::MiddleLeft;
-    looks::Label(title, "txtTips", ui::kLeft, {30, -36}, {420, 50}, "有机会获得大奖", 32, looks::kGold)
-        ->alignment = engine::TextAnchor::MiddleLeft;
+    engine::Text* heading =
+        looks::Label(title, "txtTitle", ui::kLeft, {30, 20}, {420, 70}, "用钥匙打开宝箱", 44, ui::kWhite);
+    heading->alignment = engine::TextAnchor::MiddleLeft;
+    Localize(heading, 701);
+    engine::Text* tips =
+        looks::Label(title, "txtTips", ui::kLeft, {30, -36}, {420, 50}, "有机会获得大奖", 32, looks::kGold);
+    tips->alignment = engine::TextAnchor::MiddleLeft;
+    Localize(tips, 703);
     engine::Image* iconBg =
         looks::Decor(title, "imgBg", ui::kRight, {-24, 0}, {140, 140}, looks::kCircle, ui::kWhite);
     looks::Decor(iconBg->gameObject, "imgIcon", ui::kCenter, Vector2(0.0f), {104, 104}, icons[1], ui::kWhite);
@@ -115,10 +120,14 @@ std::unique_ptr<GameObject> BuildLotteryPanel(const nlohmann::json&) {
         looks::Decor(keys, "key" + std::to_string(i), ui::kCenter, {-100.0f + 100.0f * i, 0}, {64, 64},
                      kKeyHeld, ui::kWhite);
 
-    looks::BigButton(panel.get(), "btnGet", {-170, -560}, {300, 100}, "GET+3", looks::kOrange)
-        ->gameObject->SetActive(false);
-    looks::BigButton(panel.get(), "btnClose", {170, -560}, {300, 100}, "继续", looks::kGreen)
-        ->gameObject->SetActive(false);
+    engine::Button* get =
+        looks::BigButton(panel.get(), "btnGet", {-170, -560}, {300, 100}, "GET+3", looks::kOrange);
+    Localize(get, 702);
+    get->gameObject->SetActive(false);
+    engine::Button* close =
+        looks::BigButton(panel.get(), "btnClose", {170, -560}, {300, 100}, "继续", looks::kGreen);
+    Localize(close, 704);
+    close->gameObject->SetActive(false);
 
     auto* lottery = panel->AddComponent<LotteryPanel>();
     lottery->Icons = icons;
