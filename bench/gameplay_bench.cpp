@@ -2,67 +2,19 @@
 // physics (goal: under 0.5 ms a frame in a release build).
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <memory>
-
-#include "core/event_info.h"
-#include "core/game_event_manager.h"
+#include "bench/walking_level.h"
 #include "engine/core/files.h"
-#include "engine/core/game_object.h"
-#include "engine/core/runtime.h"
 #include "engine/core/transform.h"
 #include "engine/physics/physics.h"
-#include "game/boot.h"
-#include "gameplay/player_controller.h"
 
 using namespace stompwalk;
 
 namespace {
 
 // A booted game standing at the start of level 20, drags held to the right.
-class Level20 {
+class Level20 : public bench::WalkingLevel {
   public:
-    Level20() {
-        const std::filesystem::path data =
-            std::filesystem::temp_directory_path() / "stompwalk-gameplay-bench";
-        std::filesystem::remove_all(data);
-        std::filesystem::create_directories(data);
-        rt_ = std::make_unique<engine::Runtime>(
-            engine::Runtime::Options{.assetsRoot = engine::Files::FindAssetsRoot("", ""), .dataDir = data});
-        rt_->log.muted = true;
-        RegisterGame(*rt_);
-        rt_->Boot();
-        for (int i = 0; i < 300 && !Walker(); ++i)
-            rt_->Frame(1.0f / 30.0f);
-        rt_->scenes.LoadScene("Level20");
-        GameEventManager::Instance().Invoke(EventID::UpdateGameState, GameState::Start);
-        GameEventManager::Instance().Invoke(EventID::PlayerInit);
-        walker_ = Walker();
-        end_ = engine::GameObject::Find("T_end")->transform->position().z;
-    }
-
-    // Keeps the walker at full speed, and starts it over before the auto-walk marker.
-    void Drive() {
-        walker_->canMove = true;
-        walker_->CanInput = true;
-        walker_->curMoveRate = 2100.0f;
-        if (walker_->transform->position().z > end_ - 80.0f)
-            GameEventManager::Instance().Invoke(EventID::PlayerInit);
-    }
-
-    engine::Runtime& rt() { return *rt_; }
-    PlayerController* walker() { return walker_; }
-
-  private:
-    PlayerController* Walker() {
-        engine::GameObject* obj = engine::GameObject::Find(PlayerController::kName);
-        auto* w = obj ? obj->GetComponent<PlayerController>() : nullptr;
-        return w && w->CanInput ? w : nullptr;
-    }
-
-    std::unique_ptr<engine::Runtime> rt_;
-    PlayerController* walker_ = nullptr;
-    float end_ = 0.0f;
+    Level20() : WalkingLevel(engine::Files::FindAssetsRoot("", ""), "stompwalk-gameplay-bench", "Level20") {}
 };
 
 void BM_Level20PhysicsStep(benchmark::State& state) {

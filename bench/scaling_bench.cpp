@@ -15,8 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/event_info.h"
-#include "core/game_event_manager.h"
+#include "bench/walking_level.h"
 #include "engine/core/files.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
@@ -90,67 +89,36 @@ std::filesystem::path AssetsWith(const nlohmann::json& scene) {
     return root;
 }
 
-class ScalingTrack {
+// The item kinds the game registers, learnt from a runtime that is never booted.
+std::vector<std::string> ItemKinds() {
+    engine::Runtime probe({.assetsRoot = engine::Files::FindAssetsRoot("", ""),
+                           .dataDir = std::filesystem::temp_directory_path()});
+    probe.log.muted = true;
+    RegisterGame(probe);
+    std::vector<std::string> kinds;
+    for (const std::string& path : probe.templates.Paths())
+        if (path.rfind("Items/", 0) == 0) kinds.push_back(path);
+    return kinds;
+}
+
+class ScalingTrack : public bench::WalkingLevel {
   public:
-    explicit ScalingTrack(int items) {
-        const std::filesystem::path data = std::filesystem::temp_directory_path() / "stompwalk-scaling-bench";
-        std::filesystem::remove_all(data);
-        std::filesystem::create_directories(data);
-        // A first runtime only to learn the item kinds the game registers.
-        std::vector<std::string> kinds;
-        {
-            engine::Runtime probe({.assetsRoot = engine::Files::FindAssetsRoot("", ""), .dataDir = data});
-            probe.log.muted = true;
-            RegisterGame(probe);
-            for (const std::string& path : probe.templates.Paths())
-                if (path.rfind("Items/", 0) == 0) kinds.push_back(path);
-        }
-        rt_ = std::make_unique<engine::Runtime>(
-            engine::Runtime::Options{.assetsRoot = AssetsWith(ScalingScene(items, kinds)), .dataDir = data});
-        rt_->log.muted = true;
-        RegisterGame(*rt_);
-        rt_->Boot();
-        for (int i = 0; i < 300 && !Walker(); ++i)
-            rt_->Frame(1.0f / 30.0f);
-        rt_->scenes.LoadScene("Scaling");
-        GameEventManager::Instance().Invoke(EventID::UpdateGameState, GameState::Start);
-        GameEventManager::Instance().Invoke(EventID::PlayerInit);
-        walker_ = Walker();
-        end_ = engine::GameObject::Find("T_end")->transform->position().z;
-        for (const auto& root : rt_->scenes.activeScene()->roots())
+    ScalingTrack(int items, const std::vector<std::string>& kinds)
+        : WalkingLevel(AssetsWith(ScalingScene(items, kinds)), "stompwalk-scaling-bench", "Scaling") {
+        for (const auto& root : rt().scenes.activeScene()->roots())
             for (const std::string& kind : kinds)
                 if (root->name == ShortName(kind)) ++placed_;
     }
-
-    // At full speed, started over before the auto-walk marker.
-    void Drive() {
-        walker_->canMove = true;
-        walker_->CanInput = true;
-        walker_->curMoveRate = 2100.0f;
-        if (walker_->transform->position().z > end_ - 80.0f)
-            GameEventManager::Instance().Invoke(EventID::PlayerInit);
-    }
-
-    engine::Runtime& rt() { return *rt_; }
     int placed() const { return placed_; }
 
   private:
-    PlayerController* Walker() {
-        engine::GameObject* obj = engine::GameObject::Find(PlayerController::kName);
-        auto* w = obj ? obj->GetComponent<PlayerController>() : nullptr;
-        return w && w->CanInput ? w : nullptr;
-    }
-
-    std::unique_ptr<engine::Runtime> rt_;
-    PlayerController* walker_ = nullptr;
-    float end_ = 0.0f;
     int placed_ = 0;
 };
 
 void BM_ScalingFrame(benchmark::State& state) {
     const int items = static_cast<int>(state.range(0));
     const bool walking = state.range(1) != 0;
-    ScalingTrack track(items);
+    ScalingTrack track(items, ItemKinds());
     for (auto _ : state) {
         if (walking) track.Drive();
         track.rt().Frame(1.0f / 30.0f);
