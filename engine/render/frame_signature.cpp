@@ -12,6 +12,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/physics/fracture.h"
+#include "engine/render/hit_effects.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -55,7 +56,7 @@ class Digest {
 
 class SceneDigest {
   public:
-    explicit SceneDigest(Digest& d) : d_(d) {}
+    SceneDigest(Digest& d, double now) : d_(d), now_(now) {}
     bool animated = false;
 
     void Walk(const GameObject& obj) {
@@ -97,6 +98,8 @@ class SceneDigest {
             } else if (auto* piece = dynamic_cast<FracturePiece*>(comp)) {
                 d_.Add(piece->size);
                 d_.Add(piece->color);
+            } else if (auto* hit = dynamic_cast<HitFlash*>(comp)) {
+                animated |= hit->Amount(now_) > 0.0f;
             } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
                 d_.Add(cam->fieldOfView);
                 d_.Add(cam->nearClipPlane);
@@ -124,6 +127,7 @@ class SceneDigest {
     }
 
     Digest& d_;
+    double now_;
 };
 
 void AddCanvases(Runtime& rt, Digest& d) {
@@ -164,7 +168,7 @@ void AddCanvases(Runtime& rt, Digest& d) {
 std::uint64_t FrameSignature(Runtime& rt, Vector2 drawableSize) {
     Digest d;
     d.Add(drawableSize);
-    SceneDigest scene(d);
+    SceneDigest scene(d, rt.time.unscaledTime);
     for (Scene* s : rt.scenes.loadedScenes()) {
         if (!s) continue;
         d.Add(s);
@@ -172,7 +176,9 @@ std::uint64_t FrameSignature(Runtime& rt, Vector2 drawableSize) {
             scene.Walk(*root);
     }
     AddCanvases(rt, d);
-    if (scene.animated) d.Add(rt.time.unscaledTime);
+    // Hit effects and flashes move on their own clock.
+    const HitEffects* fx = rt.Find<HitEffects>();
+    if (scene.animated || (fx && fx->animating())) d.Add(rt.time.unscaledTime);
     return d.value();
 }
 

@@ -14,6 +14,7 @@
 #include "engine/physics/fracture.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/gpu_state.h"
+#include "engine/render/hit_effects.h"
 #include "engine/render/renderer.h"
 #include "engine/render/scene_shaders.h"
 #include "engine/ui/canvas.h"
@@ -35,12 +36,13 @@ struct View {
     Vector4 sky = kDefaultSky;
 };
 
-View ViewOf(Runtime& rt, Vector2 size) {
+View ViewOf(Runtime& rt, Vector2 size, Vector3 shake) {
     View v;
     if (Camera* cam = Camera::main(rt)) {
         cam->pixelWidth = int(size.x);
         cam->pixelHeight = int(size.y);
-        v.view = cam->worldToCameraMatrix();
+        // The shake moves only the picture, never the camera object.
+        v.view = glm::translate(Matrix4(1.0f), shake) * cam->worldToCameraMatrix();
         v.viewProj = cam->projectionMatrix() * v.view;
         v.eye = cam->transform->position();
         v.right = cam->transform->right();
@@ -48,7 +50,8 @@ View ViewOf(Runtime& rt, Vector2 size) {
         v.sky = cam->backgroundColor;
         return v;
     }
-    v.view = glm::lookAt(kDefaultEye, kDefaultTarget, Vector3(0.0f, 1.0f, 0.0f));
+    v.view = glm::translate(Matrix4(1.0f), shake) *
+             glm::lookAt(kDefaultEye, kDefaultTarget, Vector3(0.0f, 1.0f, 0.0f));
     v.viewProj = glm::perspective(glm::radians(60.0f), size.x / size.y, 0.3f, 1000.0f) * v.view;
     v.eye = kDefaultEye;
     const Matrix4 inv = glm::inverse(v.view);
@@ -103,6 +106,35 @@ class Collector {
         }
         for (const auto& child : obj.children())
             Walk(*child, world, flash);
+    }
+
+    // Chunks as small lit boxes (too small to matter in the sun's map), droplets as soft round sprites.
+    void AddHitBits(const HitEffects& fx) {
+        flash_ = 0.0f;
+        casts_ = false;
+        const GpuShape& box = gpu_.Shape(MeshShape::Box, Vector3(0.3f));
+        for (const HitEffects::Bit& b : fx.bits()) {
+            const float s = b.DrawSize();
+            if (s <= 0.001f) continue;
+            if (b.chunk) {
+                const Matrix4 m = glm::translate(Matrix4(1.0f), b.position) *
+                                  glm::mat4_cast(Euler(b.rotation)) *
+                                  glm::scale(Matrix4(1.0f), Vector3(s, s * 0.7f, s));
+                AddPart(box, m, b.color, std::nullopt, MeshPattern::Plain);
+                continue;
+            }
+            const Vector3 r = view_.right * (s * 0.5f), u = view_.up * (s * 0.5f);
+            SpriteDraw d;
+            d.corners[0] = b.position - r - u;
+            d.corners[1] = b.position - r + u;
+            d.corners[2] = b.position + r + u;
+            d.corners[3] = b.position + r - u;
+            d.color = b.color;
+            d.color.a *= b.Alpha();
+            d.shape = gl::FlatShape::SoftCircle;
+            d.depth = -(view_.view * Vector4(b.position, 1.0f)).z;
+            gpu_.sprites.push_back(d);
+        }
     }
 
   private:
@@ -292,7 +324,9 @@ void ScenePass::Release() {
 void GlRenderer::DrawScene(Vector2 size) {
     Gpu& g = *gpu_;
     ScenePass& pass = g.scene;
-    const View view = ViewOf(rt_, size);
+    HitEffects* fx = rt_.Find<HitEffects>();
+    if (fx) fx->Step();
+    const View view = ViewOf(rt_, size, fx ? fx->ShakeOffset() : Vector3(0.0f));
     Scene* active = rt_.scenes.activeScene();
     if (active != pass.lookScene || (active && active->name != pass.lookSceneName)) {
         pass.look = active ? ParseSceneLook(active->settings) : SceneLook{};
@@ -309,6 +343,7 @@ void GlRenderer::DrawScene(Vector2 size) {
         for (const auto& root : scene->roots())
             collect.Walk(*root, Matrix4(1.0f));
     }
+    if (fx) collect.AddHitBits(*fx);
     // Grouped by shape: fewer vertex array switches, and near to far so that the depth test culls early.
     std::sort(g.opaque.begin(), g.opaque.end(), [](const MeshDraw& a, const MeshDraw& b) {
         return a.shape != b.shape ? a.shape < b.shape : a.depth < b.depth;

@@ -35,6 +35,7 @@ void BalloonController::Boom() {
         if (shape) shape->SetActive(false);
     PlaySound("balloon");
     if (particle) particle->Play();
+    Splash();
     Pulse();
     isPlay = false;
     EmojiBurst();

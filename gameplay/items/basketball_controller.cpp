@@ -19,6 +19,7 @@ void BasketballController::boom() {
     isFirst1 = false;
     EmojiBurst();
     PlaySound("basketball");
+    Splash();
     Pulse();
 }
 

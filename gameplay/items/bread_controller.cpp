@@ -26,6 +26,7 @@ void BreadController::setTime(float value) {
 void BreadController::OnTriggerEnter(engine::Collider* other) {
     if (!IsShoe(other) || !isFirst || !Ready()) return;
     EmojiBurst();
+    Splash();
     Pulse();
     TakeBaseline(ShoeHeight(other));
 }

@@ -29,6 +29,7 @@ void CanController::OnTriggerEnter(engine::Collider* other) {
         isFirst = false;
     }
     PlaySound("can");
+    Splash();
     Pulse();
     // A fresh baseline at every entry until the can has spilled.
     distance = Lastdistance = ShoeHeight(other) - Offset;

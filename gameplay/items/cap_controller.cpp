@@ -32,6 +32,7 @@ void CapController::OnTriggerStay(engine::Collider* other) {
         PlaySound("cup");
         if (IsEmoji) engine::Log::Info("Ture");
         EmojiBurst();
+        Splash();
         Pulse();
         isVibrated = true;
         return;

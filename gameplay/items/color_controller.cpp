@@ -35,6 +35,7 @@ void ColorController::OnTriggerStay(engine::Collider* other) {
         animatorSpill->SetInteger("State", 1);
         if (!ifPlayStart) {
             PlaySound("color");
+            Splash();
             Pulse();
             ifPlayStart = true;
         }

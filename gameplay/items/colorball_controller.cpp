@@ -25,6 +25,7 @@ void ColorballController::getAllComponent() {
 void ColorballController::boom() {
     EmojiBurst();
     PlaySound("colorball");
+    Splash();
     Pulse();
     engine::StartRoutine(this, createBall());
 }

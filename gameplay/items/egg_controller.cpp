@@ -39,6 +39,7 @@ void EggController::OnTriggerEnter(engine::Collider* other) {
     if (!IsShoe(other) || !isFirst || !Ready()) return;
     EmojiBurst();
     PlaySound("egg");
+    Splash();
     Pulse();
     TakeBaseline(ShoeHeight(other));
 }

@@ -30,6 +30,7 @@ void HoneyController::OnSpill() {
 void HoneyController::OnTriggerEnter(engine::Collider* other) {
     if (!IsShoe(other) || !isFirst || !Ready()) return;
     EmojiBurst();
+    Splash();
     Pulse();
     TakeBaseline(ShoeHeight(other));
 }

@@ -29,6 +29,7 @@ void HotDogController::OnSpill() {
     if (!Ready()) return;
     PlaySound("hotdog");
     EmojiBurst();
+    Splash();
     Pulse();
 }
 

@@ -11,6 +11,9 @@
 #include "engine/core/runtime.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/hit_effects.h"
+#include "engine/render/render_assets.h"
+#include "engine/render/renderer.h"
 #include "engine/services/haptics.h"
 #include "gameplay/items/emoji_controller.h"
 #include "gameplay/player_controller.h"
@@ -59,6 +62,36 @@ void ItemController::EmojiBurst() {
     engine::GameObject* obj = ObjectPool::Instance().GetObj("emoji", "ObjectPool");
     if (!obj) return;
     if (auto* emoji = obj->GetComponent<EmojiController>()) emoji->Fire(transform->position());
+}
+
+namespace {
+
+// Up to four distinct colours of what the object draws, the intact model first.
+std::vector<engine::Vector4> ColoursOf(engine::GameObject& obj) {
+    std::vector<engine::Vector4> colours;
+    auto add = [&](engine::Vector4 c) {
+        for (const engine::Vector4& seen : colours)
+            if (glm::length(engine::Vector3(seen - c)) < 0.12f) return;
+        if (colours.size() < 4) colours.push_back(c);
+    };
+    for (engine::MeshRenderer* r : obj.GetComponentsInChildren<engine::MeshRenderer>(true)) {
+        if (!r->mesh || !r->material) continue;
+        for (const engine::MeshPart& part : r->mesh->parts)
+            add(part.ownColor ? part.tint : r->material->color * part.tint);
+    }
+    return colours;
+}
+
+}  // namespace
+
+void ItemController::Splash(float strength) {
+    const engine::Vector3 at = transform->position();
+    engine::HitEffects& fx = engine::HitEffects::Instance();
+    fx.Splash(at + engine::Vector3(0.0f, 1.2f, 0.0f), at.y, ColoursOf(*gameObject), strength);
+    fx.Shake(strength);
+    auto* flash = gameObject->GetComponent<engine::HitFlash>();
+    if (!flash) flash = gameObject->AddComponent<engine::HitFlash>();
+    flash->Trigger();
 }
 
 void ItemController::PlaySound(const std::string& clip) {
@@ -129,6 +162,7 @@ void FallApartItem::boom() {
     isFirst1 = false;
     FallApart(goMesh.get(), goMix.get());
     EmojiBurst();
+    Splash();
     PlaySound("duck-octopus");
     Pulse();
 }

@@ -54,6 +54,9 @@ class ItemController : public engine::Component {
 
     // The feedback block, each step under its own condition.
     void EmojiBurst();
+    // What the picture adds to a crush or burst, changing nothing of the item: a splash in its colours, a
+    // white flash over it and a jolt of the view. `strength` 1 is an ordinary crush.
+    void Splash(float strength = 1.0f);
     // The sound and pulse steps need no item: the keyboard and piano pieces use them too.
     static void PlaySound(const std::string& clip);
     static void Pulse();

@@ -68,7 +68,9 @@ std::unique_ptr<GameObject> BuildCan(const nlohmann::json& fields) {
               .offset = {0.0f, 1.2f, 0.0f},
               .tint = Rgb(245, 245, 245)}},
             Rgb(200, 16, 46));
-    body->AddComponent<engine::PointCache>(engine::DeformKind::Squash, 0.8f);
+    // Pressed to p the sole stands 2 (1 - p) above Offset, 0.2 over the base: a can 2.2 tall that loses
+    // 2 / 2.2 of its height at p = 1 keeps its lid right under the sole all the way down.
+    body->AddComponent<engine::PointCache>(engine::DeformKind::Squash, 2.0f / 2.2f);
 
     AddPuddle(*obj, "spill", "Can spill", Rgb(92, 46, 20), 3.0f);
     // The fizz that shoots out of the pressed can.

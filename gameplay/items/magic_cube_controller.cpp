@@ -24,6 +24,7 @@ void MagicCubeController::OnTriggerEnter(engine::Collider* other) {
     if (!IsShoe(other) || isEnd) return;
     EmojiBurst();
     PlaySound("magic cube");
+    Splash();
     Pulse();
     const engine::Vector3 shoe = other->transform->position();
     for (auto& handle : rigidbodies) {

@@ -32,6 +32,7 @@ void MilkController::OnSpill() {
     animatorSpill->SetInteger("State", 1);
     PlaySound("milk");
     EmojiBurst();
+    Splash();
     Pulse();
 }
 

@@ -30,6 +30,7 @@ void OrangeController::OnTriggerEnter(engine::Collider* other) {
     if (!IsShoe(other) || !isFirst || !Ready()) return;
     EmojiBurst();
     PlaySound("orange");
+    Splash();
     Pulse();
     TakeBaseline(ShoeHeight(other));
 }

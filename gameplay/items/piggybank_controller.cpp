@@ -49,6 +49,7 @@ void PiggybankController::boom(engine::Vector3) {
         Release(golds->gameObject, kCoinForce, centre, kRadius);
     EmojiBurst();
     PlaySound("piggybank");
+    Splash();
     Pulse();
 }
 

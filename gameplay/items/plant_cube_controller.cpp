@@ -24,6 +24,7 @@ void PlantCubeController::OnSpill() {
     if (!Ready()) return;
     PlaySound("plant cube");
     EmojiBurst();
+    Splash();
     Pulse();
 }
 

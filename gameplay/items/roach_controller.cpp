@@ -23,6 +23,7 @@ void RoachController::OnTriggerEnter(engine::Collider* other) {
     if (animator) animator->SetEnabled(false);
     EmojiBurst();
     PlaySound("roach");
+    Splash();
     Pulse();
 }
 

@@ -99,6 +99,7 @@ void SplinterItemController::Shatter(engine::Collider* shoe) {
         fracture->force = flavour.force;
         fracture->fragmentCount = flavour.fragments;
     }
+    Splash(pulse ? 1.0f : 0.6f);
     if (pulse) Pulse();
     if (sound) PlaySound(flavour.sound);
 

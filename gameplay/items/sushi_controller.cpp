@@ -19,6 +19,7 @@ void SushiController::OnTriggerEnter(engine::Collider* other) {
     if (!IsShoe(other) || !isFirst || !Ready()) return;
     EmojiBurst();
     PlaySound("sushi");
+    Splash();
     Pulse();
     TakeBaseline(ShoeHeight(other));
 }

@@ -1,6 +1,10 @@
 // The can: entries repeat their feedback until it has spilled, and the first entry after that is its last.
 #include <gtest/gtest.h>
 
+#include "engine/anim/point_cache.h"
+#include "engine/core/transform.h"
+#include "engine/render/hit_effects.h"
+#include "engine/render/renderer.h"
 #include "gameplay/items/can_controller.h"
 #include "tests/gameplay/items/item_fixture.h"
 
@@ -60,6 +64,29 @@ TEST_F(CanTest, EachEntryBeforeTheSpillTakesAFreshBaseline) {
     EXPECT_FLOAT_EQ(can->deformer->time, 0.1f);
     EXPECT_TRUE(can->isFirst);
     EXPECT_EQ(Heard(), (std::vector<std::string>{"can", "can"}));
+}
+
+// Drawn, the can's lid follows the sole down: the shoe never sinks into it. The crush also throws a splash
+// in the can's red and flashes it, and none of that touches the press itself.
+TEST_F(CanTest, TheLidStaysUnderTheSoleAndTheCrushSplashes) {
+    auto* can = Place<CanController>("Items/Can", {{"Offset", 0.2}});
+    const float lid = 2.2f;
+    for (float y : {2.2f, 1.7f, 1.1f, 0.6f, 0.2f}) {
+        At(y);
+        const float drawn = lid * can->deformer->Deformation().y;
+        EXPECT_NEAR(drawn, y, 0.02f) << "sole at " << y;
+    }
+    EXPECT_FLOAT_EQ(can->deformer->time, 1.0f);
+
+    const auto& bits = engine::HitEffects::Instance().bits();
+    ASSERT_FALSE(bits.empty());
+    bool red = false;
+    for (const auto& b : bits)
+        red |= b.color.r > 0.7f && b.color.g < 0.2f;
+    EXPECT_TRUE(red);
+    auto* flash = can->gameObject->GetComponent<engine::HitFlash>();
+    ASSERT_NE(flash, nullptr);
+    EXPECT_GE(flash->start, 0.0);
 }
 
 }  // namespace
