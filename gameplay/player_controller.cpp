@@ -19,6 +19,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/renderer.h"
 #include "engine/routine/routines.h"
+#include "gameplay/level_music.h"
 
 namespace stompwalk {
 
@@ -226,6 +227,8 @@ void PlayerController::OnTriggerEnter(engine::Collider* other) {
         AudioManager* audio = AudioManager::Am();
         if (!audio) return;
         if (engine::AudioSource* sound = audio->SoundPlayer.get()) sound->Stop();
+        // The level's music gives way to the heel steps.
+        if (LevelMusic::Playing()) audio->MusicPlayer->Stop();
         audio->PlayMusic("heel");
         if (engine::AudioSource* music = audio->MusicPlayer.get()) music->loop = true;
     }

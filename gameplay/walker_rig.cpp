@@ -13,6 +13,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/render_assets.h"
 #include "engine/render/renderer.h"
+#include "gameplay/level_music.h"
 #include "gameplay/player_controller.h"
 #include "gameplay/shoe_controller.h"
 #include "gameplay/walker_models.h"
@@ -266,6 +267,7 @@ std::unique_ptr<GameObject> BuildWalker(const nlohmann::json& fields) {
     const Leg right = BuildLeg(hips, "Right", WalkerRig::kHipSide, assets);
 
     auto* walker = root->AddComponent<PlayerController>();
+    root->AddComponent<LevelMusic>();
     walker->LeftSope = left.shoe;
     walker->RightSope = right.shoe;
     walker->Foot = left.foot;

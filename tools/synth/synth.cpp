@@ -128,6 +128,70 @@ void Sound::Crackle(Noise& noise, double start, double dur, int count, float amp
     }
 }
 
+namespace {
+
+// A feedback comb with a one-pole damper in its loop, and a Schroeder allpass.
+class Comb {
+  public:
+    Comb(size_t delay, double feedback, double damp) : line_(delay, 0.0f), feedback_(feedback), damp_(damp) {}
+    float Process(float x) {
+        const float out = line_[pos_];
+        low_ = static_cast<float>(out * (1.0 - damp_) + low_ * damp_);
+        line_[pos_] = x + static_cast<float>(feedback_) * low_;
+        pos_ = (pos_ + 1) % line_.size();
+        return out;
+    }
+
+  private:
+    std::vector<float> line_;
+    size_t pos_ = 0;
+    double feedback_, damp_;
+    float low_ = 0.0f;
+};
+
+class Allpass {
+  public:
+    explicit Allpass(size_t delay) : line_(delay, 0.0f) {}
+    float Process(float x) {
+        const float held = line_[pos_];
+        const float out = held - 0.5f * x;
+        line_[pos_] = x + 0.5f * held;
+        pos_ = (pos_ + 1) % line_.size();
+        return out;
+    }
+
+  private:
+    std::vector<float> line_;
+    size_t pos_ = 0;
+};
+
+}  // namespace
+
+void Sound::Room(double decay, float wet, double size) {
+    // Delays a few hundredths of a second apart and prime-ish to each other, so the echoes do not pile up
+    // into a pitch; each comb's feedback gives a 60 dB fall over `decay`.
+    const double delays[] = {0.0297, 0.0371, 0.0411, 0.0437};
+    std::vector<Comb> combs;
+    for (double d : delays) {
+        const double seconds = d * size;
+        combs.emplace_back(std::max<size_t>(1, IndexOf(seconds)), std::pow(0.001, seconds / decay), 0.3);
+    }
+    Allpass a1(IndexOf(0.005 * size) + 1), a2(IndexOf(0.0017 * size) + 1);
+    for (float& v : samples_) {
+        float sum = 0.0f;
+        for (Comb& c : combs)
+            sum += c.Process(v);
+        v += wet * a2.Process(a1.Process(sum * 0.25f));
+    }
+}
+
+void Sound::FoldInto(double seconds) {
+    const size_t n = std::min(samples_.size(), IndexOf(seconds));
+    for (size_t i = n; i < samples_.size(); ++i)
+        samples_[(i - n) % n] += samples_[i];
+    samples_.resize(n);
+}
+
 void Sound::Finish(float peak, double fadeSeconds) {
     float loudest = 0.0f;
     for (float s : samples_)

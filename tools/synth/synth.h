@@ -62,6 +62,13 @@ class Sound {
     void Crackle(Noise& noise, double start, double dur, int count, float amp, double centre, double q,
                  double clickTau = 0.002);
 
+    // A small room around what is in the buffer: a few damped echoes that die within about `decay`
+    // seconds, mixed in at `wet`. Call it after the layers and before Finish.
+    void Room(double decay = 0.35, float wet = 0.18f, double size = 1.0);
+    // Adds the part of the buffer past `seconds` onto its start and cuts it there, so that a loop's tails
+    // ring on into its next pass.
+    void FoldInto(double seconds);
+
     // Scales the loudest sample to `peak` and fades the last `fade` seconds to silence.
     void Finish(float peak, double fade = 0.004);
 

@@ -25,7 +25,7 @@ const std::vector<std::string> kGameClips = {
     "heel",       "success", "failed",     "balloon",   "basketball",   "bread",  "can",
     "cup",        "color",   "color back", "colorball", "duck-octopus", "egg",    "milk",
     "honey",      "hotdog",  "keyboard",   "piano",     "magic cube",   "orange", "piggybank",
-    "plant cube", "roach",   "sushi",      "diamond",   "lighter",
+    "plant cube", "roach",   "sushi",      "diamond",   "lighter",      "music",
 };
 
 class AudioTest : public ::testing::Test {
