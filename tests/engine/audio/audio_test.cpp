@@ -25,7 +25,7 @@ const std::vector<std::string> kGameClips = {
     "heel",       "success", "failed",     "balloon",   "basketball",   "bread",  "can",
     "cup",        "color",   "color back", "colorball", "duck-octopus", "egg",    "milk",
     "honey",      "hotdog",  "keyboard",   "piano",     "magic cube",   "orange", "piggybank",
-    "plant cube", "roach",   "sushi",      "diamond",   "lighter",      "music",
+    "plant cube", "roach",   "sushi",      "diamond",   "lighter",
 };
 
 class AudioTest : public ::testing::Test {
@@ -63,6 +63,12 @@ TEST_F(AudioTest, EveryGameClipIsAShortMono16BitWav) {
         EXPECT_NEAR(clip->length, static_cast<float>(fs::file_size(clip->path) - 44) / 2 / 44100, 1e-4)
             << name;
     }
+    // The levels' music is the one long clip: a loop of several bars.
+    auto music = Clip("music");
+    ASSERT_TRUE(music);
+    EXPECT_EQ(music->channels, 1);
+    EXPECT_EQ(music->bitsPerSample, 16);
+    EXPECT_GE(music->length, 8.0f);
     EXPECT_EQ(Clip("can").get(), Clip("can").get()) << "loaded once, then cached";
     EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
