@@ -1,13 +1,16 @@
 # make play: install what is missing, build, and play in a window.
 # make test: install what is missing, build with sanitizers, run every test.
 # make bench: install what is missing, build for release, run the benchmarks.
+# make install PREFIX=P: build for release and install the game into P (/usr/local unless said).
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+
+PREFIX ?= /usr/local
 
 FUZZ_SECONDS ?= 600
 FUZZ_JOBS ?= 1
 
-.PHONY: deps play build test bench fuzz soak format clean
+.PHONY: deps play build install test bench fuzz soak format clean
 
 deps:
 	@scripts/install-deps
@@ -18,6 +21,9 @@ build: deps
 
 play: build
 	./build/release/app/stompwalk
+
+install: build
+	cmake --install build/release --prefix $(PREFIX)
 
 test: deps
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSTOMPWALK_SANITIZE=ON $(CMAKE_FLAGS)

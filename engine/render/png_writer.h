@@ -6,9 +6,9 @@
 
 namespace engine {
 
-// Writes 8-bit RGBA pixels (top row first) as a PNG without alpha; the picture is opaque. The file is
-// written next to its place and renamed over it, so a failed write leaves no half picture.
+// Writes 8-bit RGBA pixels (top row first) as a PNG, without alpha (an opaque picture) unless `alpha`. The
+// file is written next to its place and renamed over it, so a failed write leaves no half picture.
 bool WritePng(const std::filesystem::path& file, int width, int height, const std::vector<std::uint8_t>& rgba,
-              std::string& error);
+              std::string& error, bool alpha = false);
 
 }  // namespace engine
