@@ -1,3 +1,5 @@
+#include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -178,6 +180,9 @@ void StartAutoplay(engine::Runtime& rt) {
     rt.Get<stompwalk::Autoplay>().enabled = true;
 }
 
+// The run's start, for the first frame's log line: set before main, once the libraries are loaded.
+const std::chrono::steady_clock::time_point g_started = std::chrono::steady_clock::now();
+
 // Ctrl+C or a polite kill from the desktop ends the run as the exit dialog's Yes does.
 volatile std::sig_atomic_t g_stopSignal = 0;
 
@@ -239,6 +244,11 @@ int RunWindow(engine::Runtime& rt, const Args& args) {
                               " frames");
         }
         window->Present();
+        if (i == 0) {
+            const std::chrono::duration<double, std::milli> took =
+                std::chrono::steady_clock::now() - g_started;
+            engine::Log::Info("first frame shown after " + std::to_string(std::lround(took.count())) + " ms");
+        }
         memory.Follow(*window);
         if (shot && i == frames - 1) return 0;
     }
