@@ -91,7 +91,11 @@ void LanguageManager::loadFile(const std::string& filePath) {
         engine::Log::Error(filePath + ": cannot be read (" + error + "); the texts stay as they are");
         return;
     }
-    LanguageLines lines = ParseLanguageText(*text);
+    loadText(filePath, *text);
+}
+
+void LanguageManager::loadText(const std::string& filePath, std::string_view text) {
+    LanguageLines lines = ParseLanguageText(text);
     for (const LanguageLines::Skipped& s : lines.skipped)
         TellOnce(filePath + ":" + std::to_string(s.line) + ": skipped, the line " + s.why);
     for (LanguageLines::Entry& e : lines.entries)

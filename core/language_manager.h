@@ -51,6 +51,8 @@ class LanguageManager : public ManagerBase<LanguageManager> {
     // (the table then stays as it was).
     void SetLanguage(LanguageID value);
     void loadFile(const std::string& filePath);
+    // The entries of a language file's text into the table; skipped lines are logged under `filePath`.
+    void loadText(const std::string& filePath, std::string_view text);
 
     // The entry of `id`, or null when the table has none.
     const std::string* Find(int id) const;

@@ -11,8 +11,9 @@ inline constexpr int LevelTitle = 120;  // "{0}" is the level's number
 inline constexpr int BonusLevel = 121;
 inline constexpr int NoVideo = 401;
 inline constexpr int VideoLeft = 402;
+inline constexpr int SaveFailed = 403;
 
-inline constexpr std::array<int, 4> kComposed = {LevelTitle, BonusLevel, NoVideo, VideoLeft};
+inline constexpr std::array<int, 5> kComposed = {LevelTitle, BonusLevel, NoVideo, VideoLeft, SaveFailed};
 }  // namespace TextID
 
 }  // namespace stompwalk

@@ -6,10 +6,10 @@
 #include "core/game_manager.h"
 #include "core/language_manager.h"
 #include "core/level_manager.h"
+#include "core/text_ids.h"
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
-#include "engine/services/localization.h"
 #include "gameplay/gameplay_templates.h"
 #include "gameplay/items/item_templates.h"
 #include "gameplay/keyless_controller.h"
@@ -51,7 +51,7 @@ class SaveErrorNotice : public engine::RuntimeService {
         SDK* sdk = SDK::Instance();
         if (!gm || gm->saveErrors == 0 || !sdk) return;
         told_ = true;
-        sdk->AndroidToast(engine::Runtime::Current().Get<engine::Localization>().Translate(kSaveFailedTerm));
+        sdk->AndroidToast(LanguageText(TextID::SaveFailed, kSaveFailed));
     }
 
   private:

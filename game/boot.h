@@ -10,8 +10,8 @@ namespace stompwalk {
 // each runtime, before its Boot().
 void RegisterGame(engine::Runtime& rt);
 
-// The localization term of the toast that says progress is not being saved.
-inline constexpr const char* kSaveFailedTerm = "SAVE/FAILED";
+// The toast that says progress is not being saved, shown when the language table lacks its text.
+inline constexpr const char* kSaveFailed = "进度无法保存";
 
 // Boots the run and steps `frames` frames of 1/targetFrameRate seconds without a window. Returns the exit
 // status: 0, or 1 when the scene "Boot" does not load, a content fault stops the game or a save failed.

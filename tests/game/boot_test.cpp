@@ -4,6 +4,7 @@
 
 #include "core/content_fault.h"
 #include "core/game_manager.h"
+#include "core/language_manager.h"
 #include "game/autoplay_bot.h"
 #include "tests/core/game_test_support.h"
 
@@ -84,12 +85,18 @@ TEST(BootTest, FramesLastOneOverTheRequestedRate) {
 TEST(BootTest, FailedSavesAreToldOnceAndEndTheRunWithStatusOne) {
     Folder data("data");
     test::WriteText(data / "plain", "a file where the save folder should be");
-    {
+    // The toast's text comes from the language table; with no language chosen the built-in text shows.
+    const std::pair<std::optional<LanguageID>, std::string> languages[] = {
+        {std::nullopt, "进度无法保存"}, {LanguageID::English, "Progress cannot be saved"}};
+    for (const auto& [language, text] : languages) {
+        SCOPED_TRACE(text);
         engine::Runtime rt({.assetsRoot = engine::test::Headless::AssetsRoot(), .dataDir = data / "plain"});
         rt.log.muted = true;
-        int toasts = 0;
-        rt.log.Subscribe(
-            [&](const std::string& m, engine::LogType) { toasts += m == "toast: 进度无法保存"; });
+        rt.Get<LanguageChoice>().commandLine = language;
+        std::vector<std::string> toasts;
+        rt.log.Subscribe([&](const std::string& m, engine::LogType) {
+            if (m.rfind("toast: ", 0) == 0) toasts.push_back(m.substr(7));
+        });
         RegisterGame(rt);
         testing::internal::CaptureStdout();
         const int status = RunAutoplay(rt, 0);
@@ -100,7 +107,7 @@ TEST(BootTest, FailedSavesAreToldOnceAndEndTheRunWithStatusOne) {
         for (int i = 0; i < 5; ++i)
             rt.Frame(1.0f / 30.0f);
         EXPECT_EQ(GameManager::Instance().saveErrors, 6);
-        EXPECT_EQ(toasts, 1);
+        EXPECT_EQ(toasts, std::vector<std::string>{text});
     }
     EXPECT_EQ(HeadlessRun(data / "plain", 3), 1);
     EXPECT_EQ(HeadlessRun(data / "fine", 3), 0);

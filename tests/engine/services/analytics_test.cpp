@@ -124,16 +124,21 @@ TEST(AnalyticsTest, AKilledWriterLeavesWholeLinesButPossiblyTheLastAndTheNextRun
         Runtime rt({.assetsRoot = test::Headless::AssetsRoot(), .dataDir = h.dataDir()});
         rt.log.muted = true;
         const std::string longPosition(3000, 'p');
-        for (;;)
+        // About 6 MB, below the 8 MiB rotation: a parent held up by a busy machine must not find the file
+        // rotated (its lines would no longer count from 1). Then the writer waits for its kill.
+        for (int i = 0; i < 2000; ++i)
             rt.Get<Analytics>().DesignEvent(32, "Stage", "enter", longPosition);
+        for (;;)
+            ::pause();
     }
     const auto written = [&] {
         std::error_code ec;
         const auto size = fs::file_size(file, ec);
         return !ec && size >= 200000;
     };
-    for (int i = 0; i < 500 && !written(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // A wait for the writer, not a timing: on a loaded machine its start alone can take seconds.
+    for (int i = 0; i < 60000 && !written(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
