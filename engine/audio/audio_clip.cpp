@@ -1,7 +1,6 @@
 #include "engine/audio/audio_clip.h"
 
-#include <algorithm>
-#include <fstream>
+#include <string_view>
 
 #include "engine/core/files.h"
 
@@ -24,64 +23,89 @@ std::optional<AudioClip> Fail(std::string* error, std::string why) {
 
 }  // namespace
 
-std::optional<AudioClip> AudioClip::ReadWav(const std::filesystem::path& path, std::string* error) {
-    // Only a regular file (or one link to one) is opened: a FIFO or a device in a clip's place would block
-    // the stream or never end. The mixer opens the same path once this has accepted it.
-    std::string why;
-    const std::filesystem::path real = Files::ResolveOnce(path, &why);
-    if (real.empty()) return Fail(error, why);
-    std::error_code kind;
-    if (!std::filesystem::is_regular_file(real, kind)) return Fail(error, "not a regular file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Fail(error, "cannot open the file");
-    std::error_code ec;
-    const auto fileSize = static_cast<std::int64_t>(std::filesystem::file_size(path, ec));
-    if (ec) return Fail(error, "cannot read the file size");
-
-    unsigned char riff[12];
-    if (!in.read(reinterpret_cast<char*>(riff), sizeof riff) || std::string(riff, riff + 4) != "RIFF" ||
-        std::string(riff + 8, riff + 12) != "WAVE")
+std::optional<AudioClip> AudioClip::ParseWav(std::string& bytes, std::string* error) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    if (size < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
         return Fail(error, "not a RIFF/WAVE file");
 
     AudioClip clip;
-    clip.path = path;
     int blockAlign = 0;
     bool haveFormat = false;
+    std::size_t at = 12;
     for (;;) {
-        unsigned char head[8];
-        if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return Fail(error, "no \"data\" chunk");
-        const std::string id(head, head + 4);
-        const std::uint32_t size = U32(head + 4);
+        if (size - at < 8) return Fail(error, "no \"data\" chunk");
+        const std::string_view id(bytes.data() + at, 4);
+        const std::uint32_t chunk = U32(data + at + 4);
+        at += 8;
+        const std::size_t available = size - at;
         if (id == "fmt ") {
-            if (size < 16) return Fail(error, "\"fmt \" chunk too short");
-            unsigned char fmt[16];
-            if (!in.read(reinterpret_cast<char*>(fmt), sizeof fmt))
-                return Fail(error, "\"fmt \" chunk cut short");
-            const std::uint16_t format = U16(fmt);
-            // 1 PCM, 3 IEEE float, 0xFFFE extensible (which carries one of those).
-            if (format != 1 && format != 3 && format != 0xFFFE)
+            if (chunk < 16) return Fail(error, "\"fmt \" chunk too short");
+            if (available < chunk) return Fail(error, "\"fmt \" chunk cut short");
+            const unsigned char* fmt = data + at;
+            std::uint16_t format = U16(fmt);
+            if (format == 0xFFFE) {
+                // Extensible: the real format is the first two bytes of the sub-format.
+                if (chunk < 40) return Fail(error, "extensible \"fmt \" chunk too short");
+                format = U16(fmt + 24);
+            }
+            // 1 PCM, 3 IEEE float.
+            if (format != 1 && format != 3)
                 return Fail(error, "unsupported sample format " + std::to_string(format));
             clip.channels = U16(fmt + 2);
-            clip.frequency = static_cast<int>(U32(fmt + 4));
+            const std::uint32_t rate = U32(fmt + 4);
             blockAlign = U16(fmt + 12);
             clip.bitsPerSample = U16(fmt + 14);
-            if (clip.channels <= 0 || clip.frequency <= 0 || blockAlign <= 0)
-                return Fail(error, "\"fmt \" chunk has no channels, rate or frame size");
+            const bool sampleSize = format == 1 ? clip.bitsPerSample == 8 || clip.bitsPerSample == 16 ||
+                                                      clip.bitsPerSample == 24 || clip.bitsPerSample == 32
+                                                : clip.bitsPerSample == 32 || clip.bitsPerSample == 64;
+            // The mixer converts every clip to its own rate and layout at load: a rate far from it, or a
+            // clip of hours, would take a multiple of the file's size in memory.
+            if (clip.channels < 1 || clip.channels > kMaxChannels || rate < kMinFrequency ||
+                rate > kMaxFrequency || !sampleSize || blockAlign != clip.channels * clip.bitsPerSample / 8)
+                return Fail(error, "\"fmt \" chunk has an unusable channel count, rate or sample size");
+            clip.frequency = static_cast<int>(rate);
             haveFormat = true;
-            in.seekg(static_cast<std::streamoff>(size - 16 + (size & 1)), std::ios::cur);
         } else if (id == "data") {
             if (!haveFormat) return Fail(error, "\"data\" comes before \"fmt \"");
-            // A truncated file plays what it holds.
-            const std::int64_t available = fileSize - static_cast<std::int64_t>(in.tellg());
-            const std::int64_t bytes = std::min<std::int64_t>(size, std::max<std::int64_t>(available, 0));
-            clip.frames = bytes / blockAlign;
+            // A truncated file plays what it holds: the chunk is cut to it, so the mixer reserves no more.
+            std::uint32_t held = chunk;
+            if (available < chunk) {
+                held =
+                    static_cast<std::uint32_t>(available - available % static_cast<std::size_t>(blockAlign));
+                for (int i = 0; i < 4; ++i)
+                    bytes[at - 4 + static_cast<std::size_t>(i)] = static_cast<char>(held >> (8 * i) & 0xFF);
+            }
+            clip.frames = held / static_cast<std::uint32_t>(blockAlign);
+            if (clip.frames > static_cast<std::int64_t>(kMaxSeconds) * clip.frequency)
+                return Fail(error, "longer than " + std::to_string(kMaxSeconds) + " seconds");
             clip.length = static_cast<float>(static_cast<double>(clip.frames) / clip.frequency);
             return clip;
-        } else {
-            // Chunks are padded to an even size.
-            in.seekg(static_cast<std::streamoff>(size + (size & 1)), std::ios::cur);
         }
+        // Chunks are padded to an even size.
+        const std::uint64_t skip = static_cast<std::uint64_t>(chunk) + (chunk & 1);
+        if (skip > available) return Fail(error, "no \"data\" chunk");
+        at += static_cast<std::size_t>(skip);
     }
+}
+
+std::optional<std::string> AudioClip::ReadWavFile(const std::filesystem::path& path, AudioClip& clip,
+                                                  std::string* error) {
+    // Files::ReadFile opens only a regular file (or one link to one) of bounded size: a FIFO or a device
+    // in a clip's place would block the stream or never end.
+    std::optional<std::string> bytes = Files::ReadFile(path, error);
+    if (!bytes) return std::nullopt;
+    std::optional<AudioClip> parsed = ParseWav(*bytes, error);
+    if (!parsed) return std::nullopt;
+    clip = std::move(*parsed);
+    clip.path = path;
+    return bytes;
+}
+
+std::optional<AudioClip> AudioClip::ReadWav(const std::filesystem::path& path, std::string* error) {
+    AudioClip clip;
+    if (!ReadWavFile(path, clip, error)) return std::nullopt;
+    return clip;
 }
 
 }  // namespace engine

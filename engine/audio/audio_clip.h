@@ -19,9 +19,21 @@ struct AudioClip {
     // Seconds.
     float length = 0.0f;
 
-    // Reads the header of a PCM or float WAV file (the RIFF chunks up to the start of "data"); the samples
-    // are not read. Returns nullopt with `error` set when the file is missing or not such a WAV.
+    // What a clip may be: the mixer holds each one converted to its own format for the whole run.
+    static constexpr int kMaxChannels = 8;
+    static constexpr std::uint32_t kMinFrequency = 4000;
+    static constexpr std::uint32_t kMaxFrequency = 384000;
+    static constexpr int kMaxSeconds = 600;
+
+    // Reads the header of a PCM or float WAV file (the RIFF chunks up to the start of "data"). Returns
+    // nullopt with `error` set when the file is missing, not such a WAV, or outside the limits above.
     static std::optional<AudioClip> ReadWav(const std::filesystem::path& path, std::string* error = nullptr);
+    // The same, returning the file's bytes as the mixer should decode them (see ParseWav).
+    static std::optional<std::string> ReadWavFile(const std::filesystem::path& path, AudioClip& clip,
+                                                  std::string* error = nullptr);
+    // The header of a WAV file held in `bytes` (no path set). Every chunk up to "data" must lie within the
+    // bytes; a "data" chunk that claims more than the file holds is cut to what it holds, in `bytes` too.
+    static std::optional<AudioClip> ParseWav(std::string& bytes, std::string* error = nullptr);
 };
 
 }  // namespace engine

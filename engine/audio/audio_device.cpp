@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -69,8 +70,15 @@ class SdlAudioDevice final : public AudioDevice {
         const std::string key = clip.path.string();
         auto it = chunks_.find(key);
         if (it != chunks_.end()) return it->second;
-        Mix_Chunk* chunk = Mix_LoadWAV(key.c_str());
-        if (!chunk && error) *error = Mix_GetError();
+        // The mixer decodes the bytes the clip's reader checked, not the file again.
+        AudioClip checked;
+        std::string why;
+        Mix_Chunk* chunk = nullptr;
+        if (std::optional<std::string> bytes = AudioClip::ReadWavFile(clip.path, checked, &why)) {
+            chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+            if (!chunk) why = Mix_GetError();
+        }
+        if (!chunk && error) *error = why;
         // A clip the mixer cannot read is remembered as such and plays silently.
         chunks_[key] = chunk;
         return chunk;

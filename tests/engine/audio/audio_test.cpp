@@ -196,6 +196,67 @@ TEST_F(AudioTest, UnreadableClipIsLoggedWithItsReason) {
     EXPECT_NE(lines[0].find("broken"), std::string::npos) << lines[0];
 }
 
+// A WAV header as the tools write one: "fmt " of 16 bytes, then "data" claiming `dataBytes`, holding `held`.
+std::string Wav(std::uint16_t format, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
+                std::uint32_t dataBytes, std::size_t held) {
+    std::string out;
+    const auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out += static_cast<char>(v >> (8 * i) & 0xFF);
+    };
+    const auto u16 = [&](std::uint16_t v) {
+        out += static_cast<char>(v & 0xFF);
+        out += static_cast<char>(v >> 8);
+    };
+    out += "RIFF";
+    u32(static_cast<std::uint32_t>(36 + dataBytes));
+    out += "WAVEfmt ";
+    u32(16);
+    u16(format);
+    u16(channels);
+    u32(rate);
+    u32(rate * channels * bits / 8);
+    u16(static_cast<std::uint16_t>(channels * bits / 8));
+    u16(bits);
+    out += "data";
+    u32(dataBytes);
+    return out + std::string(held, '\0');
+}
+
+// The header decides what the mixer will hold for the whole run: a file that claims gigabytes, a rate or a
+// length far from a sound effect's is refused or cut to what it holds before the mixer sees it.
+TEST(AudioClipTest, AHeaderIsCheckedAgainstTheBytesAndTheMixersLimits) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::int64_t frames;  // -1: refused
+    };
+    const std::vector<Case> cases = {
+        {"whole 16-bit mono", Wav(1, 1, 44100, 16, 200, 200), 100},
+        {"float stereo", Wav(3, 2, 48000, 32, 80, 80), 10},
+        {"data claims 3 GB, holds 101 bytes: cut to whole frames", Wav(1, 1, 8000, 16, 0xC6464952u, 101), 50},
+        {"rate of 1 Hz", Wav(1, 1, 1, 16, 2, 2), -1},
+        {"rate of 4 GHz", Wav(1, 1, 0xFFFFFFFFu, 16, 2, 2), -1},
+        {"no channels", Wav(1, 0, 44100, 16, 2, 2), -1},
+        {"12-bit samples", Wav(1, 1, 44100, 12, 2, 2), -1},
+        {"ADPCM", Wav(2, 1, 44100, 4, 2, 2), -1},
+        {"longer than the limit", Wav(1, 1, 4000, 8, 4000 * (AudioClip::kMaxSeconds + 1), 4000 * 601), -1},
+        {"a chunk before data runs past the end",
+         Wav(1, 1, 44100, 16, 2, 2).insert(36, "LIST\xff\xff\x00\x00"), -1},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = c.bytes;
+        std::string why;
+        const std::optional<AudioClip> clip = AudioClip::ParseWav(bytes, &why);
+        EXPECT_EQ(clip ? clip->frames : -1, c.frames) << c.name << ": " << why;
+        EXPECT_EQ(why.empty(), clip.has_value()) << c.name;
+    }
+    // The cut is in the bytes the mixer gets, so it reserves what the file holds.
+    std::string cut = Wav(1, 1, 8000, 16, 0xC6464952u, 101);
+    ASSERT_TRUE(AudioClip::ParseWav(cut));
+    EXPECT_EQ(cut.substr(40, 4), std::string("\x64\0\0\0", 4));
+}
+
 TEST(AudioDevice, HeadlessRunsAreSilent) {
     test::Headless h;
     EXPECT_EQ(h.rt().Get<Audio>().device(), Audio::Device::Silent);
