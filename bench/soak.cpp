@@ -1,8 +1,10 @@
 // The soak run: the bot plays many levels headless in one process, and the resident memory after the first
 // win is compared with the memory at the end. A run that keeps something per level for ever (a history, a
 // cache without a bound) shows up as growth. One JSON line on standard output:
-//   {"levels":..,"frames":..,"seconds":..,"rssAfterFirstLevelKiB":..,"rssEndKiB":..,"growthKiB":..}
+//   {"levels":..,"frames":..,"seconds":..,"rssAfterFirstLevelKiB":..,"rssEndKiB":..,"growthKiB":..,
+//    "heapInUseEndKiB":..,"marks":[[levels, rssKiB, heapInUseKiB],...]}
 // Usage: soak [LEVELS (2000)] [--data-dir D]
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,6 +20,10 @@
 #include "game/boot.h"
 
 namespace {
+
+long HeapInUseKiB() {
+    return static_cast<long>(mallinfo2().uordblks / 1024);
+}
 
 long ResidentKiB() {
     std::ifstream statm("/proc/self/statm");
@@ -49,6 +55,10 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(data);
 
     long first = 0;
+    // [levels won, resident KiB, heap in use KiB] after 1, 2, 4, 8 ... levels: growth that stops once
+    // every level and panel has been seen is warm-up; growth that goes on is a leak.
+    std::string marks;
+    int nextMark = 1;
     long frames = 0;
     int won = 0;
     {
@@ -64,14 +74,19 @@ int main(int argc, char** argv) {
             rt.Frame(1.0f / static_cast<float>(fps));
             if (stompwalk::GameStopped(rt)) break;
             if (first == 0 && bot.levelsWon() >= 1 && bot.betweenLevels()) first = ResidentKiB();
+            if (bot.levelsWon() == nextMark && bot.betweenLevels()) {
+                marks += std::string(marks.empty() ? "" : ",") + "[" + std::to_string(nextMark) + "," +
+                         std::to_string(ResidentKiB()) + "," + std::to_string(HeapInUseKiB()) + "]";
+                nextMark *= 2;
+            }
         }
         frames = rt.time.frameCount;
         won = bot.levelsWon();
         const long end = ResidentKiB();
         std::printf(
             "{\"levels\":%d,\"frames\":%ld,\"seconds\":%.1f,\"rssAfterFirstLevelKiB\":%ld,\"rssEndKiB\":%ld,"
-            "\"growthKiB\":%ld}\n",
-            won, frames, rt.time.time, first, end, end - first);
+            "\"growthKiB\":%ld,\"heapInUseEndKiB\":%ld,\"marks\":[%s]}\n",
+            won, frames, rt.time.time, first, end, end - first, HeapInUseKiB(), marks.c_str());
     }
     if (ownData) std::filesystem::remove_all(data);
     return won >= levels ? 0 : 1;
