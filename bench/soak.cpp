@@ -2,7 +2,7 @@
 // win is compared with the memory at the end. A run that keeps something per level for ever (a history, a
 // cache without a bound) shows up as growth. One JSON line on standard output:
 //   {"levels":..,"frames":..,"seconds":..,"rssAfterFirstLevelKiB":..,"rssEndKiB":..,"growthKiB":..,
-//    "heapInUseEndKiB":..,"marks":[[levels, rssKiB, heapInUseKiB],...]}
+//    "heapInUseEndKiB":..,"marks":[[levels, rssKiB, anonymousKiB, heapInUseKiB],...]}
 // Usage: soak [LEVELS (2000)] [--data-dir D]
 #include <malloc.h>
 #include <unistd.h>
@@ -33,6 +33,19 @@ long ResidentKiB() {
     return resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// Resident memory that is not a mapped file: the heap, stacks and anonymous maps. The rest of RSS is the
+// program's and its libraries' pages, which grow as more of their code runs for the first time.
+long AnonymousKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key == "RssAnon:" && status >> value) return value;
+        status.ignore(256, '\n');
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,8 +68,8 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(data);
 
     long first = 0;
-    // [levels won, resident KiB, heap in use KiB] after 1, 2, 4, 8 ... levels: growth that stops once
-    // every level and panel has been seen is warm-up; growth that goes on is a leak.
+    // [levels won, resident, anonymous resident, heap in use (KiB)] after 1, 2, 4, 8 ... levels: growth that
+    // stops once every level and panel has been seen is warm-up; growth that goes on is a leak.
     std::string marks;
     int nextMark = 1;
     long frames = 0;
@@ -76,7 +89,8 @@ int main(int argc, char** argv) {
             if (first == 0 && bot.levelsWon() >= 1 && bot.betweenLevels()) first = ResidentKiB();
             if (bot.levelsWon() == nextMark && bot.betweenLevels()) {
                 marks += std::string(marks.empty() ? "" : ",") + "[" + std::to_string(nextMark) + "," +
-                         std::to_string(ResidentKiB()) + "," + std::to_string(HeapInUseKiB()) + "]";
+                         std::to_string(ResidentKiB()) + "," + std::to_string(AnonymousKiB()) + "," +
+                         std::to_string(HeapInUseKiB()) + "]";
                 nextMark *= 2;
             }
         }

@@ -2,7 +2,9 @@
 
 #include <cctype>
 #include <charconv>
+#include <map>
 #include <set>
+#include <utility>
 
 #include "core/event_info.h"
 #include "core/game_event_manager.h"
@@ -34,16 +36,11 @@ std::optional<int> ParseID(std::string_view part) {
     return id;
 }
 
-// The language files are read again at every scene load; each skipped line is told once a run.
+// The language files are read again at every scene load; each skipped line is told once a run. The lines
+// told are kept by file, as line number and reason: no message is composed for a line already told.
 struct LoggedLanguageLines {
-    std::set<std::string> told;
+    std::map<std::string, std::set<std::pair<int, std::string_view>>> told;
 };
-
-void TellOnce(const std::string& message) {
-    engine::Runtime* rt = engine::Runtime::TryCurrent();
-    if (rt && !rt->Get<LoggedLanguageLines>().told.insert(message).second) return;
-    engine::Log::Warning(message);
-}
 
 }  // namespace
 
@@ -96,8 +93,15 @@ void LanguageManager::loadFile(const std::string& filePath) {
 
 void LanguageManager::loadText(const std::string& filePath, std::string_view text) {
     LanguageLines lines = ParseLanguageText(text);
-    for (const LanguageLines::Skipped& s : lines.skipped)
-        TellOnce(filePath + ":" + std::to_string(s.line) + ": skipped, the line " + s.why);
+    if (!lines.skipped.empty()) {
+        engine::Runtime* rt = engine::Runtime::TryCurrent();
+        std::set<std::pair<int, std::string_view>>* told =
+            rt ? &rt->Get<LoggedLanguageLines>().told[filePath] : nullptr;
+        for (const LanguageLines::Skipped& s : lines.skipped)
+            if (!told || told->emplace(s.line, s.why).second)
+                engine::Log::Warning(filePath + ":" + std::to_string(s.line) + ": skipped, the line " +
+                                     s.why);
+    }
     for (LanguageLines::Entry& e : lines.entries)
         LanguageTable[e.id] = std::move(e.text);
 }

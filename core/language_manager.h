@@ -24,7 +24,7 @@ struct LanguageLines {
     };
     struct Skipped {
         int line = 0;
-        std::string why;
+        const char* why = "";  // one of the reader's own phrases
     };
     std::vector<Entry> entries;
     std::vector<Skipped> skipped;

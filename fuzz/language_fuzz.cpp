@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(lines.entries.size() + lines.skipped.size() == lineCount);
     int last = 0;
     for (const auto& s : lines.skipped) {
-        Require(s.line > last && static_cast<std::size_t>(s.line) <= lineCount && !s.why.empty());
+        Require(s.line > last && static_cast<std::size_t>(s.line) <= lineCount && *s.why != '\0');
         last = s.line;
     }
     for (const auto& e : lines.entries)
