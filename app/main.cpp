@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/core/main_loop.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/render/frame_pacer.h"
@@ -193,15 +195,26 @@ void OnStopSignal(int signal) {
 // Plays in a window until the game quits or `frames` frames have run. A screenshot run steps frames of
 // 1/targetFrameRate seconds, as fast as it can, so that its picture is the same on a slow machine; a played
 // run paces itself at the frame rate and steps the time that really went by.
-int RunWindow(engine::Runtime& rt, const Args& args) {
+int RunWindow(std::unique_ptr<engine::Runtime> owned, const Args& args) {
+    engine::Runtime& rt = *owned;
     const bool shot = !args.screenshot.empty();
     // The boot reads the settings, which remember the window.
     if (!rt.Boot() || stompwalk::ReportStopped(rt)) return 1;
-    stompwalk::WindowMemory memory(rt, !shot);
+    // What the frames use lives on the heap: in a browser the frames run after this function has gone.
+    struct Loop {
+        std::unique_ptr<engine::Runtime> rt;
+        Args args;
+        stompwalk::WindowMemory memory;
+        std::unique_ptr<engine::Window> window;
+        engine::FramePacer pacer;
+        long frame = 0;
+    };
+    auto loop =
+        std::make_shared<Loop>(Loop{std::move(owned), args, stompwalk::WindowMemory(rt, !shot), {}, {}, 0});
     std::string error;
-    auto window =
-        engine::Window::Open(rt, memory.Choose(args.windowWidth, args.windowHeight, args.fullscreen), error);
-    if (!window) {
+    loop->window = engine::Window::Open(
+        rt, loop->memory.Choose(args.windowWidth, args.windowHeight, args.fullscreen), error);
+    if (!loop->window) {
         std::fprintf(stderr,
                      "stompwalk: %s\n"
                      "stompwalk: no window can be opened here; set DISPLAY, run it under xvfb-run, or use "
@@ -217,46 +230,51 @@ int RunWindow(engine::Runtime& rt, const Args& args) {
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 
-    engine::Application& app = rt.Get<engine::Application>();
     const long frames = shot && args.frames < 0 ? kScreenshotFrames : args.frames;
-    engine::FramePacer pacer;
-    for (long i = 0; frames < 0 || i < frames; ++i) {
+    return engine::RunMainLoop([loop, shot, frames]() -> std::optional<int> {
+        engine::Runtime& rt = *loop->rt;
+        engine::Window& window = *loop->window;
+        const Args& args = loop->args;
+        engine::Application& app = rt.Get<engine::Application>();
+        const long i = loop->frame++;
+        if (frames >= 0 && i >= frames) return 0;
         // Without the ad facade nothing answers the close button; then it quits at once.
-        if (window->PollEvents() && !stompwalk::SDK::Instance()) app.Quit();
+        if (window.PollEvents() && !stompwalk::SDK::Instance()) app.Quit();
         if (g_stopSignal) {
             engine::Log::Info("signal " + std::to_string(g_stopSignal) + ": quitting");
             app.Quit();
         }
-        if (app.quitting()) break;
+        if (app.quitting()) {
+            if (!shot) return 0;
+            std::fprintf(stderr, "stompwalk: the window closed before frame %ld; no screenshot\n", frames);
+            return 1;
+        }
         for (const Args::Tap& tap : args.taps)
             if (tap.frame == i) rt.Get<engine::Input>().InjectTap({tap.x, tap.y});
         const int fps = rt.time.targetFrameRate;
         const float dt =
-            shot ? 1.0f / float(fps > 0 ? fps : engine::FramePacer::kDefaultRate) : pacer.Wait(fps);
+            shot ? 1.0f / float(fps > 0 ? fps : engine::FramePacer::kDefaultRate) : loop->pacer.Wait(fps);
         rt.Frame(dt);
         if (stompwalk::ReportStopped(rt)) return 1;
         if (shot && i == frames - 1) {
-            if (!window->SaveScreenshot(args.screenshot, error)) {
+            std::string error;
+            if (!window.SaveScreenshot(args.screenshot, error)) {
                 std::fprintf(stderr, "stompwalk: %s\n", error.c_str());
                 return 1;
             }
             engine::Log::Info("screenshot " + args.screenshot + " after " + std::to_string(frames) +
                               " frames");
         }
-        window->Present();
+        window.Present();
         if (i == 0) {
             const std::chrono::duration<double, std::milli> took =
                 std::chrono::steady_clock::now() - g_started;
             engine::Log::Info("first frame shown after " + std::to_string(std::lround(took.count())) + " ms");
         }
-        memory.Follow(*window);
+        loop->memory.Follow(window);
         if (shot && i == frames - 1) return 0;
-    }
-    if (shot) {
-        std::fprintf(stderr, "stompwalk: the window closed before frame %ld; no screenshot\n", frames);
-        return 1;
-    }
-    return 0;
+        return std::nullopt;
+    });
 }
 
 }  // namespace
@@ -265,16 +283,19 @@ int main(int argc, char** argv) {
     Args args;
     if (int r = Parse(argc, argv, args); r != 0) return r - 1;
 
-    engine::Runtime rt({.assetsRoot = engine::Files::FindAssetsRoot(args.assets, argv[0]),
-                        .dataDir = engine::Files::FindDataDir(args.dataDir),
-                        .seed = args.seed,
-                        .headless = args.headless});
+    // On the heap: a window's frames may outlive this function (RunMainLoop).
+    auto owned = std::make_unique<engine::Runtime>(
+        engine::Runtime::Options{.assetsRoot = engine::Files::FindAssetsRoot(args.assets, argv[0]),
+                                 .dataDir = engine::Files::FindDataDir(args.dataDir),
+                                 .seed = args.seed,
+                                 .headless = args.headless});
+    engine::Runtime& rt = *owned;
     stompwalk::RegisterGame(rt);
     rt.Get<stompwalk::LanguageChoice>() = {
         .commandLine = args.language,
         .locale = stompwalk::LanguageFromLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
                                                 std::getenv("LANG"))};
-    if (!args.headless) return RunWindow(rt, args);
+    if (!args.headless) return RunWindow(std::move(owned), args);
     if (args.autoplay) return stompwalk::RunAutoplay(rt, args.levels);
     return stompwalk::RunHeadless(rt, args.frames >= 0 ? args.frames : 0);
 }

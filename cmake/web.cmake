@@ -18,7 +18,12 @@ endforeach()
 # libc++ of this toolchain has only <experimental/coroutine>; cmake/web/include brings it into std.
 add_compile_options(-fexceptions -mtail-call -Wno-deprecated-experimental-coroutine
                     "SHELL:-isystem ${PROJECT_SOURCE_DIR}/cmake/web/include" "SHELL:-isystem ${web_headers}")
-add_link_options(-fexceptions -mtail-call -sALLOW_MEMORY_GROWTH=1 -sSTACK_SIZE=1048576)
+# SDL calls two helpers this emscripten does not include by itself (in a file: their names hold a "$").
+file(WRITE ${PROJECT_BINARY_DIR}/web-funcs.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+file(WRITE ${PROJECT_BINARY_DIR}/web-funcs-page.json
+     "[\"$autoResumeAudioContext\", \"$dynCall\", \"sw_persist_mount\"]\n")
+add_link_options(-fexceptions -mtail-call -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=1048576
+                 -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_BINARY_DIR}/web-funcs.json)
 
 function(sw_web_library name)
     cmake_parse_arguments(arg "" "" "LIBS;INCLUDES;OPTIONS" ${ARGN})
@@ -53,3 +58,68 @@ macro(find_package name)
         _find_package(${ARGV})
     endif()
 endmacro()
+
+# The executables, once every folder has made its targets. The game itself (`stompwalk`) is the page's:
+# stompwalk.js, .wasm and .data (the content and the cut-down font, packed) in STOMPWALK_WEB_SITE with the
+# page of web/. Every other executable (the tests, the tools, and `stompwalk-node`, the game for node) runs
+# under node on the machine's own files.
+set(STOMPWALK_WEB_SITE ${PROJECT_BINARY_DIR}/site CACHE PATH "where the browser build's page goes")
+set(web_js ${PROJECT_SOURCE_DIR}/engine/core/web)
+set(web_node_options -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 "SHELL:--pre-js ${web_js}/node_pre.js"
+                     "SHELL:--js-library ${web_js}/persist.js")
+set(web_node_runner node --no-experimental-fetch --stack-size=8192)
+
+function(sw_web_executables dir)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t ${targets})
+        get_target_property(type ${t} TYPE)
+        if(type STREQUAL "EXECUTABLE" AND NOT t STREQUAL "stompwalk")
+            target_link_options(${t} PRIVATE ${web_node_options})
+            set_target_properties(${t} PROPERTIES CROSSCOMPILING_EMULATOR "${web_node_runner}")
+            # Tests link without the slow whole-program optimizer.
+            if(t MATCHES "^(test_|fuzz_)")
+                target_link_options(${t} PRIVATE -O1)
+            endif()
+        endif()
+    endforeach()
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(d ${subdirs})
+        sw_web_executables(${d})
+    endforeach()
+endfunction()
+
+function(sw_web_finish)
+    sw_web_executables(${PROJECT_SOURCE_DIR})
+
+    get_target_property(game_sources stompwalk SOURCES)
+    get_target_property(game_dir stompwalk SOURCE_DIR)
+    list(TRANSFORM game_sources PREPEND ${game_dir}/)
+    add_executable(stompwalk-node ${game_sources})
+    target_link_libraries(stompwalk-node PRIVATE game_game)
+    target_compile_definitions(stompwalk-node PRIVATE STOMPWALK_VERSION="${PROJECT_VERSION}")
+    target_link_options(stompwalk-node PRIVATE ${web_node_options})
+    set_target_properties(stompwalk-node PROPERTIES CROSSCOMPILING_EMULATOR "${web_node_runner}")
+
+    set(font ${PROJECT_BINARY_DIR}/web-font/stompwalk.ttf)
+    file(GLOB_RECURSE content CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
+    add_custom_command(OUTPUT ${font}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/web-font
+        COMMAND ${PROJECT_SOURCE_DIR}/scripts/web-font ${PROJECT_SOURCE_DIR} ${font}
+        DEPENDS ${PROJECT_SOURCE_DIR}/scripts/web-font ${content}
+        COMMENT "Cutting the font down to the game's characters")
+    add_custom_target(web_font DEPENDS ${font})
+    add_dependencies(stompwalk web_font)
+    set_target_properties(stompwalk PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${STOMPWALK_WEB_SITE}
+                          LINK_DEPENDS "${web_js}/persist.js;${web_js}/persist_pre.js;${font};${content}")
+    target_link_options(stompwalk PRIVATE
+        -sENVIRONMENT=web -lidbfs.js "SHELL:--js-library ${web_js}/persist.js"
+        "SHELL:--pre-js ${web_js}/persist_pre.js"
+        -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_BINARY_DIR}/web-funcs-page.json
+        "SHELL:-sEXPORTED_RUNTIME_METHODS=[\"FS\"]"
+        "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
+        "SHELL:--preload-file ${font}@/fonts/stompwalk.ttf")
+    foreach(file index.html)
+        configure_file(${PROJECT_SOURCE_DIR}/web/${file} ${STOMPWALK_WEB_SITE}/${file} COPYONLY)
+    endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL sw_web_finish)

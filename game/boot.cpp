@@ -8,6 +8,7 @@
 #include "core/level_manager.h"
 #include "core/text_ids.h"
 #include "engine/core/application.h"
+#include "engine/core/files.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "gameplay/gameplay_templates.h"
@@ -46,8 +47,11 @@ class SaveErrorNotice : public engine::RuntimeService {
   public:
     explicit SaveErrorNotice(engine::Runtime&) {}
     void OnPhase(engine::FramePhase phase) override {
-        if (told_ || phase != engine::FramePhase::EndOfFrame) return;
+        if (phase != engine::FramePhase::EndOfFrame) return;
         GameManager* gm = GameManager::TryInstance();
+        // A save that reached the disk but not lasting storage is a failed save too.
+        if (gm) gm->saveErrors += int(engine::Files::TakeLateWriteFailures().size());
+        if (told_) return;
         SDK* sdk = SDK::Instance();
         if (!gm || gm->saveErrors == 0 || !sdk) return;
         told_ = true;

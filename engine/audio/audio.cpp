@@ -44,11 +44,20 @@ Audio::Device Audio::OpenDevice(Device wanted) {
 
 void Audio::OpenDeviceInBackground() {
     if (opening_.valid() || device_->real()) return;
+#ifdef __EMSCRIPTEN__
+    // A page has no threads; there the device opens at once and quickly.
+    std::promise<Opened> now;
+    Opened out;
+    out.device = OpenSdlAudioDevice(&out.error);
+    now.set_value(std::move(out));
+    opening_ = now.get_future();
+#else
     opening_ = std::async(std::launch::async, [] {
         Opened out;
         out.device = OpenSdlAudioDevice(&out.error);
         return out;
     });
+#endif
 }
 
 void Audio::TakeOpenedDevice() {

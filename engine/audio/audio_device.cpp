@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <optional>
@@ -90,6 +92,7 @@ class SdlAudioDevice final : public AudioDevice {
     std::uint64_t nextSerial_ = 0;
 };
 
+#ifndef __EMSCRIPTEN__
 // ALSA's library writes every step of a failed open to standard error (nine lines on a machine with no
 // sound card) before SDL reports the failure, which the game logs in one line of its own. Its error handler
 // is set to one that says nothing; the library is the one SDL loads, if it is installed at all.
@@ -109,6 +112,10 @@ void QuietAlsa() {
     }();
     (void)done;
 }
+#else
+// A page has neither ALSA nor shared libraries.
+void QuietAlsa() {}
+#endif
 
 }  // namespace
 

@@ -12,6 +12,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/log.h"
+
+#ifdef __EMSCRIPTEN__
+// engine/core/web/persist.js
+extern "C" void sw_persist_sync();
+extern "C" int sw_persist_take_failure(char* text, int size);
+#endif
+
 namespace fs = std::filesystem;
 
 namespace engine {
@@ -208,7 +216,22 @@ Files::WriteResult Files::WriteAtomic(const fs::path& target, const std::string&
         ::fsync(dfd);
         ::close(dfd);
     }
+#ifdef __EMSCRIPTEN__
+    sw_persist_sync();
+#endif
     return WriteResult::Written;
+}
+
+std::vector<std::string> Files::TakeLateWriteFailures() {
+    std::vector<std::string> out;
+#ifdef __EMSCRIPTEN__
+    char text[512];
+    while (const int n = sw_persist_take_failure(text, int(sizeof text))) {
+        out.emplace_back(text, std::size_t(n));
+        Log::Error(out.back());
+    }
+#endif
+    return out;
 }
 
 namespace {

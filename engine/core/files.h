@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -52,6 +53,10 @@ class Files {
     // the link, so the link stays.
     static WriteResult WriteAtomic(const std::filesystem::path& path, const std::string& bytes,
                                    std::string* error = nullptr);
+    // Writes that WriteAtomic reported done but that failed later on their way to lasting storage (in a
+    // browser, the copy of the persistent folder to the browser's storage), each logged and taken once.
+    // Always none on the desktop, where a write is durable when WriteAtomic returns.
+    static std::vector<std::string> TakeLateWriteFailures();
     // Removes the temporaries WriteAtomic leaves when its process is killed mid-write (".<name>.tmp-<n>"),
     // those last changed before `before`, from `dir`. Returns how many went.
     static int RemoveStaleTemporaries(const std::filesystem::path& dir,

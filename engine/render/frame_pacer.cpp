@@ -22,7 +22,13 @@ float FramePacer::Wait(int framesPerSecond) {
         deadline_ = now + period;
         return 1.0f / float(rate);
     }
-    if (now < deadline_) {
+#ifdef __EMSCRIPTEN__
+    // In a page the browser's animation frames pace the loop; sleeping would only block the page.
+    const bool early = false;
+#else
+    const bool early = now < deadline_;
+#endif
+    if (early) {
         std::this_thread::sleep_until(deadline_);
         now = Clock::now();
     }

@@ -1,6 +1,8 @@
 #include "engine/render/gl_program.h"
 
 #include <cstddef>
+#include <cstring>
+#include <string>
 
 #include "engine/core/log.h"
 
@@ -9,6 +11,11 @@ namespace {
 
 GLuint Compile(GLenum kind, const char* source, const char* what) {
     GLuint s = glCreateShader(kind);
+#ifdef __EMSCRIPTEN__
+    std::string es = source;
+    if (es.rfind(kDesktopVersionLine, 0) == 0) es.replace(0, std::strlen(kDesktopVersionLine), kEsPreamble);
+    source = es.c_str();
+#endif
     glShaderSource(s, 1, &source, nullptr);
     glCompileShader(s);
     GLint ok = 0;

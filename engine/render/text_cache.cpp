@@ -24,7 +24,12 @@ TextCache::~TextCache() {
 }
 
 const char* TextCache::DefaultFontPath() {
+#ifdef __EMSCRIPTEN__
+    // The page's own copy, cut down to the game's characters (scripts/web-font).
+    return "/fonts/stompwalk.ttf";
+#else
     return "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+#endif
 }
 
 TTF_Font* TextCache::Font(int pixelSize) {
