@@ -176,11 +176,12 @@ gl::FlatShape FlatShapeOf(SpriteShape shape) {
     return gl::FlatShape::Square;
 }
 
-const GpuShape& GlRenderer::Gpu::Shape(MeshShape shape, Vector3 size) {
+const GpuShape& GlRenderer::Gpu::Shape(MeshShape shape, Vector3 size, bool coarse) {
     const float ratio = ShapeRatio(shape, size);
-    const std::pair<int, int> key{int(shape), int(std::lround(ratio * kShapeRatioSteps))};
+    coarse = coarse && HasCoarseBuild(shape);
+    const std::pair<int, int> key{int(shape) * 2 + int(coarse), int(std::lround(ratio * kShapeRatioSteps))};
     auto it = shapes.find(key);
-    if (it == shapes.end()) it = shapes.emplace(key, Upload(BuildShapeMesh(shape, ratio))).first;
+    if (it == shapes.end()) it = shapes.emplace(key, Upload(BuildShapeMesh(shape, ratio, coarse))).first;
     return it->second;
 }
 

@@ -47,6 +47,8 @@ class GlRenderer : public RuntimeService {
     struct Options {
         bool shadows = true;
         int shadowMapSize = 1024;
+        // The sun's map is drawn again every this many frames.
+        int shadowInterval = 2;
         // Samples per pixel of the scene (the canvas is drawn without); 0 or 1: none.
         int samples = 4;
         // A software rasterizer spends about three times as long on a multisampled picture, so there the

@@ -88,6 +88,10 @@ struct ScenePass {
     } sky{};
     GLuint emptyVao = 0;
     gl::ShadowMap shadowMap;
+    // The matrix the sun's map was last drawn with, how many frames ago, and whether it shows this scene.
+    Matrix4 sunMatrix{1.0f};
+    int sunAge = 0;
+    bool sunFresh = false;
     gl::MultisampleTarget multisample;
     GlRenderer::Options options;
     // The look of the scene it was parsed from (by address and name).
@@ -116,7 +120,8 @@ struct GlRenderer::Gpu {
     std::vector<MeshDraw> opaque, transparent;
     std::vector<SpriteDraw> sprites;
 
-    const GpuShape& Shape(MeshShape shape, Vector3 size);
+    // `coarse`: the coarse build of a round shape (one that covers few pixels).
+    const GpuShape& Shape(MeshShape shape, Vector3 size, bool coarse = false);
     const GpuShape& Surface(const std::shared_ptr<const ShapeMesh>& surface);
     void Release();
 };

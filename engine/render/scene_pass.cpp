@@ -34,7 +34,12 @@ struct View {
     Vector3 right{1.0f, 0.0f, 0.0f};
     Vector3 up{0.0f, 1.0f, 0.0f};
     Vector4 sky = kDefaultSky;
+    // Pixels per world unit at unit distance.
+    float focal = 1.0f;
 };
+
+// Round parts whose radius on screen is below this many pixels are drawn from their coarse build.
+constexpr float kCoarseRadiusPixels = 18.0f;
 
 View ViewOf(Runtime& rt, Vector2 size, Vector3 shake) {
     View v;
@@ -48,11 +53,14 @@ View ViewOf(Runtime& rt, Vector2 size, Vector3 shake) {
         v.right = cam->transform->right();
         v.up = cam->transform->up();
         v.sky = cam->backgroundColor;
+        v.focal = cam->projectionMatrix()[1][1] * size.y * 0.5f;
         return v;
     }
     v.view = glm::translate(Matrix4(1.0f), shake) *
              glm::lookAt(kDefaultEye, kDefaultTarget, Vector3(0.0f, 1.0f, 0.0f));
-    v.viewProj = glm::perspective(glm::radians(60.0f), size.x / size.y, 0.3f, 1000.0f) * v.view;
+    const Matrix4 proj = glm::perspective(glm::radians(60.0f), size.x / size.y, 0.3f, 1000.0f);
+    v.viewProj = proj * v.view;
+    v.focal = proj[1][1] * size.y * 0.5f;
     v.eye = kDefaultEye;
     const Matrix4 inv = glm::inverse(v.view);
     v.right = Vector3(inv[0]);
@@ -148,13 +156,21 @@ class Collector {
                               glm::mat4_cast(Euler(part.rotation)) * glm::scale(Matrix4(1.0f), part.size);
             const GpuShape& shape = part.shape == MeshShape::Surface && part.surface
                                         ? gpu_.Surface(part.surface)
-                                        : gpu_.Shape(part.shape, part.size);
+                                        : gpu_.Shape(part.shape, part.size, Small(m));
             if (part.ownColor)
                 AddPart(shape, m, part.tint, std::nullopt, MeshPattern::Plain);
             else
                 AddPart(shape, m, material->color * part.tint, material->secondColor,
                         PatternOf(material->texture, material->secondColor.has_value()));
         }
+    }
+
+    // Whether a unit shape drawn with `model` covers only a few pixels.
+    bool Small(const Matrix4& model) const {
+        const float radius = 0.5f * std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
+                                              glm::length(Vector3(model[2]))});
+        const float depth = -(view_.view * model[3]).z;
+        return depth > 0.0f && radius * view_.focal < kCoarseRadiusPixels * depth;
     }
 
     void AddPart(const GpuShape& shape, const Matrix4& model, Vector4 color, std::optional<Vector4> second,
@@ -329,6 +345,7 @@ void GlRenderer::DrawScene(Vector2 size) {
     const View view = ViewOf(rt_, size, fx ? fx->ShakeOffset() : Vector3(0.0f));
     Scene* active = rt_.scenes.activeScene();
     if (active != pass.lookScene || (active && active->name != pass.lookSceneName)) {
+        pass.sunFresh = false;
         pass.look = active ? ParseSceneLook(active->settings) : SceneLook{};
         pass.lookScene = active;
         pass.lookSceneName = active ? active->name : std::string();
@@ -344,21 +361,28 @@ void GlRenderer::DrawScene(Vector2 size) {
             collect.Walk(*root, Matrix4(1.0f));
     }
     if (fx) collect.AddHitBits(*fx);
-    // Grouped by shape: fewer vertex array switches, and near to far so that the depth test culls early.
+    // Near to far, so that the depth test spares the shading of what is hidden: a rasterizer in software
+    // pays for every shaded pixel far more than for switching vertex arrays.
     std::sort(g.opaque.begin(), g.opaque.end(), [](const MeshDraw& a, const MeshDraw& b) {
-        return a.shape != b.shape ? a.shape < b.shape : a.depth < b.depth;
+        return a.depth != b.depth ? a.depth < b.depth : a.shape < b.shape;
     });
 
     // The sun's depth map, round the part of the track the camera looks at.
     const bool shadows = pass.options.shadows && pass.shadowMap.ready();
-    Matrix4 sunMatrix(1.0f);
     const float sunRadius = 38.0f;
-    if (shadows) {
+    // The map is drawn again every `shadowInterval` frames and read with the matrix it was drawn with in
+    // between: things move a frame's step at most, and the depth pass is a good part of the frame.
+    const bool redrawSun =
+        shadows && (!pass.sunFresh || ++pass.sunAge >= std::max(1, pass.options.shadowInterval));
+    if (redrawSun) {
+        pass.sunAge = 0;
+        pass.sunFresh = true;
         const Matrix4 inv = glm::inverse(view.view);
         const Vector3 forward = -Vector3(inv[2]);
         Vector3 focus = view.eye + forward * 30.0f;
         focus.y = 0.0f;
-        sunMatrix = gl::SunMatrix(focus, kSun, sunRadius, pass.shadowMap.size());
+        pass.sunMatrix = gl::SunMatrix(focus, kSun, sunRadius, pass.shadowMap.size());
+        const Matrix4& sunMatrix = pass.sunMatrix;
         pass.shadowMap.Begin();
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -401,18 +425,6 @@ void GlRenderer::DrawScene(Vector2 size) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
 
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glUseProgram(pass.skyProgram);
-    const Matrix4 invViewProj = glm::inverse(view.viewProj);
-    glUniformMatrix4fv(pass.sky.invViewProj, 1, GL_FALSE, glm::value_ptr(invViewProj));
-    glUniform3fv(pass.sky.top, 1, glm::value_ptr(skyTop));
-    glUniform3fv(pass.sky.horizon, 1, glm::value_ptr(skyHorizon));
-    glUniform3fv(pass.sky.below, 1, glm::value_ptr(below));
-    glBindVertexArray(pass.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats_.drawCalls;
-
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -430,7 +442,7 @@ void GlRenderer::DrawScene(Vector2 size) {
     glUniform3fv(u.skyLight, 1, glm::value_ptr(skyLight));
     glUniform3fv(u.groundLight, 1, glm::value_ptr(groundLight));
     glUniform1f(u.shadowOn, shadows ? 1.0f : 0.0f);
-    glUniformMatrix4fv(u.sunMatrix, 1, GL_FALSE, glm::value_ptr(sunMatrix));
+    glUniformMatrix4fv(u.sunMatrix, 1, GL_FALSE, glm::value_ptr(shadows ? pass.sunMatrix : Matrix4(1.0f)));
     glUniform1f(u.shadowTexel, shadows ? 1.0f / float(pass.shadowMap.size()) : 0.0f);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? pass.shadowMap.texture() : 0);
@@ -457,6 +469,19 @@ void GlRenderer::DrawScene(Vector2 size) {
     };
     glDisable(GL_BLEND);
     drawMeshes(g.opaque);
+
+    // The sky after the opaque meshes, behind all of them: only the pixels they left are shaded.
+    glDepthMask(GL_FALSE);
+    glUseProgram(pass.skyProgram);
+    const Matrix4 invViewProj = glm::inverse(view.viewProj);
+    glUniformMatrix4fv(pass.sky.invViewProj, 1, GL_FALSE, glm::value_ptr(invViewProj));
+    glUniform3fv(pass.sky.top, 1, glm::value_ptr(skyTop));
+    glUniform3fv(pass.sky.horizon, 1, glm::value_ptr(skyHorizon));
+    glUniform3fv(pass.sky.below, 1, glm::value_ptr(below));
+    glBindVertexArray(pass.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glUseProgram(pass.meshProgram);
 
     std::sort(g.transparent.begin(), g.transparent.end(),
               [](const MeshDraw& a, const MeshDraw& b) { return a.depth > b.depth; });

@@ -7,8 +7,11 @@ namespace engine {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kSegments = 24;
-constexpr int kRings = 12;
+// Segments round and rings up a round shape; a coarse one has half of each.
+struct Detail {
+    int segments = 24;
+    int rings = 12;
+};
 
 void AddQuad(ShapeMesh& m, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 n) {
     const auto base = static_cast<std::uint32_t>(m.vertices.size());
@@ -44,7 +47,7 @@ void AddGrid(ShapeMesh& m, int rows, int columns, Fn&& at) {
 }
 
 // A flat disc of radius 0.5 at height y facing up or down.
-void AddDisc(ShapeMesh& m, float y, bool up) {
+void AddDisc(ShapeMesh& m, float y, bool up, int kSegments) {
     const auto centre = static_cast<std::uint32_t>(m.vertices.size());
     const Vector3 n(0.0f, up ? 1.0f : -1.0f, 0.0f);
     m.vertices.push_back({{0.0f, y, 0.0f}, n});
@@ -83,8 +86,9 @@ ShapeMesh Wedge() {
     return m;
 }
 
-ShapeMesh Sphere() {
+ShapeMesh Sphere(Detail d) {
     ShapeMesh m;
+    const int kRings = d.rings, kSegments = d.segments;
     AddGrid(m, kRings, kSegments, [](float u, float v) {
         const float theta = v * kPi, phi = u * 2.0f * kPi;
         const Vector3 n(std::sin(theta) * std::cos(phi), -std::cos(theta), std::sin(theta) * std::sin(phi));
@@ -95,8 +99,9 @@ ShapeMesh Sphere() {
 
 // Height 1, diameter `ratio` scaled to 1 across: each cap is `ratio` / 2 high so that it is round once the
 // part's size stretches x and z by its diameter and y by its height.
-ShapeMesh Capsule(float ratio) {
+ShapeMesh Capsule(float ratio, Detail d) {
     ShapeMesh m;
+    const int kRings = d.rings, kSegments = d.segments;
     const float cap = 0.5f * std::clamp(ratio, 0.01f, 1.0f);
     const int half = kRings / 2;
     AddGrid(m, kRings + 1, kSegments, [&](float u, float v) {
@@ -118,20 +123,22 @@ ShapeMesh Capsule(float ratio) {
     return m;
 }
 
-ShapeMesh Cylinder() {
+ShapeMesh Cylinder(Detail d) {
     ShapeMesh m;
+    const int kSegments = d.segments;
     AddGrid(m, 1, kSegments, [](float u, float v) {
         const float a = u * 2.0f * kPi;
         const Vector3 n(std::cos(a), 0.0f, std::sin(a));
         return ShapeVertex{{n.x * 0.5f, v - 0.5f, n.z * 0.5f}, n};
     });
-    AddDisc(m, 0.5f, true);
-    AddDisc(m, -0.5f, false);
+    AddDisc(m, 0.5f, true, kSegments);
+    AddDisc(m, -0.5f, false, kSegments);
     return m;
 }
 
-ShapeMesh Cone() {
+ShapeMesh Cone(Detail d) {
     ShapeMesh m;
+    const int kSegments = d.segments;
     // The side's normal leans up by the slope of a cone as high as it is wide.
     const float lean = 0.5f;
     AddGrid(m, 1, kSegments, [&](float u, float v) {
@@ -140,13 +147,14 @@ ShapeMesh Cone() {
         const float r = 0.5f * (1.0f - v);
         return ShapeVertex{{std::cos(a) * r, v - 0.5f, std::sin(a) * r}, n};
     });
-    AddDisc(m, -0.5f, false);
+    AddDisc(m, -0.5f, false, kSegments);
     return m;
 }
 
 // Outer diameter 1 in x and z, thickness 1 in y; the tube's radius across is `ratio` / 2 of the diameter.
-ShapeMesh Torus(float ratio) {
+ShapeMesh Torus(float ratio, Detail d) {
     ShapeMesh m;
+    const int kRings = d.rings, kSegments = d.segments;
     const float tube = 0.5f * std::clamp(ratio, 0.01f, 1.0f);
     const float ring = 0.5f - tube;
     AddGrid(m, kRings, kSegments * 2, [&](float u, float v) {
@@ -163,20 +171,22 @@ ShapeMesh Torus(float ratio) {
 
 }  // namespace
 
-ShapeMesh BuildShapeMesh(MeshShape shape, float ratio) {
+ShapeMesh BuildShapeMesh(MeshShape shape, float ratio, bool coarse) {
+    // Multiples of four, so that the builds still reach their boxes' faces.
+    const Detail d = coarse ? Detail{12, 8} : Detail{};
     switch (shape) {
         case MeshShape::Box:
             return Box();
         case MeshShape::Sphere:
-            return Sphere();
+            return Sphere(d);
         case MeshShape::Capsule:
-            return Capsule(ratio);
+            return Capsule(ratio, d);
         case MeshShape::Cylinder:
-            return Cylinder();
+            return Cylinder(d);
         case MeshShape::Cone:
-            return Cone();
+            return Cone(d);
         case MeshShape::Torus:
-            return Torus(ratio);
+            return Torus(ratio, d);
         case MeshShape::Wedge:
             return Wedge();
         case MeshShape::Surface:
@@ -194,6 +204,11 @@ ShapeMesh BuildShapeMesh(MeshShape shape, float ratio) {
         }
     }
     return Box();
+}
+
+bool HasCoarseBuild(MeshShape shape) {
+    return shape == MeshShape::Sphere || shape == MeshShape::Capsule || shape == MeshShape::Cylinder ||
+           shape == MeshShape::Cone || shape == MeshShape::Torus;
 }
 
 float ShapeRatio(MeshShape shape, Vector3 size) {

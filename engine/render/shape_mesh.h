@@ -13,7 +13,10 @@ namespace engine {
 
 // `ratio` only matters where scaling a unit shape would distort it: for a capsule it is its diameter over
 // its height (the caps stay round), for a torus its tube thickness over its outer diameter.
-ShapeMesh BuildShapeMesh(MeshShape shape, float ratio = 1.0f);
+// `coarse`: half the segments and rings of a round shape, for one that covers few pixels.
+ShapeMesh BuildShapeMesh(MeshShape shape, float ratio = 1.0f, bool coarse = false);
+// Round shapes, which have a coarse build.
+bool HasCoarseBuild(MeshShape shape);
 
 // The ratio BuildShapeMesh wants for a part of this shape and size, rounded so that similar parts share
 // one mesh; 1 for shapes that scale without distortion.

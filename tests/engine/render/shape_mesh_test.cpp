@@ -18,11 +18,30 @@ void PrintTo(const ShapeCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ShapeMeshTest : public ::testing::TestWithParam<ShapeCase> {};
+class ShapeMeshTest : public ::testing::TestWithParam<ShapeCase> {
+  protected:
+    static void Check(const ShapeCase& c, const ShapeMesh& m);
+};
 
+// The coarse build of a round shape (for one far away) too, with fewer triangles.
 TEST_P(ShapeMeshTest, FillsItsUnitBoxWithOutwardTriangles) {
     const ShapeCase c = GetParam();
-    const ShapeMesh m = BuildShapeMesh(c.shape);
+    const std::size_t fine = BuildShapeMesh(c.shape).indices.size();
+    for (bool coarse : {false, true}) {
+        SCOPED_TRACE(coarse ? "coarse" : "fine");
+        const ShapeMesh m = BuildShapeMesh(c.shape, 1.0f, coarse);
+        if (coarse) {
+            if (HasCoarseBuild(c.shape)) {
+                EXPECT_LE(m.indices.size(), fine / 2);
+            } else {
+                EXPECT_EQ(m.indices.size(), fine);
+            }
+        }
+        Check(c, m);
+    }
+}
+
+void ShapeMeshTest::Check(const ShapeCase& c, const ShapeMesh& m) {
     ASSERT_FALSE(m.indices.empty());
     EXPECT_EQ(m.indices.size() % 3, 0u);
     Vector3 lo(1e9f), hi(-1e9f), centroid(0.0f);
