@@ -10,6 +10,7 @@
 #include "engine/render/gl_api.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/png_writer.h"
+#include "engine/render/x11_size.h"
 
 namespace engine {
 namespace {
@@ -96,8 +97,14 @@ struct Window::Impl {
     SDL_GLContext context = nullptr;
     bool videoStarted = false;
     bool vsync = false;
-    // The size while not fullscreen.
+    // The size and place while not fullscreen.
     Vector2 windowed{0.0f};
+    SDL_Point windowedAt{0, 0};
+    // Fullscreen made by hand: without a window manager nobody grants SDL's request, so the window is
+    // moved and sized over the display instead.
+    bool covering = false;
+    // When to look whether the fullscreen asked for was granted (SDL ticks; 0: nothing to look at).
+    Uint32 checkFullscreenAt = 0;
     // The one finger that acts as the pointer, while it is down.
     bool fingerDown = false;
     SDL_FingerID finger = 0;
@@ -177,17 +184,46 @@ struct Window::Impl {
         }
     }
 
-    bool Fullscreen() const { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }
+    bool Fullscreen() const { return covering || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }
 
     void SetFullscreen(bool on) {
         if (on == Fullscreen()) return;
-        if (on) windowed = Size();
-        if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        if (on) {
+            windowed = Size();
+            SDL_GetWindowPosition(window, &windowedAt.x, &windowedAt.y);
+        }
+        if (covering) {
+            covering = false;
+            SDL_SetWindowSize(window, int(windowed.x), int(windowed.y));
+            SDL_SetWindowPosition(window, windowedAt.x, windowedAt.y);
+        } else if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
             Log::Warning(std::string("window: fullscreen cannot be ") + (on ? "entered" : "left") + ": " +
                          SDL_GetError());
             return;
         }
+        if (on) checkFullscreenAt = SDL_GetTicks() + 500;
         Log::Info(on ? "window: fullscreen" : "window: windowed");
+        if (auto* renderer = rt->Find<GlRenderer>()) renderer->Invalidate();
+    }
+
+    // Half a second after a fullscreen request: SDL takes the window to be as large as the display once it
+    // has asked, but only a window manager makes it so. Where none did, the window covers the display by
+    // hand, or the picture would be drawn for a size the window does not have.
+    void CheckFullscreen() {
+        if (checkFullscreenAt == 0 || !SDL_TICKS_PASSED(SDL_GetTicks(), checkFullscreenAt)) return;
+        checkFullscreenAt = 0;
+        if (covering || !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) return;
+        int w = 0, h = 0;
+        SDL_Rect display{0, 0, 0, 0};
+        if (!ServerWindowSize(window, w, h) ||
+            SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &display) != 0 ||
+            (w >= display.w && h >= display.h))
+            return;
+        SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowPosition(window, display.x, display.y);
+        SDL_SetWindowSize(window, display.w, display.h);
+        covering = true;
+        Log::Info("window: no window manager made it fullscreen; it covers the display instead");
         if (auto* renderer = rt->Find<GlRenderer>()) renderer->Invalidate();
     }
 
@@ -261,6 +297,8 @@ std::unique_ptr<Window> Window::Open(Runtime& rt, const WindowOptions& options, 
         return nullptr;
     }
     impl->windowed = Vector2(float(place.w), float(place.h));
+    impl->windowedAt = {place.x, place.y};
+    if (options.fullscreen) impl->checkFullscreenAt = SDL_GetTicks() + 500;
     // Small enough for any corner of a desktop, large enough to read the canvas.
     if (options.resizable) SDL_SetWindowMinimumSize(impl->window, 180, 320);
     impl->context = SDL_GL_CreateContext(impl->window);
@@ -305,6 +343,7 @@ bool Window::PollEvents() {
         }
         impl_->OnEvent(e, input);
     }
+    impl_->CheckFullscreen();
     return close;
 }
 
