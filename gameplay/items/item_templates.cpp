@@ -61,12 +61,35 @@ std::unique_ptr<GameObject> BuildCan(const nlohmann::json& fields) {
     AddTrigger(*obj, item->Offset + ItemController::kReach, kTriggerWidth, kTriggerWidth);
 
     GameObject* body = obj->CreateChild("cocola1")->CreateChild("cocola1");
+    // A soda can at a glance: red with a white band, a silver lid inside a rolled rim, a pull tab, and a
+    // silver foot; all of it below 2.2, where the lid meets the sole.
+    const Vector4 silver = Rgb(200, 204, 210);
     AddLook(*body, "Can",
-            {{.shape = MeshShape::Cylinder, .size = {1.4f, 2.2f, 1.4f}, .offset = {0.0f, 1.1f, 0.0f}},
+            {{.shape = MeshShape::Cylinder, .size = {1.4f, 1.96f, 1.4f}, .offset = {0.0f, 1.14f, 0.0f}},
              {.shape = MeshShape::Cylinder,
               .size = {1.42f, 0.6f, 1.42f},
               .offset = {0.0f, 1.2f, 0.0f},
-              .tint = Rgb(245, 245, 245)}},
+              .tint = Rgb(245, 245, 245)},
+             {.shape = MeshShape::Cylinder,
+              .size = {1.2f, 0.16f, 1.2f},
+              .offset = {0.0f, 0.08f, 0.0f},
+              .tint = silver,
+              .ownColor = true},
+             {.shape = MeshShape::Cylinder,
+              .size = {1.36f, 0.1f, 1.36f},
+              .offset = {0.0f, 2.08f, 0.0f},
+              .tint = silver,
+              .ownColor = true},
+             {.shape = MeshShape::Torus,
+              .size = {1.4f, 0.1f, 1.4f},
+              .offset = {0.0f, 2.14f, 0.0f},
+              .tint = silver,
+              .ownColor = true},
+             {.shape = MeshShape::Box,
+              .size = {0.28f, 0.04f, 0.5f},
+              .offset = {0.0f, 2.15f, 0.18f},
+              .tint = Rgb(170, 174, 182),
+              .ownColor = true}},
             Rgb(200, 16, 46));
     // Pressed to p the sole stands 2 (1 - p) above Offset, 0.2 over the base: a can 2.2 tall that loses
     // 2 / 2.2 of its height at p = 1 keeps its lid right under the sole all the way down.
