@@ -10,7 +10,7 @@ PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 600
 FUZZ_JOBS ?= 1
 
-.PHONY: deps play build install test bench fuzz soak format clean
+.PHONY: deps play build install test bench fuzz soak format clean web web-serve test-web
 
 deps:
 	@scripts/install-deps
@@ -52,6 +52,19 @@ bench: build
 			*) $$b --benchmark_min_time=0.2 ;; \
 		esac; \
 	done
+
+# make web: the game for the browser in build/web (the libraries are built from Debian's sources once, into
+# $$XDG_CACHE_HOME/stompwalk/web); make web-serve: serves it on 127.0.0.1; make test-web: its tests.
+web:
+	@scripts/install-deps --web
+	JOBS=$(JOBS) scripts/web-build
+
+web-serve: web
+	scripts/web-serve $(PORT)
+
+test-web:
+	@scripts/install-deps --web
+	JOBS=$(JOBS) scripts/web-test
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

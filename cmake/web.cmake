@@ -25,6 +25,11 @@ file(WRITE ${PROJECT_BINARY_DIR}/web-funcs-page.json
 add_link_options(-fexceptions -mtail-call -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=1048576
                  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_BINARY_DIR}/web-funcs.json)
 
+# Whatever runs a built program (the tests, their discovery) runs it under node; node 20 runs emscripten's
+# output only without its own fetch.
+set(web_node_runner node --no-experimental-fetch --stack-size=8192)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${web_node_runner})
+
 function(sw_web_library name)
     cmake_parse_arguments(arg "" "" "LIBS;INCLUDES;OPTIONS" ${ARGN})
     add_library(${name} INTERFACE IMPORTED GLOBAL)
@@ -67,13 +72,13 @@ set(STOMPWALK_WEB_SITE ${PROJECT_BINARY_DIR}/site CACHE PATH "where the browser 
 set(web_js ${PROJECT_SOURCE_DIR}/engine/core/web)
 set(web_node_options -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 "SHELL:--pre-js ${web_js}/node_pre.js"
                      "SHELL:--js-library ${web_js}/persist.js")
-set(web_node_runner node --no-experimental-fetch --stack-size=8192)
 
 function(sw_web_executables dir)
     get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(t ${targets})
         get_target_property(type ${t} TYPE)
         if(type STREQUAL "EXECUTABLE" AND NOT t STREQUAL "stompwalk")
+            target_sources(${t} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/web/node_pid.cpp)
             target_link_options(${t} PRIVATE ${web_node_options})
             set_target_properties(${t} PROPERTIES CROSSCOMPILING_EMULATOR "${web_node_runner}")
             # Tests link without the slow whole-program optimizer.
@@ -97,6 +102,7 @@ function(sw_web_finish)
     add_executable(stompwalk-node ${game_sources})
     target_link_libraries(stompwalk-node PRIVATE game_game)
     target_compile_definitions(stompwalk-node PRIVATE STOMPWALK_VERSION="${PROJECT_VERSION}")
+    target_sources(stompwalk-node PRIVATE ${PROJECT_SOURCE_DIR}/cmake/web/node_pid.cpp)
     target_link_options(stompwalk-node PRIVATE ${web_node_options})
     set_target_properties(stompwalk-node PROPERTIES CROSSCOMPILING_EMULATOR "${web_node_runner}")
 
