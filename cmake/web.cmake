@@ -15,6 +15,9 @@ foreach(dir nlohmann glm)
     endif()
 endforeach()
 
+# The layer probes (tests/CMakeLists.txt) compile with the compiler alone: they need these headers too.
+set(SW_PROBE_FLAGS -isystem ${web_headers})
+
 # libc++ of this toolchain has only <experimental/coroutine>; cmake/web/include brings it into std.
 add_compile_options(-fexceptions -mtail-call -Wno-deprecated-experimental-coroutine
                     "SHELL:-isystem ${PROJECT_SOURCE_DIR}/cmake/web/include" "SHELL:-isystem ${web_headers}")

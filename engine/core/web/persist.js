@@ -7,20 +7,57 @@ var StompwalkPersist = {
     again: false,
     failures: [],
     mounted: false,
+    // A write back that has not finished by then is taken as failed (the next one may start).
+    timeoutMs: 15000,
     why: function(err) {
       if (!err) return 'unknown error';
       return err.message || err.name || (err.errno !== undefined ? 'error ' + err.errno : String(err));
+    },
+    // IDBFS's own request handlers pass on `this.error` from an arrow function, which is always undefined:
+    // a refused write would count as done, and its transaction, aborted, would never call back. These pass
+    // the request's error.
+    answer: function(request, callback, what) {
+      request.onsuccess = function(event) { callback(null, event.target.result); };
+      request.onerror = function(event) {
+        callback(request.error || new Error('the ' + what + ' was refused'));
+        if (event && event.preventDefault) event.preventDefault();
+      };
+    },
+    mend: function() {
+      IDBFS.loadRemoteEntry = function(store, path, callback) {
+        try { SWPersist.answer(store.get(path), callback, 'read'); } catch (e) { callback(e); }
+      };
+      IDBFS.storeRemoteEntry = function(store, path, entry, callback) {
+        try { SWPersist.answer(store.put(entry, path), callback, 'write'); } catch (e) { callback(e); }
+      };
+      IDBFS.removeRemoteEntry = function(store, path, callback) {
+        try { SWPersist.answer(store.delete(path), callback, 'removal'); } catch (e) { callback(e); }
+      };
+    },
+    // syncfs, whose callback comes exactly once: with its result, or with a failure after timeoutMs.
+    sync: function(populate, callback) {
+      var finished = false;
+      var timer = setTimeout(function() { finish(new Error('the browser\'s storage did not answer')); },
+                             SWPersist.timeoutMs);
+      function finish(err) {
+        if (finished) return;
+        finished = true;
+        clearTimeout(timer);
+        callback(err);
+      }
+      FS.syncfs(populate, finish);
     },
   },
 
   sw_persist_mount__deps: ['$SWPersist', '$FS', '$IDBFS'],
   sw_persist_mount: function() {
     if (typeof indexedDB === 'undefined') return;
+    SWPersist.mend();
     FS.mkdirTree(SWPersist.folder);
     FS.mount(IDBFS, {}, SWPersist.folder);
     SWPersist.mounted = true;
     addRunDependency('sw-persist');
-    FS.syncfs(true, function(err) {
+    SWPersist.sync(true, function(err) {
       if (err) SWPersist.failures.push('the saved games cannot be read from the browser\'s storage: ' + SWPersist.why(err));
       removeRunDependency('sw-persist');
     });
@@ -34,7 +71,7 @@ var StompwalkPersist = {
       return;
     }
     SWPersist.busy = true;
-    FS.syncfs(false, function(err) {
+    SWPersist.sync(false, function(err) {
       SWPersist.busy = false;
       if (err) SWPersist.failures.push('the browser\'s storage did not take the save: ' + SWPersist.why(err));
       if (Module['onPersisted']) Module['onPersisted'](!err);
