@@ -31,6 +31,11 @@ double Envelope(double t, double attack, double tau) {
     return rise * std::exp(-t / tau);
 }
 
+// The last 3 ms of a layer fade to nothing, so that a layer cut off while still sounding does not click.
+double Tail(double t, double dur) {
+    return std::clamp((dur - t) / 0.003, 0.0, 1.0);
+}
+
 size_t IndexOf(double seconds) {
     return static_cast<size_t>(std::max(0.0, seconds) * kRate);
 }
@@ -91,7 +96,7 @@ void Sound::Tone(double start, double dur, double f0, double f1, float amp, doub
         double f = f0 * std::pow(f1 / f0, t / dur);
         if (vibratoHz > 0.0) f *= 1.0 + vibratoDepth * std::sin(kTwoPi * vibratoHz * t);
         phase += f / kRate;
-        Add(first + i, static_cast<float>(amp * Envelope(t, attack, tau) * Osc(wave, phase)));
+        Add(first + i, static_cast<float>(amp * Envelope(t, attack, tau) * Tail(t, dur) * Osc(wave, phase)));
     }
 }
 
@@ -113,8 +118,8 @@ void Sound::NoiseBurst(Noise& noise, double start, double dur, float amp, double
     for (size_t i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / kRate;
         const double cutoff = f0 * std::pow(f1 / f0, t / dur);
-        Add(first + i,
-            static_cast<float>(amp * Envelope(t, attack, tau)) * filter.Process(noise.White(), cutoff));
+        Add(first + i, static_cast<float>(amp * Envelope(t, attack, tau) * Tail(t, dur)) *
+                           filter.Process(noise.White(), cutoff));
     }
 }
 
