@@ -239,8 +239,20 @@ std::unique_ptr<GameObject> BuildMilk(const nlohmann::json& fields) {
             Rgb(250, 250, 250));
     GameObject* top = carton->CreateChild("top");
     top->transform->SetLocalPosition(Vector3(0.0f, 1.7f, 0.0f));
+    // A gable top: two slopes meeting in a sealed fin, and a blue screw cap on the front slope.
     AddLook(*top, "Milk top",
-            {{.shape = MeshShape::Wedge, .size = {1.6f, 0.5f, 1.6f}, .offset = {0, 0.25f, 0}}},
+            {{.shape = MeshShape::Wedge, .size = {1.6f, 0.6f, 0.8f}, .offset = {0, 0.3f, 0.4f}},
+             {.shape = MeshShape::Wedge,
+              .size = {1.6f, 0.6f, 0.8f},
+              .offset = {0, 0.3f, -0.4f},
+              .rotation = {0.0f, 180.0f, 0.0f}},
+             {.shape = MeshShape::Box, .size = {1.6f, 0.22f, 0.1f}, .offset = {0, 0.7f, 0}},
+             {.shape = MeshShape::Cylinder,
+              .size = {0.36f, 0.16f, 0.36f},
+              .offset = {0.3f, 0.38f, -0.42f},
+              .rotation = {-37.0f, 0.0f, 0.0f},
+              .tint = Rgb(40, 110, 220),
+              .ownColor = true}},
             Rgb(240, 240, 240));
     AddPuddle(*obj, "spill", "Milk spill", Rgb(252, 252, 245), 3.4f);
 
