@@ -54,6 +54,8 @@ struct MeshDraw {
     // How white a hit flash makes it, 0..1.
     float flash = 0.0f;
     bool castsShadow = true;
+    // Some of it is inside the camera's view (else it is drawn only into the sun's map).
+    bool inView = true;
     float depth = 0.0f;
 };
 

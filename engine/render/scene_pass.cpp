@@ -36,6 +36,22 @@ struct View {
     Vector4 sky = kDefaultSky;
     // Pixels per world unit at unit distance.
     float focal = 1.0f;
+    // The six sides of the view, normalized, inside positive.
+    Vector4 planes[6];
+    void FindPlanes() {
+        const Matrix4 t = glm::transpose(viewProj);
+        for (int i = 0; i < 3; ++i) {
+            planes[2 * i] = t[3] + t[i];
+            planes[2 * i + 1] = t[3] - t[i];
+        }
+        for (Vector4& p : planes)
+            p /= glm::length(Vector3(p));
+    }
+    bool SphereOutside(Vector3 centre, float radius) const {
+        for (const Vector4& p : planes)
+            if (glm::dot(Vector3(p), centre) + p.w < -radius) return true;
+        return false;
+    }
 };
 
 // Round parts whose radius on screen is below this many pixels are drawn from their coarse build.
@@ -54,6 +70,7 @@ View ViewOf(Runtime& rt, Vector2 size, Vector3 shake) {
         v.up = cam->transform->up();
         v.sky = cam->backgroundColor;
         v.focal = cam->projectionMatrix()[1][1] * size.y * 0.5f;
+        v.FindPlanes();
         return v;
     }
     v.view = glm::translate(Matrix4(1.0f), shake) *
@@ -61,6 +78,7 @@ View ViewOf(Runtime& rt, Vector2 size, Vector3 shake) {
     const Matrix4 proj = glm::perspective(glm::radians(60.0f), size.x / size.y, 0.3f, 1000.0f);
     v.viewProj = proj * v.view;
     v.focal = proj[1][1] * size.y * 0.5f;
+    v.FindPlanes();
     v.eye = kDefaultEye;
     const Matrix4 inv = glm::inverse(v.view);
     v.right = Vector3(inv[0]);
@@ -154,9 +172,11 @@ class Collector {
         for (const MeshPart& part : mesh->parts) {
             const Matrix4 m = world * glm::translate(Matrix4(1.0f), part.offset) *
                               glm::mat4_cast(Euler(part.rotation)) * glm::scale(Matrix4(1.0f), part.size);
-            const GpuShape& shape = part.shape == MeshShape::Surface && part.surface
-                                        ? gpu_.Surface(part.surface)
-                                        : gpu_.Shape(part.shape, part.size, Small(m));
+            const bool built = part.shape == MeshShape::Surface && part.surface;
+            const GpuShape& shape =
+                built ? gpu_.Surface(part.surface) : gpu_.Shape(part.shape, part.size, Small(m));
+            // A built surface has its own extent; it is drawn wherever it is.
+            unit_ = !built;
             if (part.ownColor)
                 AddPart(shape, m, part.tint, std::nullopt, MeshPattern::Plain);
             else
@@ -183,6 +203,14 @@ class Collector {
                    .castsShadow = casts_};
         if (second) d.second = *second;
         d.depth = -(view_.view * model[3]).z;
+        // A unit shape lies within half the sum of its axes round its centre; one wholly outside the view
+        // still casts its shadow into it.
+        if (unit_) {
+            const float radius = 0.5f * (glm::length(Vector3(model[0])) + glm::length(Vector3(model[1])) +
+                                         glm::length(Vector3(model[2])));
+            d.inView = !view_.SphereOutside(Vector3(model[3]), radius);
+        }
+        unit_ = true;
         (color.a < 0.99f ? gpu_.transparent : gpu_.opaque).push_back(d);
     }
 
@@ -229,6 +257,8 @@ class Collector {
     double now_;
     float flash_ = 0.0f;
     bool casts_ = true;
+    // The next part is a unit shape (every shape but a built surface).
+    bool unit_ = true;
 };
 
 Vector3 ReadColor(const nlohmann::json& j, const char* key, Vector3 fallback, bool* found = nullptr) {
@@ -451,6 +481,7 @@ void GlRenderer::DrawScene(Vector2 size) {
     auto drawMeshes = [&](std::vector<MeshDraw>& list) {
         const GpuShape* bound = nullptr;
         for (const MeshDraw& d : list) {
+            if (!d.inView) continue;
             if (d.shape != bound) {
                 glBindVertexArray(d.shape->vao);
                 bound = d.shape;
