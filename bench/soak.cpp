@@ -2,6 +2,7 @@
 // win is compared with the memory at the end. A run that keeps something per level for ever (a history, a
 // cache without a bound) shows up as growth. One JSON line on standard output:
 //   {"levels":..,"frames":..,"seconds":..,"rssAfterFirstLevelKiB":..,"rssEndKiB":..,"growthKiB":..,
+//    "rssAfterEveryLevelOnceKiB":..,"growthSinceKiB":..,
 //    "heapInUseEndKiB":..,"marks":[[levels, rssKiB, anonymousKiB, heapInUseKiB],...]}
 // Usage: soak [LEVELS (2000)] [--data-dir D]
 #include <malloc.h>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "core/content_fault.h"
+#include "core/level_manager.h"
 #include "engine/core/files.h"
 #include "engine/core/runtime.h"
 #include "game/autoplay_bot.h"
@@ -68,6 +70,9 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(data);
 
     long first = 0;
+    // Once every level file has been played: each later level is one already seen, so resident memory from
+    // here on should stay where it is (the first level is the smallest, and memory rises to the largest).
+    long allLevels = 0;
     // [levels won, resident, anonymous resident, heap in use (KiB)] after 1, 2, 4, 8 ... levels: growth that
     // stops once every level and panel has been seen is warm-up; growth that goes on is a leak.
     std::string marks;
@@ -80,6 +85,7 @@ int main(int argc, char** argv) {
         stompwalk::RegisterGame(rt);
         if (!rt.Boot() || stompwalk::GameStopped(rt)) return 1;
         stompwalk::Autoplay& bot = rt.Get<stompwalk::Autoplay>();
+        const int levelFiles = stompwalk::LevelManager::LevelFileCount(rt.options.assetsRoot);
         // Generous: a level takes about 500 frames.
         for (long frame = 0; frame < 5000L * levels; ++frame) {
             if (bot.levelsWon() >= levels && bot.betweenLevels()) break;
@@ -87,6 +93,8 @@ int main(int argc, char** argv) {
             rt.Frame(1.0f / static_cast<float>(fps));
             if (stompwalk::GameStopped(rt)) break;
             if (first == 0 && bot.levelsWon() >= 1 && bot.betweenLevels()) first = ResidentKiB();
+            if (allLevels == 0 && bot.levelsWon() >= levelFiles && bot.betweenLevels())
+                allLevels = ResidentKiB();
             if (bot.levelsWon() == nextMark && bot.betweenLevels()) {
                 marks += std::string(marks.empty() ? "" : ",") + "[" + std::to_string(nextMark) + "," +
                          std::to_string(ResidentKiB()) + "," + std::to_string(AnonymousKiB()) + "," +
@@ -99,8 +107,11 @@ int main(int argc, char** argv) {
         const long end = ResidentKiB();
         std::printf(
             "{\"levels\":%d,\"frames\":%ld,\"seconds\":%.1f,\"rssAfterFirstLevelKiB\":%ld,\"rssEndKiB\":%ld,"
-            "\"growthKiB\":%ld,\"heapInUseEndKiB\":%ld,\"marks\":[%s]}\n",
-            won, frames, rt.time.time, first, end, end - first, HeapInUseKiB(), marks.c_str());
+            "\"growthKiB\":%ld,\"rssAfterEveryLevelOnceKiB\":%ld,\"growthSinceKiB\":%ld,\"heapInUseEndKiB\":%"
+            "ld,"
+            "\"marks\":[%s]}\n",
+            won, frames, rt.time.time, first, end, end - first, allLevels, allLevels ? end - allLevels : 0,
+            HeapInUseKiB(), marks.c_str());
     }
     if (ownData) std::filesystem::remove_all(data);
     return won >= levels ? 0 : 1;
