@@ -30,10 +30,19 @@ void UIManager::ParseUIPanelTypeJson() {
     std::string error;
     auto text = rt_.files.ReadAsset(kRegistryFile, &error);
     if (!text) return fail("missing or unreadable");
+    if (std::string why = ParseRegistry(*text, panelPathDict); !why.empty()) fail(why);
+}
+
+std::string UIManager::ParseRegistry(const std::string& text, std::map<UIPanelType, std::string>& out) {
+    out.clear();
+    auto fail = [&](const std::string& why) {
+        out.clear();
+        return why;
+    };
     nlohmann::json doc;
     std::string why;
     std::string where;
-    if (!engine::Files::ParseJson(*text, doc, &why, &where))
+    if (!engine::Files::ParseJson(text, doc, &why, &where))
         return fail(why == "does not parse as JSON" ? "does not parse: " + where : why);
     if (!doc.is_object() || !doc.contains("infoList") || !doc["infoList"].is_array())
         return fail("has no \"infoList\" array");
@@ -44,9 +53,10 @@ void UIManager::ParseUIPanelTypeJson() {
         const std::string name = entry["panelTypeString"].get<std::string>();
         const auto type = PanelTypeFromName(name);
         if (!type) return fail("\"" + name + "\" is not a panel type");
-        if (!panelPathDict.emplace(*type, entry["path"].get<std::string>()).second)
+        if (!out.emplace(*type, entry["path"].get<std::string>()).second)
             return fail("\"" + name + "\" is named twice");
     }
+    return "";
 }
 
 engine::Transform* UIManager::CanvasTransform() {

@@ -34,6 +34,10 @@ class UIManager {
     // The registry failed to read: no panel can be opened.
     bool registryFailed() const { return registryFailed_; }
 
+    // Reads the registry's text into panel type -> template path. Empty when it is fine; otherwise what is
+    // wrong (and `out` is left empty).
+    static std::string ParseRegistry(const std::string& text, std::map<UIPanelType, std::string>& out);
+
   private:
     engine::Transform* CanvasTransform();
     void ParseUIPanelTypeJson();

@@ -1,6 +1,6 @@
 // The content readers: one text read as each record of the content files (the player's first record, the
-// settings, the unlock chains, the prizes, a level), and as the bridge's settings and the localization
-// terms.
+// settings, the unlock chains, the prizes, a level), and as the bridge's settings, the localization terms
+// and the panels' registry.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/game_data.h"
+#include "core/ui_manager.h"
 #include "engine/core/files.h"
 #include "engine/services/localization.h"
 #include "services/platform_config.h"
@@ -41,5 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)stompwalk::PlatformConfig::Parse(text, config);
     std::map<std::string, std::map<std::string, std::string>> terms;
     (void)engine::Localization::Parse(text, terms);
+    std::map<stompwalk::UIPanelType, std::string> panels;
+    (void)stompwalk::UIManager::ParseRegistry(text, panels);
     return 0;
 }
