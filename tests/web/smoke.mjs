@@ -39,6 +39,12 @@ const kLevelScript = `
     return JSON.parse(text).User.CurLevelID;
   } catch (e) { return 0; }`;
 
+// How many levels the player has started (the analytics' "Start" clicks).
+const kStartsScript = `
+  try {
+    return new TextDecoder().decode(FS.readFile('/persistent/analytics.jsonl')).split('"position":"Start"').length - 1;
+  } catch (e) { return -1; }`;
+
 const kWonScript = `
   try {
     return new TextDecoder().decode(FS.readFile('/persistent/analytics.jsonl')).includes('LevelPass_Level1');
@@ -97,6 +103,13 @@ try {
   check('level 2 is still current after a reload', after === 2, `level ${after}`);
   await sleep(1500);
   fs.writeFileSync(path.join(out, 'browser-reloaded.png'), await s.screenshot());
+
+  // A finger drives the same gestures: a touch drag on the menu starts level 2.
+  const starts = await s.run(kStartsScript);
+  await s.drag([from, y], [[to, y, 250]], 'touch');
+  const started = await s.until('a touch to start the level',
+                                `return (function() {${kStartsScript}})() > ${starts};`, 10).catch(() => false);
+  check('a touch drag starts level 2', started === true);
 
   // The browser's storage refuses the next write back (as a full disk would): the save that follows, the
   // settings remembering the new window size, is reported as a failed save.

@@ -65,13 +65,14 @@ export class Session {
       await new Promise(r => setTimeout(r, 100));
     }
   }
-  // A press at `from`, moves through `path` ([x, y, ms] in viewport pixels), release.
-  async drag(from, path) {
+  // A press at `from`, moves through `path` ([x, y, ms] in viewport pixels), release; with the mouse or a
+  // finger (`kind` 'touch').
+  async drag(from, path, kind = 'mouse') {
     const actions = [{type: 'pointerMove', duration: 0, x: from[0], y: from[1]}, {type: 'pointerDown', button: 0}];
     for (const [x, y, ms] of path) actions.push({type: 'pointerMove', duration: ms, x, y});
     actions.push({type: 'pointerUp', button: 0});
     await this.call('POST', '/actions', {
-      actions: [{type: 'pointer', id: 'finger', parameters: {pointerType: 'mouse'}, actions}],
+      actions: [{type: 'pointer', id: kind, parameters: {pointerType: kind}, actions}],
     });
   }
   async screenshot() {
