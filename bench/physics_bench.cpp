@@ -82,8 +82,8 @@ void StepOurs(benchmark::State& state) {
         GameObject* o = GameObject::New(name);
         o->transform->SetPosition(at);
         auto* c = o->AddComponent<BoxCollider>();
-        c->size = size;
-        c->isTrigger = trigger;
+        c->SetSize(size);
+        c->SetTrigger(trigger);
         return o;
     };
     box("ground", GroundAt(), kGroundSize, false)->layer = 10;
@@ -93,10 +93,10 @@ void StepOurs(benchmark::State& state) {
     for (int side = 0; side < 2; ++side) {
         shoes[side] = box("shoe", ShoeAt(0, side), kShoeSize, false);
         shoes[side]->tag = "Player";
-        shoes[side]->AddComponent<Rigidbody>()->isKinematic = true;
+        shoes[side]->AddComponent<Rigidbody>()->SetKinematic(true);
     }
     for (int i = 0; i < kPieces; ++i)
-        box("piece", PieceAt(i), kPieceSize, false)->AddComponent<Rigidbody>()->mass = 0.1f;
+        box("piece", PieceAt(i), kPieceSize, false)->AddComponent<Rigidbody>()->SetMass(0.1f);
 
     long step = 0;
     const auto one = [&] {

@@ -357,8 +357,8 @@ std::vector<Autoplay::Pit> Autoplay::FindPits() const {
                 if (!hole || hole->gameObject->tag != "Pitfall") continue;
                 auto* box = hole->gameObject->GetComponent<engine::BoxCollider>();
                 if (!box) continue;
-                const float z = hole->position().z + box->center.z;
-                pits.push_back({z - box->size.z * 0.5f, z + box->size.z * 0.5f, timeline->gameObject,
+                const float z = hole->position().z + box->center().z;
+                pits.push_back({z - box->size().z * 0.5f, z + box->size().z * 0.5f, timeline->gameObject,
                                 hole->gameObject, timeline});
             }
     return pits;
@@ -423,8 +423,8 @@ void Autoplay::Walk(PlayerController& walker) {
         shoe.left = s->IsLeft;
         shoe.z = s->transform->position().z;
         if (auto* box = s->gameObject->GetComponent<engine::BoxCollider>()) {
-            shoe.halfLength = box->size.z * 0.5f;
-            shoe.z += box->center.z;
+            shoe.halfLength = box->size().z * 0.5f;
+            shoe.z += box->center().z;
         }
         const float u = walker.Normalized + (shoe.left ? 0.0f : 0.5f);
         shoe.offset = shoe.z - (rootZ + SolePath(u).z);

@@ -29,11 +29,11 @@ void KeylessController::OnTriggerEnter(engine::Collider* other) {
 std::unique_ptr<engine::GameObject> BuildKey(const nlohmann::json&) {
     auto key = engine::GameObject::Create("Key");
     auto* trigger = key->AddComponent<engine::BoxCollider>();
-    trigger->isTrigger = true;
+    trigger->SetTrigger(true);
     // As wide as both feet's paths, and tall enough that a shoe passing at the top of its swing still
     // touches it.
-    trigger->size = engine::Vector3(2.6f, 7.0f, 1.5f);
-    trigger->center = engine::Vector3(0.0f, 3.5f, 0.0f);
+    trigger->SetSize(engine::Vector3(2.6f, 7.0f, 1.5f));
+    trigger->SetCenter(engine::Vector3(0.0f, 3.5f, 0.0f));
     key->AddComponent<KeylessController>();
 
     // The key stands on its bit with its bow up, turning on the child "Look".

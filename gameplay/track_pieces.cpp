@@ -118,9 +118,9 @@ void MakeGround(GameObject* obj) {
 
 engine::BoxCollider* AddTrigger(GameObject* obj, const Vector3& size, const Vector3& center) {
     auto* box = obj->AddComponent<engine::BoxCollider>();
-    box->isTrigger = true;
-    box->size = size;
-    box->center = center;
+    box->SetTrigger(true);
+    box->SetSize(size);
+    box->SetCenter(center);
     return box;
 }
 
@@ -133,8 +133,8 @@ std::unique_ptr<GameObject> BuildGround(const nlohmann::json& fields) {
     auto obj = GameObject::Create("Ground");
     MakeGround(obj.get());
     auto* box = obj->AddComponent<engine::BoxCollider>();
-    box->size = {width, kGroundDepth, length};
-    box->center = {0.0f, -kGroundDepth * 0.5f, length * 0.5f};
+    box->SetSize({width, kGroundDepth, length});
+    box->SetCenter({0.0f, -kGroundDepth * 0.5f, length * 0.5f});
     AddSlab(obj.get(), width, length, Vector3(0.0f));
     return obj;
 }
@@ -152,9 +152,9 @@ std::unique_ptr<GameObject> BuildSlope(const nlohmann::json& fields) {
     surface->transform->SetLocalPosition({0.0f, rise * 0.5f, length * 0.5f});
     surface->transform->SetLocalEulerAngles({-std::atan2(rise, length) * engine::kRad2Deg, 0.0f, 0.0f});
     auto* box = surface->AddComponent<engine::BoxCollider>();
-    box->size = {width, kGroundDepth, std::sqrt(length * length + rise * rise)};
-    box->center = {0.0f, -kGroundDepth * 0.5f, 0.0f};
-    AddSlab(surface, width, box->size.z, Vector3(0.0f, 0.0f, -box->size.z * 0.5f));
+    box->SetSize({width, kGroundDepth, std::sqrt(length * length + rise * rise)});
+    box->SetCenter({0.0f, -kGroundDepth * 0.5f, 0.0f});
+    AddSlab(surface, width, box->size().z, Vector3(0.0f, 0.0f, -box->size().z * 0.5f));
     return obj;
 }
 

@@ -173,9 +173,9 @@ Leg BuildLeg(GameObject* hips, const std::string& side, float x, engine::RenderA
     shoe->transform->SetLocalPosition({0.0f, -WalkerRig::kAnkle, 0.0f});
     shoe->tag = "Player";
     auto* box = shoe->AddComponent<engine::BoxCollider>();
-    box->isTrigger = true;
-    box->size = {1.6f, 1.4f, 3.2f};
-    box->center = {0.0f, 0.7f, 0.0f};
+    box->SetTrigger(true);
+    box->SetSize({1.6f, 1.4f, 3.2f});
+    box->SetCenter({0.0f, 0.7f, 0.0f});
     shoe->AddComponent<ShoeController>()->IsLeft = side == "Left";
     auto* shoeRenderer = shoe->AddComponent<engine::SkinnedMeshRenderer>(
         assets.GetMesh((side == "Left" ? "ShoeLeft" : "ShoeRight") + std::string("0")),
@@ -253,8 +253,8 @@ std::unique_ptr<GameObject> BuildWalker(const nlohmann::json& fields) {
 
     auto root = GameObject::Create(PlayerController::kName);
     auto* body = root->AddComponent<engine::Rigidbody>();
-    body->isKinematic = true;
-    body->useGravity = false;
+    body->SetKinematic(true);
+    body->SetUseGravity(false);
     root->AddComponent<engine::Animator>(WalkerAnimation());
     AddConfetti(root.get(), "ConfettiExplosionRainbow1", {-5.0f, 1.0f, 4.0f});
     AddConfetti(root.get(), "ConfettiExplosionRainbow2", {5.0f, 1.0f, 4.0f});

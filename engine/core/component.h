@@ -56,14 +56,26 @@ class Component {
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
-    virtual void OnTriggerEnter(Collider* /*other*/) {}
-    virtual void OnTriggerStay(Collider* /*other*/) {}
-    virtual void OnTriggerExit(Collider* /*other*/) {}
+    // False once the base OnTriggerStay has run: this component's class does not take it.
+    bool takesTriggerStay() const { return !(skip_ & kSkipTriggerStay); }
+
+    // Likewise: the physics module stops calling a trigger callback that is not overridden.
+    virtual void OnTriggerEnter(Collider* /*other*/) { skip_ |= kSkipTriggerEnter; }
+    virtual void OnTriggerStay(Collider* /*other*/) { skip_ |= kSkipTriggerStay; }
+    virtual void OnTriggerExit(Collider* /*other*/) { skip_ |= kSkipTriggerExit; }
 
   private:
     friend class GameObject;
     friend class Runtime;
-    enum : unsigned char { kSkipUpdate = 1, kSkipFixedUpdate = 2, kSkipLateUpdate = 4 };
+    friend class Physics;
+    enum : unsigned char {
+        kSkipUpdate = 1,
+        kSkipFixedUpdate = 2,
+        kSkipLateUpdate = 4,
+        kSkipTriggerEnter = 8,
+        kSkipTriggerStay = 16,
+        kSkipTriggerExit = 32,
+    };
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

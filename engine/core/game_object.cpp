@@ -33,6 +33,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     raw->gameObject = this;
     raw->transform = transform;
     components_.push_back(std::move(c));
+    ++attachClock_;
     if (!activeInHierarchy_) return;
     Runtime& rt = raw->runtime();
     raw->awoken_ = true;

@@ -85,6 +85,10 @@ class GameObject {
         Attach(std::move(c));
         return raw;
     }
+    // Counts the components attached anywhere in the process: a reader that noted it knows no object has
+    // gained one while it is the same.
+    static std::uint64_t AttachClock() { return attachClock_; }
+
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
@@ -186,6 +190,7 @@ class GameObject {
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroying_ = false;
+    static inline std::uint64_t attachClock_ = 0;
 };
 
 // Marks an object (and its subtree) or a component for removal at the end of the frame.

@@ -98,6 +98,8 @@ class Runtime {
     // Objects waiting for removal at the end of this frame.
     void QueueDestroy(GameObject* obj);
     void QueueDestroy(Component* c);
+    // Some object or component is waiting for removal: until then isDestroying() is false everywhere.
+    bool destroyPending() const { return !destroyObjects_.empty() || !destroyComponents_.empty(); }
     void NotifyComponentStopped(Component& c, bool destroyed);
     // Removes queued objects now (end of frame; tests may call it too).
     void FlushDestroyed();

@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 
 namespace engine {
@@ -22,6 +23,12 @@ void Collider::OnDisable() {
 }
 void Collider::OnDestroy() {
     Leave();
+}
+
+void Collider::Touch() {
+    if (!entry_) return;
+    entry_->changed = true;
+    if (entry_->inCompound) entry_->body->partChanged = true;
 }
 
 void Collider::Leave() {

@@ -34,15 +34,24 @@ struct ColliderShape {
 // that body; the others stand still unless code moves their transform, and then they follow it before each
 // physics step. Triggers never push anything: they report overlaps through OnTriggerEnter, OnTriggerStay
 // and OnTriggerExit; two solid colliders push each other and report nothing. Shape fields may change at any
-// time; the change is picked up at the next step.
+// time; the change is picked up at the next step (each setter marks the collider, so a step looks only at
+// colliders that code changed).
 class Collider : public Component {
   public:
     Collider() = default;
     ~Collider() override;
 
-    bool isTrigger = false;
+    bool isTrigger() const { return isTrigger_; }
+    void SetTrigger(bool on) {
+        isTrigger_ = on;
+        Touch();
+    }
     // Offset of the shape from the object's origin, in its own axes.
-    Vector3 center{0.0f};
+    const Vector3& center() const { return center_; }
+    void SetCenter(const Vector3& c) {
+        center_ = c;
+        Touch();
+    }
 
     virtual ColliderShape shape() const = 0;
     // The world box around the shape as it stands now (an item reads the height of the shoe it meets).
@@ -54,10 +63,16 @@ class Collider : public Component {
     void OnDisable() override;
     void OnDestroy() override;
 
+  protected:
+    // Tells the world the shape or the trigger flag changed.
+    void Touch();
+
   private:
     friend class Physics;
     friend class physics_detail::World;
     void Leave();
+    bool isTrigger_ = false;
+    Vector3 center_{0.0f};
     physics_detail::ColliderEntry* entry_ = nullptr;
     Physics* physics_ = nullptr;
     // Code has moved its transform once: it counts as moving from then on, also after a reactivation.

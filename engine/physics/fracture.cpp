@@ -93,9 +93,9 @@ std::vector<GameObject*> Fracture::FractureObject(GameObject* target) {
         piece->materialName = look.materialName;
         piece->color = look.color;
         piece->source = source;
-        obj->AddComponent<BoxCollider>()->size = pieceSize;
+        obj->AddComponent<BoxCollider>()->SetSize(pieceSize);
         auto* rb = obj->AddComponent<Rigidbody>();
-        rb->mass = pieceMass;
+        rb->SetMass(pieceMass);
         rb->AddExplosionForce(force, box.center, radius);
         pieces.push_back(scene ? scene->AddRoot(std::move(obj)) : Place(std::move(obj)));
     }

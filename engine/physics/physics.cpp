@@ -40,7 +40,7 @@ void Physics::Simulate(float dt) {
     world_->Prepare();
     world_->Step(dt);
     std::vector<TriggerEvent> events;
-    world_->UpdatePairs(events);
+    world_->UpdatePairs(events, runtime.destroyPending());
     Dispatch(events);
 }
 
@@ -62,18 +62,23 @@ void Physics::Dispatch(const std::vector<TriggerEvent>& events) {
     };
     std::vector<Handle<Component>> receivers;
     for (const TriggerEvent& e : events) {
+        // A component whose base callback ran once does not want it (most pairs are loose pieces resting
+        // in an item's trigger, and nothing on either side listens to their Stay).
+        const unsigned char skip = e.kind == TriggerKind::Enter  ? Component::kSkipTriggerEnter
+                                   : e.kind == TriggerKind::Stay ? Component::kSkipTriggerStay
+                                                                 : Component::kSkipTriggerExit;
         for (int side = 0; side < 2; ++side) {
             if (!live(e.a, e.idA) || !live(e.b, e.idB)) break;
             Collider* self = side == 0 ? e.a.get() : e.b.get();
             Collider* other = side == 0 ? e.b.get() : e.a.get();
             receivers.clear();
             for (auto& c : self->gameObject->components())
-                receivers.emplace_back(c.get());
+                if (!(c->skip_ & skip)) receivers.emplace_back(c.get());
             if (const physics_detail::BodyEntry* body = self->entry_->body) {
                 GameObject* owner = body->rb->gameObject;
                 if (owner != self->gameObject)
                     for (auto& c : owner->components())
-                        receivers.emplace_back(c.get());
+                        if (!(c->skip_ & skip)) receivers.emplace_back(c.get());
             }
             for (const Handle<Component>& h : receivers) {
                 if (!live(e.a, e.idA) || !live(e.b, e.idB)) break;

@@ -30,6 +30,24 @@ bool InMask(const ColliderEntry& c, int mask) {
     return layer >= 0 && layer < 32 && ((static_cast<unsigned>(mask) >> layer) & 1u);
 }
 
+// Whether any component that a trigger callback of `c` goes to takes OnTriggerStay.
+bool TakesStay(ColliderEntry& c) {
+    const std::uint64_t clock = GameObject::AttachClock();
+    if (c.quiet && c.quietAt == clock) return false;
+    const GameObject* self = c.collider->gameObject;
+    for (const auto& comp : self->components())
+        if (comp->takesTriggerStay()) return true;
+    if (c.body) {
+        const GameObject* owner = c.body->rb->gameObject;
+        if (owner != self)
+            for (const auto& comp : owner->components())
+                if (comp->takesTriggerStay()) return true;
+    }
+    c.quiet = true;
+    c.quietAt = clock;
+    return false;
+}
+
 Pair MakePair(ColliderEntry* a, ColliderEntry* b) {
     if (a->id > b->id) std::swap(a, b);
     return {(static_cast<std::uint64_t>(a->id) << 32) | b->id, a, b};
@@ -41,37 +59,37 @@ Pair MakePair(ColliderEntry* a, ColliderEntry* b) {
 
 void World::SyncShapes(bool full) {
     Reconcile();
-    // Most colliders have not changed, and finding that out is three dependent loads from three places
-    // (entry, collider, transform). With a track full of items that is a cache miss each: fetch them
-    // ahead, a stage at a time, so the misses overlap.
-    const size_t n = colliders_.size();
+    // Most colliders have not changed, and finding that out is two dependent loads (entry, transform).
+    // With a track full of items that is a cache miss each: fetch them ahead, so the misses overlap.
+    const size_t n = bare_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + 8 < n) __builtin_prefetch(colliders_[i + 8].get());
+        if (i + 8 < n) __builtin_prefetch(bare_[i + 8]);
         if (i + 4 < n) {
-            const Collider* ahead = colliders_[i + 4]->collider;
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
-        }
-        if (i + 2 < n) {
             // The change stamp sits past the cached matrix, a line or two into the transform.
-            const char* t = reinterpret_cast<const char*>(colliders_[i + 2]->collider->transform);
+            const char* t = reinterpret_cast<const char*>(bare_[i + 4]->transform);
             __builtin_prefetch(t + 64);
             __builtin_prefetch(t + 128);
         }
-        ColliderEntry& c = *colliders_[i];
-        if (c.object) SyncBare(c, full);
+        // SyncBare may make a collider pending, which leaves it in the list until the next Reconcile.
+        SyncBare(*bare_[i], full);
     }
-    for (auto& owned : bodies_) {
-        BodyEntry& b = *owned;
+    const size_t bodies = bodies_.size();
+    for (size_t i = 0; i < bodies; ++i) {
+        if (i + 8 < bodies) __builtin_prefetch(bodies_[i + 8].get());
+        BodyEntry& b = *bodies_[i];
         if (!b.body || !b.inWorld) continue;
-        if (full)
+        if (full && b.partChanged) {
+            b.partChanged = false;
             for (ColliderEntry* part : b.parts) {
-                if (part->collider->isTrigger)
+                if (!part->changed) continue;
+                part->changed = false;
+                if (part->collider->isTrigger_)
                     MarkPending(*part);
                 else if (part->collider->shape() != part->local)
                     MarkDirty(b);
             }
-        if (b.rb->isKinematic != b.kinematic) SwitchMode(b);
+        }
+        if (b.changed && b.rb->isKinematic_ != b.kinematic) SwitchMode(b);
         if (b.kinematic) SyncKinematic(b);
     }
     Reconcile();
@@ -81,7 +99,8 @@ void World::SyncShapes(bool full) {
 // Bullet wants a body out of the world while it changes between kinematic and dynamic; it starts from
 // where its transform is now.
 void World::SwitchMode(BodyEntry& b) {
-    world_->removeRigidBody(b.body.get());
+    if (!b.fallen) world_->removeRigidBody(b.body.get());
+    b.fallen = false;
     const Matrix4 m = b.rb->transform->localToWorldMatrix();
     const Pose p = Decompose(m);
     const btTransform bt(Bt(p.rotation), Bt(p.position));
@@ -90,21 +109,26 @@ void World::SwitchMode(BodyEntry& b) {
     b.matrix = m;
     b.localPosition = b.rb->transform->localPosition();
     b.localRotation = b.rb->transform->localRotation();
+    Note(b);
     ApplyMode(b);
     world_->addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
 }
 
 void World::SyncBare(ColliderEntry& c, bool full) {
-    Collider& col = *c.collider;
-    if (full && col.isTrigger != c.trigger) {
-        MarkPending(c);
-        return;
+    // Shape fields and the trigger flag are read only when a setter marked them, and only before a step.
+    const bool check = full && c.changed;
+    if (check) {
+        c.changed = false;
+        if (c.collider->isTrigger_ != c.trigger) {
+            MarkPending(c);
+            return;
+        }
     }
-    const bool moved = col.transform->changeStamp() > syncedAt_;
-    if (!moved && !full) return;
-    const ColliderShape s = full ? col.shape() : c.local;
+    const bool moved = c.transform->changeStamp() > syncedAt_;
+    if (!moved && !check) return;
+    const ColliderShape s = check ? c.collider->shape() : c.local;
     if (!moved && s == c.local) return;
-    const Matrix4 m = moved ? col.transform->localToWorldMatrix() : c.matrix;
+    const Matrix4 m = moved ? c.transform->localToWorldMatrix() : c.matrix;
     if (m == c.matrix && s == c.local) return;
     const Pose p = Decompose(m);
     bool readd = false;
@@ -169,24 +193,60 @@ void World::SyncKinematic(BodyEntry& b) {
 
 void World::Prepare() {
     SyncShapes();
-    for (auto& owned : bodies_)
-        if (owned->inWorld) SyncDynamic(*owned);
+    // A body needs a look when a setter marked it or its transform has a new stamp (code may have moved it).
+    const size_t n = bodies_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 8 < n) __builtin_prefetch(bodies_[i + 8].get());
+        if (i + 4 < n) {
+            const char* t = reinterpret_cast<const char*>(bodies_[i + 4]->transform);
+            __builtin_prefetch(t + 64);
+            __builtin_prefetch(t + 128);
+        }
+        BodyEntry& b = *bodies_[i];
+        if (b.inWorld && (b.changed || b.transform->changeStamp() != b.stamp)) SyncDynamic(b);
+    }
+}
+
+void World::Note(BodyEntry& b) {
+    // A transform whose matrix is not cached takes further changes without a new stamp: cache it first.
+    b.transform->localToWorldMatrix();
+    b.stamp = b.transform->changeStamp();
 }
 
 void World::SyncDynamic(BodyEntry& b) {
     Rigidbody& rb = *b.rb;
-    const Vector3 force = rb.pendingForce_;
-    const Vector3 kick = rb.pendingVelocityChange_;
-    const bool wake = rb.wakeRequested_;
-    rb.pendingForce_ = Vector3(0.0f);
-    rb.pendingVelocityChange_ = Vector3(0.0f);
-    rb.wakeRequested_ = false;
+    const bool changed = b.changed;
+    b.changed = false;
+    Vector3 force(0.0f), kick(0.0f);
+    bool wake = false;
+    if (changed) {
+        force = rb.pendingForce_;
+        kick = rb.pendingVelocityChange_;
+        wake = rb.wakeRequested_;
+        rb.pendingForce_ = Vector3(0.0f);
+        rb.pendingVelocityChange_ = Vector3(0.0f);
+        rb.wakeRequested_ = false;
+    }
     if (b.kinematic) return;
 
     btRigidBody& body = *b.body;
     bool activate = wake;
-    Transform& t = *rb.transform;
-    if (t.localPosition() != b.localPosition || t.localRotation() != b.localRotation) {
+    const Transform& t = *b.transform;
+    const bool teleported = t.localPosition() != b.localPosition || t.localRotation() != b.localRotation;
+    const bool modeChanged =
+        changed && (rb.mass_ != b.mass || rb.useGravity_ != b.gravity || rb.drag_ != b.drag ||
+                    rb.angularDrag_ != b.angularDrag || rb.constraints_ != b.constraints);
+    const bool velocityChanged = changed && rb.velocity_ != b.velocity;
+    const bool spinChanged = changed && rb.angularVelocity_ != b.angularVelocity;
+    if (b.fallen) {
+        if (!wake && force == Vector3(0.0f) && kick == Vector3(0.0f) && !teleported && !modeChanged &&
+            !velocityChanged && !spinChanged) {
+            Note(b);
+            return;
+        }
+        Land(b);
+    }
+    if (teleported) {
         const Pose p = Decompose(t.localToWorldMatrix());
         const btTransform bt(Bt(p.rotation), Bt(p.position));
         body.setWorldTransform(bt);
@@ -196,21 +256,21 @@ void World::SyncDynamic(BodyEntry& b) {
         b.localRotation = t.localRotation();
         activate = true;
     }
-    if (rb.mass != b.mass || rb.useGravity != b.gravity || rb.drag != b.drag ||
-        rb.angularDrag != b.angularDrag || rb.constraints != b.constraints) {
+    Note(b);
+    if (modeChanged) {
         // This also sets the velocities from the fields, which hold the simulated ones unless code changed
         // them.
         ApplyMode(b);
         activate = true;
     }
-    if (rb.velocity != b.velocity) {
-        body.setLinearVelocity(Bt(rb.velocity) * body.getLinearFactor());
-        b.velocity = rb.velocity;
+    if (velocityChanged) {
+        body.setLinearVelocity(Bt(rb.velocity_) * body.getLinearFactor());
+        b.velocity = rb.velocity_;
         activate = true;
     }
-    if (rb.angularVelocity != b.angularVelocity) {
-        body.setAngularVelocity(Bt(rb.angularVelocity) * body.getAngularFactor());
-        b.angularVelocity = rb.angularVelocity;
+    if (spinChanged) {
+        body.setAngularVelocity(Bt(rb.angularVelocity_) * body.getAngularFactor());
+        b.angularVelocity = rb.angularVelocity_;
         activate = true;
     }
     if (kick != Vector3(0.0f)) {
@@ -232,8 +292,8 @@ void World::Step(float dt) {
     world_->stepSimulation(dt, 0);
     for (auto& owned : bodies_) {
         BodyEntry& b = *owned;
-        if (!b.inWorld || b.kinematic) continue;
-        const btRigidBody& body = *b.body;
+        if (!b.inWorld || b.kinematic || b.fallen) continue;
+        btRigidBody& body = *b.body;
         const bool active = body.isActive();
         if (!active && !b.awake) continue;
         b.awake = active;
@@ -243,51 +303,95 @@ void World::Step(float dt) {
         rb.transform->SetRotation(Glm(t.getRotation()));
         b.localPosition = rb.transform->localPosition();
         b.localRotation = rb.transform->localRotation();
-        rb.velocity = b.velocity = Glm(body.getLinearVelocity());
-        rb.angularVelocity = b.angularVelocity = Glm(body.getAngularVelocity());
+        Note(b);
+        rb.velocity_ = b.velocity = Glm(body.getLinearVelocity());
+        rb.angularVelocity_ = b.angularVelocity = Glm(body.getAngularVelocity());
+        if (t.getOrigin().y() < kFloor) Fall(b);
     }
+}
+
+// A body far below anything it could land on would fall for ever, each step sweeping a faster and longer
+// path: it stops where it is, out of the world, and lies there like a sleeping one.
+void World::Fall(BodyEntry& b) {
+    world_->removeRigidBody(b.body.get());
+    b.fallen = true;
+    b.awake = false;
+    b.body->setLinearVelocity(btVector3(0, 0, 0));
+    b.body->setAngularVelocity(btVector3(0, 0, 0));
+    b.rb->velocity_ = b.velocity = Vector3(0.0f);
+    b.rb->angularVelocity_ = b.angularVelocity = Vector3(0.0f);
+}
+
+void World::Land(BodyEntry& b) {
+    world_->addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    b.fallen = false;
 }
 
 // Two colliders overlap when a contact point of their manifold has no gap: Bullet keeps points a little
 // apart too, and those are not an overlap.
-void World::UpdatePairs(std::vector<TriggerEvent>& events) {
+void World::UpdatePairs(std::vector<TriggerEvent>& events, bool destroyPending) {
+    const auto gone = [destroyPending](const ColliderEntry& c) { return destroyPending && Gone(c); };
     scratch_.clear();
     const int n = dispatcher_->getNumManifolds();
+    btPersistentManifold** manifolds = dispatcher_->getInternalManifoldPointer();
     for (int i = 0; i < n; ++i) {
-        const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
-        const Entry* ea = EntryOf(m->getBody0());
-        const Entry* eb = EntryOf(m->getBody1());
+        // Most manifolds are solid contacts (pieces on the ground): only triggers matter here, and a
+        // trigger's Bullet object takes no contact response. Objects are fetched ahead; the misses overlap.
+        if (i + 4 < n) {
+            __builtin_prefetch(manifolds[i + 4]->getBody0());
+            __builtin_prefetch(manifolds[i + 4]->getBody1());
+        }
+        const btPersistentManifold* m = manifolds[i];
+        const btCollisionObject* oa = m->getBody0();
+        const btCollisionObject* ob = m->getBody1();
+        if (oa->hasContactResponse() && ob->hasContactResponse()) continue;
+        const Entry* ea = EntryOf(oa);
+        const Entry* eb = EntryOf(ob);
         if (!ea || !eb || (!ea->trigger && !eb->trigger)) continue;
         for (int j = 0; j < m->getNumContacts(); ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             if (pt.getDistance() > 0.0f) continue;
             ColliderEntry* ca = Resolve(ea, pt.m_index0);
             ColliderEntry* cb = Resolve(eb, pt.m_index1);
-            if (ca && cb && ca != cb && !Gone(*ca) && !Gone(*cb)) scratch_.push_back(MakePair(ca, cb));
+            if (ca && cb && ca != cb && !gone(*ca) && !gone(*cb)) scratch_.push_back(MakePair(ca, cb));
             break;
         }
     }
+    const auto event = [&events](TriggerKind kind, const Pair& p) {
+        events.push_back(
+            {kind, Handle<Collider>(p.a->collider), Handle<Collider>(p.b->collider), p.a->id, p.b->id});
+    };
+    // Most steps find the very pairs of the last one, in the same order: then nothing entered or left.
+    const auto sameKey = [](const Pair& p, std::uint64_t key) { return p.key == key; };
+    if (foundValid_ && std::equal(scratch_.begin(), scratch_.end(), found_.begin(), found_.end(), sameKey)) {
+        for (const Pair& p : pairs_)
+            if (TakesStay(*p.a) || TakesStay(*p.b)) event(TriggerKind::Stay, p);
+        return;
+    }
+    found_.clear();
+    for (const Pair& p : scratch_)
+        found_.push_back(p.key);
+    foundValid_ = true;
+
     const auto byKey = [](const Pair& x, const Pair& y) { return x.key < y.key; };
     std::sort(scratch_.begin(), scratch_.end(), byKey);
     scratch_.erase(std::unique(scratch_.begin(), scratch_.end(),
                                [](const Pair& x, const Pair& y) { return x.key == y.key; }),
                    scratch_.end());
 
-    const auto event = [&events](TriggerKind kind, const Pair& p) {
-        events.push_back(
-            {kind, Handle<Collider>(p.a->collider), Handle<Collider>(p.b->collider), p.a->id, p.b->id});
-    };
     size_t i = 0, j = 0;
     while (i < pairs_.size() || j < scratch_.size()) {
         if (j == scratch_.size() || (i < pairs_.size() && pairs_[i].key < scratch_[j].key)) {
             // A collider on its way out (Destroy was called) ends its pairs without an Exit.
-            if (!Gone(*pairs_[i].a) && !Gone(*pairs_[i].b)) event(TriggerKind::Exit, pairs_[i]);
+            if (!gone(*pairs_[i].a) && !gone(*pairs_[i].b)) event(TriggerKind::Exit, pairs_[i]);
             ++i;
         } else if (i == pairs_.size() || scratch_[j].key < pairs_[i].key) {
             event(TriggerKind::Enter, scratch_[j]);
             ++j;
         } else {
-            event(TriggerKind::Stay, scratch_[j]);
+            // Most pairs are loose pieces resting in an item's trigger, and nothing on either side listens
+            // to their Stay: such a Stay is not raised at all.
+            if (TakesStay(*scratch_[j].a) || TakesStay(*scratch_[j].b)) event(TriggerKind::Stay, scratch_[j]);
             ++i;
             ++j;
         }
@@ -426,7 +530,7 @@ void World::WakeUp(BodyEntry& b) {
 }
 
 bool World::IsSleeping(const BodyEntry& b) const {
-    return b.body && !b.kinematic && b.body->getActivationState() == ISLAND_SLEEPING;
+    return b.body && !b.kinematic && (b.fallen || b.body->getActivationState() == ISLAND_SLEEPING);
 }
 
 }  // namespace engine::physics_detail

@@ -10,6 +10,10 @@ namespace engine::physics_detail {
 
 namespace {
 
+bool ById(const ColliderEntry* a, const ColliderEntry* b) {
+    return a->id < b->id;
+}
+
 template <class T>
 void EraseOne(std::vector<T*>& list, const T* item) {
     auto it = std::find(list.begin(), list.end(), item);
@@ -41,13 +45,26 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
     return dynamic(a) || dynamic(b);
 }
 
+// Bullet predicts the motion of every dynamic body, asleep or not. A sleeping body has no velocity (Bullet
+// clears it at the end of each step), so its prediction is its pose; and nothing reads that prediction
+// before the body is awake again and predicted anew. With a track strewn with settled pieces, that was the
+// largest single cost of a step.
+void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isStaticOrKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;
+        body->applyDamping(timeStep);
+        body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    }
+}
+
 World::World(const Vector3& gravity)
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       config_.get())),
+      world_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                             config_.get())),
       gravity_(Bt(gravity)) {
     world_->setGravity(gravity_);
     // Resting and still objects keep their boxes; whatever moves is awake and refreshed by Bullet, and a
@@ -58,11 +75,12 @@ World::World(const Vector3& gravity)
 
 World::~World() {
     for (auto& b : bodies_)
-        if (b->inWorld) world_->removeRigidBody(b->body.get());
+        TakeOut(*b);
     for (auto& c : colliders_)
         if (c->object) world_->removeCollisionObject(c->object.get());
     bodies_.clear();
     colliders_.clear();
+    bare_.clear();
     world_.reset();
 }
 
@@ -76,6 +94,7 @@ void World::SetGravity(const Vector3& g) {
 ColliderEntry* World::Add(Collider& c) {
     auto e = std::make_unique<ColliderEntry>();
     e->collider = &c;
+    e->transform = c.transform;
     e->id = nextId_++;
     ColliderEntry* raw = e.get();
     colliders_.push_back(std::move(e));
@@ -94,7 +113,10 @@ BodyEntry* World::Add(Rigidbody& rb) {
     auto e = std::make_unique<BodyEntry>();
     e->isBody = true;
     e->rb = &rb;
+    e->transform = rb.transform;
     e->id = nextId_++;
+    // Forces and wake-ups given before it joined wait for its first step.
+    e->changed = true;
     BodyEntry* raw = e.get();
     bodies_.push_back(std::move(e));
     raw->pending = true;
@@ -106,8 +128,7 @@ BodyEntry* World::Add(Rigidbody& rb) {
 }
 
 void World::Remove(BodyEntry* b) {
-    if (b->inWorld) world_->removeRigidBody(b->body.get());
-    b->inWorld = false;
+    TakeOut(*b);
     for (ColliderEntry* part : b->parts) {
         part->inCompound = false;
         part->body = nullptr;
@@ -121,6 +142,12 @@ void World::Remove(BodyEntry* b) {
     if (b->pending) EraseOne(pendingBodies_, b);
     if (b->dirty) EraseOne(dirtyBodies_, b);
     std::erase_if(bodies_, [b](const std::unique_ptr<BodyEntry>& p) { return p.get() == b; });
+}
+
+void World::TakeOut(BodyEntry& b) {
+    if (b.inWorld && !b.fallen) world_->removeRigidBody(b.body.get());
+    b.inWorld = false;
+    b.fallen = false;
 }
 
 void World::MarkPending(ColliderEntry& c) {
@@ -137,6 +164,7 @@ void World::MarkDirty(BodyEntry& b) {
 
 void World::ErasePairs(const Entry& e) {
     std::erase_if(pairs_, [&e](const Pair& p) { return p.a == &e || p.b == &e; });
+    foundValid_ = false;
 }
 
 // --- Building -----------------------------------------------------------------------------------------
@@ -170,7 +198,8 @@ void World::Assign(ColliderEntry& c) {
     for (GameObject* o = c.collider->gameObject; o && !owner; o = o->parent())
         if (Rigidbody* rb = o->GetComponent<Rigidbody>()) owner = rb->entry_;
     Detach(c);
-    c.trigger = c.collider->isTrigger;
+    c.trigger = c.collider->isTrigger_;
+    c.quiet = false;
     c.body = owner;
     if (owner && !c.trigger) {
         c.inCompound = true;
@@ -186,14 +215,14 @@ void World::Detach(ColliderEntry& c) {
     if (c.inCompound) {
         // The body's shape refers to this part's shape: take the body out until it is rebuilt.
         BodyEntry& b = *c.body;
-        if (b.inWorld) world_->removeRigidBody(b.body.get());
-        b.inWorld = false;
+        TakeOut(b);
         EraseOne(b.parts, &c);
         MarkDirty(b);
         c.inCompound = false;
     } else if (c.object) {
         world_->removeCollisionObject(c.object.get());
         c.object.reset();
+        bare_.erase(std::lower_bound(bare_.begin(), bare_.end(), &c, ById));
     }
     if (c.body) EraseOne(c.body->followers, &c);
     c.body = nullptr;
@@ -209,6 +238,7 @@ void World::MakeBare(ColliderEntry& c) {
     c.matrix = m;
     c.moving = c.collider->moved_;
     c.object = std::make_unique<btCollisionObject>();
+    bare_.insert(std::lower_bound(bare_.begin(), bare_.end(), &c, ById), &c);
     c.object->setCollisionShape(c.shape.get());
     c.object->setUserPointer(static_cast<Entry*>(&c));
     c.object->setWorldTransform(ShapeTransform(m, c.local.center, p.rotation));
@@ -232,8 +262,7 @@ void World::AddBare(ColliderEntry& c) {
 
 void World::Rebuild(BodyEntry& b) {
     Rigidbody& rb = *b.rb;
-    if (b.inWorld) world_->removeRigidBody(b.body.get());
-    b.inWorld = false;
+    TakeOut(b);
     b.body.reset();
     b.ownShape.reset();
 
@@ -289,8 +318,9 @@ void World::Rebuild(BodyEntry& b) {
     b.matrix = m;
     b.localPosition = rb.transform->localPosition();
     b.localRotation = rb.transform->localRotation();
-    b.velocity = rb.velocity;
-    b.angularVelocity = rb.angularVelocity;
+    Note(b);
+    b.velocity = rb.velocity_;
+    b.angularVelocity = rb.angularVelocity_;
     ApplyMode(b);
     world_->addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     b.inWorld = true;
@@ -301,12 +331,12 @@ void World::Rebuild(BodyEntry& b) {
 void World::ApplyMode(BodyEntry& b) {
     Rigidbody& rb = *b.rb;
     btRigidBody& body = *b.body;
-    b.kinematic = rb.isKinematic;
-    b.mass = rb.mass;
-    b.gravity = rb.useGravity;
-    b.drag = rb.drag;
-    b.angularDrag = rb.angularDrag;
-    b.constraints = rb.constraints;
+    b.kinematic = rb.isKinematic_;
+    b.mass = rb.mass_;
+    b.gravity = rb.useGravity_;
+    b.drag = rb.drag_;
+    b.angularDrag = rb.angularDrag_;
+    b.constraints = rb.constraints_;
     int flags = body.getCollisionFlags() &
                 ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     const unsigned c = b.constraints;
@@ -324,15 +354,15 @@ void World::ApplyMode(BodyEntry& b) {
         body.setAngularVelocity(btVector3(0, 0, 0));
         body.forceActivationState(DISABLE_DEACTIVATION);
     } else {
-        const float mass = std::max(rb.mass, kMinMass);
+        const float mass = std::max(rb.mass_, kMinMass);
         btVector3 inertia(0, 0, 0);
         if (!b.parts.empty()) body.getCollisionShape()->calculateLocalInertia(mass, inertia);
         body.setMassProps(mass, inertia);
         body.setCollisionFlags(flags);
         body.updateInertiaTensor();
         // Bullet's axis factors filter forces and contacts, not velocities set by hand.
-        body.setLinearVelocity(Bt(rb.velocity) * body.getLinearFactor());
-        body.setAngularVelocity(Bt(rb.angularVelocity) * body.getAngularFactor());
+        body.setLinearVelocity(Bt(rb.velocity_) * body.getLinearFactor());
+        body.setAngularVelocity(Bt(rb.angularVelocity_) * body.getAngularFactor());
         body.forceActivationState(ACTIVE_TAG);
         body.setDeactivationTime(0.0f);
     }

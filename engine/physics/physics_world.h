@@ -25,10 +25,15 @@ struct Entry {
     bool trigger = false;
     // Unique for the run: pairs are keyed by ids, never by addresses that a new collider may reuse.
     std::uint32_t id = 0;
+    // Code set something on the component since the world last looked (a setter of its fields, a force, a
+    // wake-up): only then does a step read the component's fields.
+    bool changed = false;
 };
 
 struct ColliderEntry : Entry {
     Collider* collider = nullptr;
+    // The collider's transform, read here to see whether it moved without loading the collider.
+    const Transform* transform = nullptr;
     // The shape fields and the world scale the Bullet shape was built from.
     ColliderShape local;
     Vector3 scale{1.0f};
@@ -36,6 +41,10 @@ struct ColliderEntry : Entry {
     BodyEntry* body = nullptr;
     // A solid part of `body`'s shape, with no Bullet object of its own.
     bool inCompound = false;
+    // No component its trigger callbacks go to takes OnTriggerStay, as of GameObject::AttachClock() ==
+    // `quietAt` (a component's class does not change, so only a new component can end this).
+    bool quiet = false;
+    std::uint64_t quietAt = 0;
     // A bare collider whose transform code has moved: it is checked against colliders that stand still.
     bool moving = false;
     bool pending = false;
@@ -47,6 +56,12 @@ struct ColliderEntry : Entry {
 
 struct BodyEntry : Entry {
     Rigidbody* rb = nullptr;
+    const Transform* transform = nullptr;
+    // The transform's change stamp when the world last read or wrote its placement: while it is the same,
+    // code has not teleported the body.
+    std::uint64_t stamp = 0;
+    // A part's shape fields or trigger flag changed (see Entry::changed of the parts).
+    bool partChanged = false;
     // Solid colliders, in the order of the compound's children.
     std::vector<ColliderEntry*> parts;
     // Triggers that move with the body.
@@ -57,9 +72,11 @@ struct BodyEntry : Entry {
     bool pending = false;
     bool dirty = false;
     bool inWorld = false;
+    // Fell below kFloor: out of Bullet's world until code moves it, changes it or wakes it.
+    bool fallen = false;
     // Awake after the last step: its pose is written back once more after it falls asleep.
     bool awake = false;
-    // The Rigidbody fields as last given to Bullet, to see what code changed.
+    // The Rigidbody fields as last given to Bullet, to see what a setter changed.
     bool kinematic = false;
     bool gravity = true;
     float mass = 1.0f;
@@ -101,6 +118,15 @@ struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 };
 
+// Bullet's world, less the work it would spend on bodies that sleep.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  protected:
+    void predictUnconstraintMotion(btScalar timeStep) override;
+};
+
 class World {
   public:
     explicit World(const Vector3& gravity);
@@ -122,8 +148,9 @@ class World {
     void Prepare();
     // Steps Bullet and writes dynamic bodies back to their transforms.
     void Step(float dt);
-    // Replaces the overlapping pairs by this step's and appends the differences as events.
-    void UpdatePairs(std::vector<TriggerEvent>& events);
+    // Replaces the overlapping pairs by this step's and appends the differences as events. Without
+    // `destroyPending` no collider is on its way out, and none is asked.
+    void UpdatePairs(std::vector<TriggerEvent>& events, bool destroyPending = true);
     std::optional<RayResult> Raycast(const Vector3& from, const Vector3& to, int layerMask);
 
     void WakeUp(BodyEntry& b);
@@ -145,6 +172,12 @@ class World {
     void SyncBare(ColliderEntry& c, bool full);
     void SyncKinematic(BodyEntry& b);
     void SyncDynamic(BodyEntry& b);
+    // Notes the body's transform as read: later changes by code give it a new stamp.
+    void Note(BodyEntry& b);
+    // Takes a body out of Bullet's world until it is rebuilt.
+    void TakeOut(BodyEntry& b);
+    void Fall(BodyEntry& b);
+    void Land(BodyEntry& b);
     void MarkPending(ColliderEntry& c);
     void MarkDirty(BodyEntry& b);
     void ErasePairs(const Entry& e);
@@ -154,17 +187,24 @@ class World {
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<DynamicsWorld> world_;
     PairFilter filter_;
     btVector3 gravity_;
 
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;
+    // The colliders with a Bullet object of their own, in the order of `colliders_` (by id): a step looks
+    // at these, never at the parts of bodies.
+    std::vector<ColliderEntry*> bare_;
     std::vector<std::unique_ptr<BodyEntry>> bodies_;
     std::vector<ColliderEntry*> pendingColliders_;
     std::vector<BodyEntry*> pendingBodies_;
     std::vector<BodyEntry*> dirtyBodies_;
     std::vector<Pair> pairs_;
     std::vector<Pair> scratch_;
+    // The keys of the last step's pairs in the order the manifolds gave them; not valid once a pair is
+    // erased between steps.
+    std::vector<std::uint64_t> found_;
+    bool foundValid_ = false;
     std::uint32_t nextId_ = 1;
     // Transform::ChangeClock() at the end of the last sync: a transform stamped at or below it has not
     // moved since.

@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 
 namespace engine {
 
@@ -26,17 +27,22 @@ void Rigidbody::Leave() {
     if (physics_ && entry_) physics_->Remove(*this);
 }
 
+void Rigidbody::Touch() {
+    if (entry_) entry_->changed = true;
+}
+
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
-    if (isKinematic) return;
+    if (isKinematic_) return;
+    Touch();
     switch (mode) {
         case ForceMode::Force:
             pendingForce_ += force;
             break;
         case ForceMode::Acceleration:
-            pendingForce_ += force * mass;
+            pendingForce_ += force * mass_;
             break;
         case ForceMode::Impulse:
-            pendingVelocityChange_ += force / std::max(mass, 1e-4f);
+            pendingVelocityChange_ += force / std::max(mass_, 1e-4f);
             break;
         case ForceMode::VelocityChange:
             pendingVelocityChange_ += force;
@@ -46,7 +52,7 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
 
 void Rigidbody::AddExplosionForce(float explosionForce, const Vector3& explosionPosition,
                                   float explosionRadius, ForceMode mode) {
-    if (isKinematic || !(explosionRadius > 0.0f)) return;
+    if (isKinematic_ || !(explosionRadius > 0.0f)) return;
     const Vector3 offset = position() - explosionPosition;
     const float d = glm::length(offset);
     if (d > explosionRadius) return;
@@ -65,6 +71,7 @@ bool Rigidbody::IsSleeping() const {
 
 void Rigidbody::WakeUp() {
     wakeRequested_ = true;
+    Touch();
     if (physics_) physics_->WakeUp(*this);
 }
 

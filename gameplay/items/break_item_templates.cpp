@@ -41,9 +41,9 @@ constexpr float kTriggerWidth = 2.4f;
 // where the item stood, with or without a window.
 void AddShatterBox(GameObject& mesh, Vector3 size, Vector3 center) {
     auto* box = mesh.AddComponent<engine::BoxCollider>();
-    box->isTrigger = true;
-    box->size = size;
-    box->center = center;
+    box->SetTrigger(true);
+    box->SetSize(size);
+    box->SetCenter(center);
 }
 
 // A one-shot burst of particles on its own child.
@@ -193,11 +193,11 @@ GameObject* HeldPart(GameObject& parent, const std::string& name, Vector3 at, en
     part->transform->SetLocalPosition(at);
     const Vector3 size = look.size;
     AddLook(*part, name, {look}, color);
-    part->AddComponent<engine::BoxCollider>()->size = size;
+    part->AddComponent<engine::BoxCollider>()->SetSize(size);
     auto* body = part->AddComponent<engine::Rigidbody>();
-    body->isKinematic = true;
-    body->useGravity = false;
-    body->mass = mass;
+    body->SetKinematic(true);
+    body->SetUseGravity(false);
+    body->SetMass(mass);
     return part;
 }
 

@@ -48,11 +48,11 @@ GameObject* AddPiece(GameObject& mix, const std::string& look, Vector3 at, MeshP
     const Vector3 size = part.size;
     AddLook(*piece, look, {std::move(part)}, color);
     auto* box = piece->AddComponent<engine::BoxCollider>();
-    box->size = size * 0.75f;
+    box->SetSize(size * 0.75f);
     auto* body = piece->AddComponent<engine::Rigidbody>();
-    body->isKinematic = true;
-    body->useGravity = false;
-    body->mass = 0.3f;
+    body->SetKinematic(true);
+    body->SetUseGravity(false);
+    body->SetMass(0.3f);
     return piece;
 }
 
@@ -261,8 +261,8 @@ std::unique_ptr<GameObject> BuildColorBall(const nlohmann::json& fields) {
 std::unique_ptr<GameObject> BuildBall(const nlohmann::json&) {
     auto obj = GameObject::Create("ball");
     AddLook(*obj, "ball", {{.shape = MeshShape::Sphere, .size = {0.8f, 0.8f, 0.8f}}}, Rgb(250, 250, 250));
-    obj->AddComponent<engine::SphereCollider>()->radius = 0.4f;
-    obj->AddComponent<engine::Rigidbody>()->mass = 0.2f;
+    obj->AddComponent<engine::SphereCollider>()->SetRadius(0.4f);
+    obj->AddComponent<engine::Rigidbody>()->SetMass(0.2f);
     return obj;
 }
 

@@ -46,7 +46,7 @@ engine::Routine ColorballController::createBall() {
         const int a = random.Range(-10, 10);
         const int b = random.Range(-10, 10);
         if (auto* body = ball->GetComponent<engine::Rigidbody>())
-            body->velocity = engine::Vector3(kBallSpeed, static_cast<float>(a), static_cast<float>(b));
+            body->SetVelocity(engine::Vector3(kBallSpeed, static_cast<float>(a), static_cast<float>(b)));
         if (auto* look = ball->GetComponent<engine::MeshRenderer>(); look && MaterialBall)
             look->material = MaterialBall;
     }

@@ -53,8 +53,12 @@ bool ItemController::CheckParts(std::initializer_list<std::pair<const char*, boo
 void ItemController::FitTrigger(float top) {
     auto* trigger = gameObject->GetComponent<engine::BoxCollider>();
     if (!trigger) return;
-    trigger->size.y = std::max(top - transform->position().y, 0.1f);
-    trigger->center.y = trigger->size.y * 0.5f;
+    engine::Vector3 size = trigger->size();
+    size.y = std::max(top - transform->position().y, 0.1f);
+    trigger->SetSize(size);
+    engine::Vector3 center = trigger->center();
+    center.y = size.y * 0.5f;
+    trigger->SetCenter(center);
 }
 
 void ItemController::EmojiBurst() {
@@ -123,8 +127,8 @@ std::vector<engine::Rigidbody*> ItemController::ReleasePieces(engine::GameObject
     if (!pieces) return {};
     std::vector<engine::Rigidbody*> bodies = pieces->GetComponentsInChildren<engine::Rigidbody>(true);
     for (engine::Rigidbody* body : bodies) {
-        body->isKinematic = false;
-        body->useGravity = true;
+        body->SetKinematic(false);
+        body->SetUseGravity(true);
     }
     return bodies;
 }

@@ -31,9 +31,9 @@ engine::MeshRenderer* AddPatternedLook(engine::GameObject& obj, const std::strin
 
 engine::BoxCollider* AddTrigger(engine::GameObject& obj, float top, float width, float depth) {
     auto* trigger = obj.AddComponent<engine::BoxCollider>();
-    trigger->isTrigger = true;
-    trigger->size = engine::Vector3(width, top, depth);
-    trigger->center = engine::Vector3(0.0f, top * 0.5f, 0.0f);
+    trigger->SetTrigger(true);
+    trigger->SetSize(engine::Vector3(width, top, depth));
+    trigger->SetCenter(engine::Vector3(0.0f, top * 0.5f, 0.0f));
     return trigger;
 }
 

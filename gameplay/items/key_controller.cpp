@@ -22,14 +22,14 @@ void KeyController::getAllComponent() {
 
 void KeyController::OnTriggerEnter(engine::Collider* other) {
     if (!ItemController::IsShoe(other) || !isFrist || !Ready()) return;
-    rigidbody->isKinematic = false;
-    rigidbody->useGravity = true;
-    meshCollider->isTrigger = false;
+    rigidbody->SetKinematic(false);
+    rigidbody->SetUseGravity(true);
+    meshCollider->SetTrigger(false);
     // Drawn one after the other: the order is part of a seeded run.
     engine::Random& random = runtime().random;
     const int a = random.Range(-10, 10);
     const int b = random.Range(-10, 10);
-    rigidbody->velocity = engine::Vector3(static_cast<float>(a), kLift, static_cast<float>(b));
+    rigidbody->SetVelocity(engine::Vector3(static_cast<float>(a), kLift, static_cast<float>(b)));
     isFrist = false;
 }
 

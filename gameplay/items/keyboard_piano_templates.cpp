@@ -59,13 +59,13 @@ std::unique_ptr<GameObject> BuildKeyboard(const nlohmann::json&) {
                   .tint = Rgb(250, 250, 252)}},
                 color);
         auto* box = key->AddComponent<engine::BoxCollider>();
-        box->isTrigger = true;
-        box->size = {capWidth, 0.4f, kCap};
-        box->center = {0.0f, 0.2f, 0.0f};
+        box->SetTrigger(true);
+        box->SetSize({capWidth, 0.4f, kCap});
+        box->SetCenter({0.0f, 0.2f, 0.0f});
         auto* body = key->AddComponent<engine::Rigidbody>();
-        body->isKinematic = true;
-        body->useGravity = false;
-        body->mass = 0.05f;
+        body->SetKinematic(true);
+        body->SetUseGravity(false);
+        body->SetMass(0.05f);
         key->AddComponent<KeyController>();
     };
     int n = 0;
@@ -95,7 +95,7 @@ std::unique_ptr<GameObject> BuildPiano(const nlohmann::json& fields) {
     const float length = kWhite * kKeyDepth;
     const float minY = fields.is_object() ? fields.value("minY", 0.25f) : 0.25f;
     auto* trigger = AddTrigger(*obj, kLowTrigger, kWidth + 0.6f, length);
-    trigger->center.z = length * 0.5f;
+    trigger->SetCenter({trigger->center().x, trigger->center().y, length * 0.5f});
     AddLook(*obj, "Piano",
             {{.shape = MeshShape::Box,
               .size = {kWidth + 0.6f, kFrameTop, length + 0.6f},
@@ -122,9 +122,9 @@ std::unique_ptr<GameObject> BuildPiano(const nlohmann::json& fields) {
         line->dictance = k.dictance;
         line->minY = k.floor;
         auto* box = key->AddComponent<engine::BoxCollider>();
-        box->isTrigger = true;
-        box->size = {k.width, kLowTrigger, keyDepth};
-        box->center = {0.0f, kLowTrigger * 0.5f - kFrameTop, 0.0f};
+        box->SetTrigger(true);
+        box->SetSize({k.width, kLowTrigger, keyDepth});
+        box->SetCenter({0.0f, kLowTrigger * 0.5f - kFrameTop, 0.0f});
         GameObject* visible = key->CreateChild("Line");
         AddLook(*visible, k.look,
                 {{.shape = MeshShape::Box,

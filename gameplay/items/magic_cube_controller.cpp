@@ -30,8 +30,8 @@ void MagicCubeController::OnTriggerEnter(engine::Collider* other) {
     for (auto& handle : rigidbodies) {
         engine::Rigidbody* body = handle.get();
         if (!body) continue;
-        body->useGravity = true;
-        body->isKinematic = false;
+        body->SetUseGravity(true);
+        body->SetKinematic(false);
         body->AddExplosionForce(kForce, shoe - runtime().random.insideUnitSphere(), kRadius);
     }
     isEnd = true;

@@ -11,8 +11,8 @@ namespace {
 void Release(engine::GameObject* group, float force, engine::Vector3 centre, float radius) {
     if (!group) return;
     for (engine::Rigidbody* body : group->GetComponentsInChildren<engine::Rigidbody>(false)) {
-        body->isKinematic = false;
-        body->useGravity = true;
+        body->SetKinematic(false);
+        body->SetUseGravity(true);
         body->AddExplosionForce(force, centre, radius);
     }
 }

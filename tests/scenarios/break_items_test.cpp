@@ -205,7 +205,7 @@ TEST_F(KindOnTrack, MagicCubeBlowsApartOnceAndGivesNoPulseWithoutVibration) {
     EXPECT_EQ(seen.plays, 1);
     EXPECT_EQ(seen.pulses, 0);
     for (auto& body : cube->rigidbodies)
-        EXPECT_FALSE(body->isKinematic);
+        EXPECT_FALSE(body->isKinematic());
 }
 
 // The roach stays flat, and each time a shoe comes down on it again its sound comes again.

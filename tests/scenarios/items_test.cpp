@@ -191,7 +191,7 @@ TEST(ItemsUnderfoot, TheDuckAndTheOctopusFallApartIntoPiecesThatLandOnTheTrack) 
         // Off the shoe the deformation is back to 0; the pieces lie on the ground.
         EXPECT_EQ(item->gameObject->GetComponent<engine::PointCache>()->time, 0.0f);
         for (auto* piece : mix->GetComponentsInChildren<engine::Rigidbody>()) {
-            EXPECT_FALSE(piece->isKinematic);
+            EXPECT_FALSE(piece->isKinematic());
             EXPECT_GT(piece->position().y, -0.2f);
             EXPECT_LT(piece->position().y, 3.0f);
         }
@@ -226,8 +226,8 @@ TEST(ItemsUnderfoot, TheKeyboardClattersOnceAndTheCapsUnderTheShoeFlyOff) {
     for (auto* key : keyboard->GetComponentsInChildren<KeyController>()) {
         if (key->isFrist) continue;
         ++flown;
-        EXPECT_FALSE(key->meshCollider->isTrigger);
-        EXPECT_FALSE(key->rigidbody->isKinematic);
+        EXPECT_FALSE(key->meshCollider->isTrigger());
+        EXPECT_FALSE(key->rigidbody->isKinematic());
     }
     EXPECT_GE(flown, 2);
     EXPECT_FALSE(keyboard->GetComponent<KeyboardController>()->isFirst);

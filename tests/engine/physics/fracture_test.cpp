@@ -33,7 +33,7 @@ TEST_F(FractureTest, ReplacesTheObjectByLoosePiecesThatFlyApartAndSettle) {
         EXPECT_EQ(piece->source.get(), gem);
         EXPECT_EQ(p->layer, 7);
         EXPECT_EQ(p->scene(), gem->scene());
-        EXPECT_EQ(p->GetComponent<BoxCollider>()->size, piece->size);
+        EXPECT_EQ(p->GetComponent<BoxCollider>()->size(), piece->size);
         ASSERT_NE(p->GetComponent<Rigidbody>(), nullptr);
         // Pieces fill the object's box without touching each other.
         const Bounds b = p->GetComponent<BoxCollider>()->bounds();
@@ -49,7 +49,7 @@ TEST_F(FractureTest, ReplacesTheObjectByLoosePiecesThatFlyApartAndSettle) {
     // gravity.
     for (GameObject* p : pieces) {
         const Vector3 offset = p->transform->position() - box.center;
-        const Vector3 v = p->GetComponent<Rigidbody>()->velocity;
+        const Vector3 v = p->GetComponent<Rigidbody>()->velocity();
         const float d = glm::length(offset);
         const float speed = 30.0f * (1.0f - d / 5.0f) * kStep / 0.1f;
         EXPECT_NEAR(glm::dot(v + Vector3(0, 9.81f * kStep, 0), offset / d), speed, 0.2f);
@@ -60,7 +60,7 @@ TEST_F(FractureTest, ReplacesTheObjectByLoosePiecesThatFlyApartAndSettle) {
     for (GameObject* p : pieces) {
         const Vector3 at = p->transform->position();
         EXPECT_GT(at.y, 0.0f);
-        EXPECT_LT(glm::length(p->GetComponent<Rigidbody>()->velocity), 0.05f);
+        EXPECT_LT(glm::length(p->GetComponent<Rigidbody>()->velocity()), 0.05f);
         spread = std::max(spread, glm::length(Vector3(at.x, 0, at.z)));
     }
     EXPECT_GT(spread, 2.0f);
@@ -75,7 +75,7 @@ TEST_F(FractureTest, TinyRadiusPiecesJustDrop) {
     ASSERT_EQ(pieces.size(), 10u);
     Frames(1);
     for (GameObject* p : pieces) {
-        const Vector3 v = p->GetComponent<Rigidbody>()->velocity;
+        const Vector3 v = p->GetComponent<Rigidbody>()->velocity();
         EXPECT_NEAR(v.x, 0.0f, 1e-5f);
         EXPECT_NEAR(v.z, 0.0f, 1e-5f);
     }

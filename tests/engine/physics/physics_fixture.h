@@ -50,15 +50,15 @@ class PhysicsTest : public ::testing::Test {
         GameObject* o = GameObject::New(name, parent);
         o->transform->SetPosition(position);
         auto* box = o->AddComponent<BoxCollider>();
-        box->size = size;
-        box->isTrigger = trigger;
+        box->SetSize(size);
+        box->SetTrigger(trigger);
         return o;
     }
     // A dynamic body, or a kinematic one.
     Rigidbody* Body(GameObject* o, float mass = 1.0f, bool kinematic = false) {
         auto* rb = o->AddComponent<Rigidbody>();
-        rb->mass = mass;
-        rb->isKinematic = kinematic;
+        rb->SetMass(mass);
+        rb->SetKinematic(kinematic);
         return rb;
     }
     // The track: top face at y = 0, on layer 10, tagged "T".

@@ -79,13 +79,13 @@ TEST_F(Raycast, NormalOnA30DegreeRamp) {
 
 TEST_F(Raycast, RoundShapesAndTheirNormals) {
     GameObject* ball = GameObject::New("ball");
-    ball->AddComponent<SphereCollider>()->radius = 1.0f;
+    ball->AddComponent<SphereCollider>()->SetRadius(1.0f);
     GameObject* pill = GameObject::New("pill");
     pill->transform->SetPosition({10, 0, 0});
     auto* capsule = pill->AddComponent<CapsuleCollider>();
-    capsule->radius = 0.5f;
-    capsule->height = 4.0f;
-    capsule->direction = 0;
+    capsule->SetRadius(0.5f);
+    capsule->SetHeight(4.0f);
+    capsule->SetDirection(0);
 
     const auto side = physics.Raycast({-5, 0, 0}, {1, 0, 0});
     ASSERT_TRUE(side);

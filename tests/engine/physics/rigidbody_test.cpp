@@ -1,6 +1,8 @@
 // Rigid bodies: explosion forces, kinematic bodies let go, and loose bodies coming to rest on the track.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/sphere_collider.h"
 #include "tests/engine/physics/physics_fixture.h"
@@ -38,20 +40,20 @@ TEST_F(Bodies, ExplosionForceFallsOffToTheRadius) {
     std::vector<Rigidbody*> bodies;
     for (const Case& c : cases) {
         Rigidbody* rb = Body(Box("piece", centre + c.offset, {0.2f, 0.2f, 0.2f}), 2.0f);
-        rb->useGravity = false;
+        rb->SetUseGravity(false);
         rb->AddExplosionForce(100.0f, centre, 10.0f);
         bodies.push_back(rb);
     }
     Frames(1);
     for (size_t i = 0; i < bodies.size(); ++i) {
         SCOPED_TRACE(i);
-        ExpectNear(bodies[i]->velocity, cases[i].dir * cases[i].speed, 1e-4f);
+        ExpectNear(bodies[i]->velocity(), cases[i].dir * cases[i].speed, 1e-4f);
     }
     // A force acts for one step only.
     Frames(3);
     for (size_t i = 0; i < bodies.size(); ++i) {
         SCOPED_TRACE(i);
-        ExpectNear(bodies[i]->velocity, cases[i].dir * cases[i].speed, 1e-4f);
+        ExpectNear(bodies[i]->velocity(), cases[i].dir * cases[i].speed, 1e-4f);
         ExpectNear(bodies[i]->transform->position(),
                    centre + cases[i].offset + cases[i].dir * cases[i].speed * (4 * kStep), 1e-4f);
     }
@@ -71,25 +73,25 @@ TEST_F(Bodies, ForceModes) {
     std::vector<Rigidbody*> bodies;
     for (const Case& c : cases) {
         Rigidbody* rb = Body(Box("piece", {0, 0, 0}, {1, 1, 1}), 2.0f);
-        rb->useGravity = false;
+        rb->SetUseGravity(false);
         rb->AddForce({0, 0, 10}, c.mode);
         bodies.push_back(rb);
         rb->transform->SetPosition({10.0f * bodies.size(), 0, 0});
     }
     Frames(1);
     for (size_t i = 0; i < bodies.size(); ++i)
-        EXPECT_NEAR(bodies[i]->velocity.z, cases[i].speed, 1e-4f) << i;
+        EXPECT_NEAR(bodies[i]->velocity().z, cases[i].speed, 1e-4f) << i;
 }
 
 TEST_F(Bodies, ConstraintsFreezeAxes) {
     Rigidbody* rb = Body(Box("slider", {0, 0, 0}, {1, 1, 1}));
-    rb->useGravity = false;
-    rb->constraints = RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezeRotation;
+    rb->SetUseGravity(false);
+    rb->SetConstraints(RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezeRotation);
     rb->AddForce({10, 0, 5}, ForceMode::VelocityChange);
-    rb->angularVelocity = {0, 3, 0};
+    rb->SetAngularVelocity({0, 3, 0});
     Frames(10);
     ExpectNear(rb->transform->position(), {0, 0, 5 * 10 * kStep}, 1e-4f);
-    EXPECT_NEAR(glm::length(rb->angularVelocity), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::length(rb->angularVelocity()), 0.0f, 1e-5f);
 }
 
 // The burst items' pieces: held kinematic and still until the burst, then let go with a push.
@@ -97,19 +99,19 @@ TEST_F(Bodies, KinematicBodyLetGoFallsAndLands) {
     Ground();
     GameObject* shard = Box("shard", {0, 3, 0}, {0.5f, 0.5f, 0.5f});
     Rigidbody* rb = Body(shard, 1.0f, /*kinematic=*/true);
-    rb->useGravity = false;
+    rb->SetUseGravity(false);
     Frames(20);
     EXPECT_FLOAT_EQ(shard->transform->position().y, 3.0f);
 
-    rb->isKinematic = false;
-    rb->useGravity = true;
+    rb->SetKinematic(false);
+    rb->SetUseGravity(true);
     rb->AddExplosionForce(2500.0f, shard->transform->position() - Vector3(0, 10, 0), 20.0f);
     Frames(1);
-    EXPECT_NEAR(rb->velocity.y, 2500.0f * 0.5f * kStep - 9.81f * kStep, 1e-3f);
+    EXPECT_NEAR(rb->velocity().y, 2500.0f * 0.5f * kStep - 9.81f * kStep, 1e-3f);
     Frames(600);  // up about 30 units and back, then two seconds still
     EXPECT_NEAR(shard->transform->position().y, 0.25f, 0.03f);
     EXPECT_TRUE(rb->IsSleeping());
-    EXPECT_NEAR(glm::length(rb->velocity), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::length(rb->velocity()), 0.0f, 1e-3f);
 }
 
 // Shapes, world scale and compound bodies settle at the height their sizes give.
@@ -136,9 +138,9 @@ TEST_F(Bodies, BodiesRestOnTheGroundAtTheirSize) {
     cases[1].obj->AddComponent<SphereCollider>();
     cases[1].obj->transform->SetLocalScale(Vector3(2.0f));
     auto* capsule = cases[2].obj->AddComponent<CapsuleCollider>();
-    capsule->radius = 0.25f;
-    capsule->direction = 2;
-    cases[3].obj->AddComponent<BoxCollider>()->center = {0, -1, 0};
+    capsule->SetRadius(0.25f);
+    capsule->SetDirection(2);
+    cases[3].obj->AddComponent<BoxCollider>()->SetCenter({0, -1, 0});
     Box("low", cases[4].obj->transform->position() + Vector3(0, -1, 0), {1, 1, 1}, false,
         cases[4].obj->transform);
     Box("high", cases[4].obj->transform->position() + Vector3(0, 0.5f, 0), {0.5f, 0.5f, 0.5f}, false,
@@ -150,7 +152,7 @@ TEST_F(Bodies, BodiesRestOnTheGroundAtTheirSize) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_NEAR(c.obj->transform->position().y, c.restY, 0.03f);
-        EXPECT_LT(glm::length(c.obj->GetComponent<Rigidbody>()->velocity), 0.05f);
+        EXPECT_LT(glm::length(c.obj->GetComponent<Rigidbody>()->velocity()), 0.05f);
     }
 }
 
@@ -164,13 +166,13 @@ TEST_F(Bodies, PiecesDoNotFallThroughTheTrack) {
         const float x = -4.0f + 2.0f * (i % 5);
         const float z = (i / 5) * 2.5f - 2.0f;
         Rigidbody* rb = Body(Box("piece", {x, 4, z}, {0.15f, 0.1f, 0.2f}), 0.1f);
-        rb->velocity = {i % 3 - 1.0f, -60.0f - i, 5.0f * (i % 2)};
+        rb->SetVelocity({i % 3 - 1.0f, -60.0f - i, 5.0f * (i % 2)});
         pieces.push_back(rb);
     }
     // Inside a box of the track, in that box's own axes.
     const auto inside = [](const GameObject* track, const Vector3& p) {
         const Vector3 local = track->transform->InverseTransformPoint(p);
-        const Vector3 half = track->GetComponent<BoxCollider>()->size * 0.5f;
+        const Vector3 half = track->GetComponent<BoxCollider>()->size() * 0.5f;
         return std::abs(local.x) < half.x && std::abs(local.y) < half.y && std::abs(local.z) < half.z;
     };
     for (int frame = 0; frame < 400; ++frame) {
@@ -183,7 +185,73 @@ TEST_F(Bodies, PiecesDoNotFallThroughTheTrack) {
         }
     }
     for (Rigidbody* rb : pieces)
-        EXPECT_LT(glm::length(rb->velocity), 0.05f);
+        EXPECT_LT(glm::length(rb->velocity()), 0.05f);
 }
 
 }  // namespace
+
+// What code sets on a body that has fallen asleep reaches it at the next step: a new velocity, a bigger part.
+TEST_F(Bodies, SettersReachASleepingBody) {
+    Ground();
+    GameObject* thrown = Box("thrown", {-5, 0.5f, 0}, {1, 1, 1});
+    Rigidbody* rb = Body(thrown);
+    GameObject* grown = GameObject::New("grown");
+    grown->transform->SetPosition({5, 0.5f, 0});
+    GameObject* part = Box("part", {5, 0.5f, 0}, {1, 1, 1}, false, grown->transform);
+    Rigidbody* grownBody = Body(grown);
+    Frames(150);
+    ASSERT_TRUE(rb->IsSleeping());
+    ASSERT_TRUE(grownBody->IsSleeping());
+
+    rb->SetVelocity({0, 5, 0});
+    part->GetComponent<BoxCollider>()->SetSize({1, 3, 1});
+    Frames(1);
+    EXPECT_GT(thrown->transform->position().y, 0.55f);
+    EXPECT_FALSE(rb->IsSleeping());
+    Frames(200);
+    EXPECT_NEAR(thrown->transform->position().y, 0.5f, 0.03f);
+    EXPECT_NEAR(grown->transform->position().y, 1.5f, 0.03f);  // stands on its grown part
+}
+
+// A body that falls off everything stops far below the track, out of the simulation, until code moves it
+// or gives it a velocity.
+TEST_F(Bodies, ABodyFallenOffEverythingLiesStillUntilCodeMovesIt) {
+    struct Case {
+        const char* name;
+        std::function<void(Rigidbody&)> revive;
+        float minRise;
+    };
+    const std::vector<Case> cases = {
+        {"teleported",
+         [](Rigidbody& rb) {
+             rb.transform->SetPosition({0, 10, 0});
+         },
+         1000.0f},
+        {"thrown up",
+         [](Rigidbody& rb) {
+             rb.SetVelocity({0, 100, 0});
+         },
+         1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* o = Box(c.name, {0, -990, 0}, {1, 1, 1});
+        Rigidbody* rb = Body(o);
+        rb->SetVelocity({0, -50, 0});
+        Frames(20);
+        const float lying = o->transform->position().y;
+        EXPECT_LT(lying, -1000.0f);
+        EXPECT_GT(lying, -1010.0f);
+        EXPECT_TRUE(rb->IsSleeping());
+        EXPECT_EQ(rb->velocity(), Vector3(0.0f));
+        Frames(10);
+        EXPECT_EQ(o->transform->position().y, lying);
+
+        c.revive(*rb);
+        Frames(1);
+        EXPECT_FALSE(rb->IsSleeping());
+        EXPECT_GT(o->transform->position().y, lying + c.minRise);
+        Destroy(o);
+        Frames(1);
+    }
+}

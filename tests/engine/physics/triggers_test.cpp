@@ -81,12 +81,12 @@ TEST_F(Triggers, CallbacksReachTheRigidBodysObject) {
 TEST_F(Triggers, TriggerOnAChildOfABodyAlsoReachesTheBodysObject) {
     GameObject* ball = GameObject::New("ball");
     Rigidbody* rb = Body(ball);
-    rb->useGravity = false;
+    rb->SetUseGravity(false);
     Box("sensor", {0, 0, 0}, {1, 1, 1}, true, ball->transform);
     GameObject* wall = Box("wall", {3, 0, 0}, {1, 4, 4});
     auto* ballLog = ball->AddComponent<TriggerLog>();
     auto* wallLog = wall->AddComponent<TriggerLog>();
-    rb->velocity = {50, 0, 0};
+    rb->SetVelocity({50, 0, 0});
 
     Frames(4);
 
@@ -99,7 +99,7 @@ TEST_F(Triggers, TriggerOnAChildOfABodyAlsoReachesTheBodysObject) {
 // Overlap means the shapes, not their boxes: a cube beside a sphere's equator with overlapping boxes.
 TEST_F(Triggers, BoxesThatOverlapAreNotEnough) {
     GameObject* orb = GameObject::New("orb");
-    orb->AddComponent<SphereCollider>()->isTrigger = true;
+    orb->AddComponent<SphereCollider>()->SetTrigger(true);
     auto* log = orb->AddComponent<TriggerLog>();
     orb->transform->SetLocalScale(Vector3(2.0f));  // radius 1
     GameObject* cube = Box("cube", {1.3f, 1.3f, 0}, {1, 1, 1});
@@ -122,11 +122,11 @@ TEST_F(Triggers, ShapeChangesTakeEffectAtTheNextStep) {
     Frames(1);
     mover->transform->SetPosition({2.5f, 0, 0});  // now it counts as moving; 1.5 apart from the item's edge
     Frames(1);
-    item->GetComponent<BoxCollider>()->size = {4.5f, 1, 1};  // edge at 2.25
+    item->GetComponent<BoxCollider>()->SetSize({4.5f, 1, 1});  // edge at 2.25
     Frames(1);
     item->transform->SetLocalScale({0.5f, 1, 1});  // edge at 1.125
     Frames(1);
-    item->GetComponent<BoxCollider>()->isTrigger = false;  // solid against solid: nothing to report
+    item->GetComponent<BoxCollider>()->SetTrigger(false);  // solid against solid: nothing to report
     item->transform->SetLocalScale(Vector3(1.0f));
     Frames(1);
     EXPECT_EQ(log->lines, (std::vector<std::string>{"enter mover@3", "exit mover@4"}));
@@ -270,3 +270,18 @@ TEST_F(Triggers, ThrowingCallbackIsLoggedAndTheOthersStillRun) {
 }
 
 }  // namespace
+
+// A pair nobody listens to still counts: a listener added later gets its Stay from the next step on, and
+// its Exit when the pair ends.
+TEST_F(Triggers, AListenerAddedToAQuietPairHearsItFromTheNextStep) {
+    GameObject* zone = Box("zone", {0, 0, 0}, {4, 4, 4}, true);
+    GameObject* piece = Box("piece", {0, 0, 0}, {1, 1, 1});
+    Rigidbody* rb = Body(piece);
+    rb->SetUseGravity(false);
+    Frames(5);
+    auto* log = zone->AddComponent<TriggerLog>();
+    Frames(2);
+    piece->transform->SetPosition({10, 0, 0});
+    Frames(1);
+    EXPECT_EQ(log->lines, (std::vector<std::string>{"stay piece@6", "stay piece@7", "exit piece@8"}));
+}

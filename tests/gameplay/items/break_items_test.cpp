@@ -26,7 +26,7 @@ TEST_F(BreakItemTest, PiggyBankBurstsOnceIntoShardsAndCoinsThrownUp) {
     ASSERT_FALSE(shards.empty());
     ASSERT_FALSE(coins.empty());
     for (auto* body : coins)
-        EXPECT_TRUE(body->isKinematic);
+        EXPECT_TRUE(body->isKinematic());
     Frames(5);
     const float coinY = coins[0]->transform->position().y;
 
@@ -36,15 +36,15 @@ TEST_F(BreakItemTest, PiggyBankBurstsOnceIntoShardsAndCoinsThrownUp) {
     EXPECT_FALSE(pig->goMesh->activeSelf());
     EXPECT_TRUE(pig->goMix->activeSelf());
     for (auto* body : shards) {
-        EXPECT_FALSE(body->isKinematic);
-        EXPECT_TRUE(body->useGravity);
+        EXPECT_FALSE(body->isKinematic());
+        EXPECT_TRUE(body->useGravity());
     }
     EXPECT_EQ(Heard(), (std::vector<std::string>{"piggybank"}));
     EXPECT_EQ(pulses(), 1);
     // The explosion below throws everything up.
     Frames(5);
     EXPECT_GT(coins[0]->transform->position().y, coinY + 0.5f);
-    EXPECT_GT(shards[0]->velocity.y, 0.0f);
+    EXPECT_GT(shards[0]->velocity().y, 0.0f);
 
     Leave();
     At(2.0f);
@@ -60,8 +60,8 @@ TEST_F(BreakItemTest, MagicCubeBlowsItsCubesApartOnceAndPulsesOnlyWithVibration)
     At(2.0f);
     EXPECT_TRUE(cube->isEnd);
     for (auto& body : cube->rigidbodies) {
-        EXPECT_FALSE(body->isKinematic);
-        EXPECT_TRUE(body->useGravity);
+        EXPECT_FALSE(body->isKinematic());
+        EXPECT_TRUE(body->useGravity());
     }
     EXPECT_EQ(Heard(), (std::vector<std::string>{"magic cube"}));
     EXPECT_EQ(pulses(), 0);
@@ -69,7 +69,7 @@ TEST_F(BreakItemTest, MagicCubeBlowsItsCubesApartOnceAndPulsesOnlyWithVibration)
     Frames(5);
     float moved = 0.0f;
     for (auto& body : cube->rigidbodies)
-        moved += glm::length(body->velocity);
+        moved += glm::length(body->velocity());
     EXPECT_GT(moved / 27.0f, 1.0f);
 
     Leave();

@@ -56,7 +56,7 @@ TEST_F(ColorBallTest, ShootsNineBallsOverFourTenthsOfASecond) {
     for (int frame = 0; frame <= 25; ++frame) {
         const std::vector<GameObject*> balls = Balls();
         for (size_t i = shot.size(); i < balls.size(); ++i) {
-            shot.emplace_back(frame, balls[i]->GetComponent<engine::Rigidbody>()->velocity);
+            shot.emplace_back(frame, balls[i]->GetComponent<engine::Rigidbody>()->velocity());
             EXPECT_EQ(balls[i]->GetComponent<engine::MeshRenderer>()->material, item->MaterialBall);
             EXPECT_NEAR(glm::distance(balls[i]->transform->position(), item->firePos->transform->position()),
                         0.0f, 1e-4f);

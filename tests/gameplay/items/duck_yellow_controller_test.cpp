@@ -49,8 +49,8 @@ TEST_F(FallApartTest, SpringBackThenFallIntoPieces) {
         const auto pieces = mix->GetComponentsInChildren<engine::Rigidbody>();
         EXPECT_GE(pieces.size(), 7u);
         for (auto* piece : pieces) {
-            EXPECT_FALSE(piece->isKinematic);
-            EXPECT_TRUE(piece->useGravity);
+            EXPECT_FALSE(piece->isKinematic());
+            EXPECT_TRUE(piece->useGravity());
         }
         EXPECT_EQ(pulses(), pulsesBefore + 1);
         // The pieces drop (there is no ground here).

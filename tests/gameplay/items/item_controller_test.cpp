@@ -203,9 +203,9 @@ TEST_F(ItemFramework, PushBackReachesTheWalkerSixLevelsAboveTheShoe) {
     GameObject* item = GameObject::New("pusher");
     item->AddComponent<Pusher>();
     auto* trigger = item->AddComponent<engine::BoxCollider>();
-    trigger->isTrigger = true;
-    trigger->size = {2.0f, 2.5f, 2.0f};
-    trigger->center = {0.0f, 1.25f, 0.0f};
+    trigger->SetTrigger(true);
+    trigger->SetSize({2.0f, 2.5f, 2.0f});
+    trigger->SetCenter({0.0f, 1.25f, 0.0f});
 
     rigShoe->transform->SetLocalPosition({0.0f, 1.0f, 0.0f});
     Frames(1);

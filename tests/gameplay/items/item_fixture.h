@@ -63,8 +63,8 @@ class ItemTest : public ::testing::Test {
         s->transform->SetPosition({0.0f, kAway, 0.0f});
         // The transform is at the sole.
         auto* box = s->AddComponent<engine::BoxCollider>();
-        box->size = {0.8f, 0.3f, 0.8f};
-        box->center = {0.0f, 0.15f, 0.0f};
+        box->SetSize({0.8f, 0.3f, 0.8f});
+        box->SetCenter({0.0f, 0.15f, 0.0f});
         // In the world before it moves: a collider first seen where it stands counts as standing still.
         Frames(1);
         return s;

@@ -27,9 +27,9 @@ TEST_F(KeyboardPianoTest, TheKeyboardSoundsOnceAndEachCapItTouchesFliesOff) {
     ASSERT_FALSE(flown.empty());
     EXPECT_EQ(Heard(), std::vector<std::string>{"keyboard"});
     for (KeyController* key : flown) {
-        EXPECT_FALSE(key->rigidbody->isKinematic);
-        EXPECT_TRUE(key->rigidbody->useGravity);
-        EXPECT_FALSE(key->meshCollider->isTrigger);
+        EXPECT_FALSE(key->rigidbody->isKinematic());
+        EXPECT_TRUE(key->rigidbody->useGravity());
+        EXPECT_FALSE(key->meshCollider->isTrigger());
     }
     const size_t touched = flown.size();
     // The other shoe lands on the same caps: the keyboard is silent, the flown caps do not react again.
@@ -54,8 +54,8 @@ TEST_F(KeyboardPianoTest, ACapLeavesAtTheVelocityDrawnForIt) {
     GameObject* finger = GameObject::New("finger");
     finger->tag = "Player";
     auto* box = finger->AddComponent<engine::BoxCollider>();
-    box->isTrigger = true;
-    box->size = engine::Vector3(0.1f);
+    box->SetTrigger(true);
+    box->SetSize(engine::Vector3(0.1f));
     finger->transform->SetPosition({0.0f, kAway, 0.0f});
     Frames(1);
     engine::Random expected = rt.random;
@@ -64,7 +64,7 @@ TEST_F(KeyboardPianoTest, ACapLeavesAtTheVelocityDrawnForIt) {
     ASSERT_FALSE(cap->isFrist);
     const int a = expected.Range(-10, 10);
     const int b = expected.Range(-10, 10);
-    EXPECT_EQ(cap->rigidbody->velocity, engine::Vector3(float(a), KeyController::kLift, float(b)));
+    EXPECT_EQ(cap->rigidbody->velocity(), engine::Vector3(float(a), KeyController::kLift, float(b)));
 }
 
 TEST_F(KeyboardPianoTest, ThePianoSoundsAtEveryStep) {
