@@ -159,8 +159,8 @@ void World::SyncBare(ColliderEntry& c, bool full) {
 // body and move with the walk animation.
 void World::SyncKinematic(BodyEntry& b) {
     bool moved = false;
-    if (b.rb->transform->changeStamp() > syncedAt_ && b.rb->transform->localToWorldMatrix() != b.matrix) {
-        const Matrix4 m = b.rb->transform->localToWorldMatrix();
+    if (b.transform->changeStamp() > syncedAt_ && b.transform->localToWorldMatrix() != b.matrix) {
+        const Matrix4 m = b.transform->localToWorldMatrix();
         b.matrix = m;
         const Pose p = Decompose(m);
         // Bullet takes the body's velocity from the move since the last step, so it pushes what it meets.
@@ -173,9 +173,9 @@ void World::SyncKinematic(BodyEntry& b) {
         bool partsMoved = false;
         for (int i = 0; i < static_cast<int>(b.parts.size()); ++i) {
             ColliderEntry& part = *b.parts[i];
-            const bool partMoved = part.collider->transform->changeStamp() > syncedAt_;
+            const bool partMoved = part.transform->changeStamp() > syncedAt_;
             if (!partMoved && !moved) continue;
-            const Matrix4 pm = part.collider->transform->localToWorldMatrix();
+            const Matrix4 pm = part.transform->localToWorldMatrix();
             if (pm == part.matrix && !moved) continue;
             const Pose pp = Decompose(pm);
             const Vector3 tolerance = 1e-5f * glm::max(glm::abs(part.scale), Vector3(1.0f));
@@ -188,7 +188,11 @@ void World::SyncKinematic(BodyEntry& b) {
         if (partsMoved) compound.recalculateLocalAabb();
         moved |= partsMoved;
     }
-    if (moved) world_->updateSingleAabb(b.body.get());
+    if (!moved) return;
+    world_->updateSingleAabb(b.body.get());
+    b.movedThisStep = true;
+    // Awake before the step, so that Bullet takes its velocity from this move.
+    if (b.body->getActivationState() == ISLAND_SLEEPING) b.body->forceActivationState(DISABLE_DEACTIVATION);
 }
 
 void World::Prepare() {
@@ -204,6 +208,11 @@ void World::Prepare() {
         }
         BodyEntry& b = *bodies_[i];
         if (b.inWorld && (b.changed || b.transform->changeStamp() != b.stamp)) SyncDynamic(b);
+    }
+    if (rouseKinematic_) {
+        rouseKinematic_ = false;
+        for (auto& owned : bodies_)
+            if (owned->inWorld && owned->kinematic) owned->body->forceActivationState(DISABLE_DEACTIVATION);
     }
 }
 
@@ -292,6 +301,12 @@ void World::Step(float dt) {
     world_->stepSimulation(dt, 0);
     for (auto& owned : bodies_) {
         BodyEntry& b = *owned;
+        if (b.inWorld && b.kinematic) {
+            // Still through this step: Bullet gave it no velocity, and it may sleep.
+            if (!b.movedThisStep) b.body->forceActivationState(ISLAND_SLEEPING);
+            b.movedThisStep = false;
+            continue;
+        }
         if (!b.inWorld || b.kinematic || b.fallen) continue;
         btRigidBody& body = *b.body;
         const bool active = body.isActive();

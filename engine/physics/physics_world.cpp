@@ -257,6 +257,8 @@ void World::AddBare(ColliderEntry& c) {
     flags |= c.moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     o.setCollisionFlags(flags);
     o.forceActivationState(c.moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    // Bullet never tests two sleepers against each other: a sleeping kinematic body would miss it.
+    if (!c.moving) rouseKinematic_ = true;
     world_->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
 }
 

@@ -74,6 +74,9 @@ struct BodyEntry : Entry {
     bool inWorld = false;
     // Fell below kFloor: out of Bullet's world until code moves it, changes it or wakes it.
     bool fallen = false;
+    // Kinematic: code moved it since the last step. One that stood still through a step sleeps until it
+    // moves again, so that Bullet does not test it against everything it overlaps every step.
+    bool movedThisStep = false;
     // Awake after the last step: its pose is written back once more after it falls asleep.
     bool awake = false;
     // The Rigidbody fields as last given to Bullet, to see what a setter changed.
@@ -206,6 +209,8 @@ class World {
     std::vector<std::uint64_t> found_;
     bool foundValid_ = false;
     std::uint32_t nextId_ = 1;
+    // A collider that stands still joined the world: sleeping kinematic bodies must look at it once.
+    bool rouseKinematic_ = false;
     // Transform::ChangeClock() at the end of the last sync: a transform stamped at or below it has not
     // moved since.
     std::uint64_t syncedAt_ = 0;

@@ -255,3 +255,19 @@ TEST_F(Bodies, ABodyFallenOffEverythingLiesStillUntilCodeMovesIt) {
         Frames(1);
     }
 }
+
+// A kinematic body that rested for a while pushes what it meets as soon as code moves it again.
+TEST_F(Bodies, AKinematicBodyPushesAfterARest) {
+    Ground();
+    GameObject* box = Box("box", {0, 0.5f, 0}, {1, 1, 1});
+    Body(box);
+    GameObject* pusher = Box("pusher", {-3, 0.5f, 0}, {1, 1, 1});
+    Body(pusher, 1.0f, /*kinematic=*/true);
+    Frames(100);
+    ASSERT_NEAR(box->transform->position().x, 0.0f, 1e-3f);
+    for (int i = 0; i < 40; ++i) {
+        pusher->transform->SetPosition(pusher->transform->position() + Vector3(0.1f, 0, 0));
+        Frames(1);
+    }
+    EXPECT_GT(box->transform->position().x, 0.5f);
+}

@@ -285,3 +285,22 @@ TEST_F(Triggers, AListenerAddedToAQuietPairHearsItFromTheNextStep) {
     Frames(1);
     EXPECT_EQ(log->lines, (std::vector<std::string>{"stay piece@6", "stay piece@7", "exit piece@8"}));
 }
+
+// A kinematic body that stands still sleeps, but a trigger placed over it later still sees it enter, and one
+// it moves into after a long rest still sees it.
+TEST_F(Triggers, AKinematicBodyAtRestStillMeetsTriggers) {
+    GameObject* coin = Box("coin", {0, 0, 0}, {1, 1, 1});
+    Body(coin, 1.0f, /*kinematic=*/true);
+    Frames(10);
+    GameObject* zone = Box("zone", {0, 0, 0}, {2, 2, 2}, true);
+    auto* log = zone->AddComponent<TriggerLog>();
+    GameObject* far = Box("far", {10, 0, 0}, {2, 2, 2}, true);
+    auto* farLog = far->AddComponent<TriggerLog>();
+    Frames(22);
+    coin->transform->SetPosition({10, 0, 0});
+    Frames(1);
+    ASSERT_EQ(log->lines.size(), 23u);
+    EXPECT_EQ(log->lines.front(), "enter coin@11");
+    EXPECT_EQ(log->lines.back(), "exit coin@33");
+    EXPECT_EQ(farLog->lines, (std::vector<std::string>{"enter coin@33"}));
+}
