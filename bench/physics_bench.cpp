@@ -7,8 +7,9 @@
 // the damping our Rigidbody defaults give (drag 0, angular drag 0.05 as 1 - e^-0.05); static objects
 // (ground and item triggers) flagged static and asleep, the shoes kinematic and never deactivated; the
 // same box margins and continuous collision of the pieces; and a pair filter with our rules (a trigger only
-// against what can move, two solids only when one is dynamic). StepRawBulletDefault keeps Bullet's
-// defaults instead, which do more work than our world does.
+// against what can move, two solids only when one is dynamic); and, as our world does, no motion predicted
+// for sleeping bodies (StepRawBulletPredictingSleepers leaves Bullet's prediction of every body in place).
+// StepRawBulletDefault keeps Bullet's defaults instead, which do more work than our world does.
 //
 //   physics_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
@@ -128,13 +129,32 @@ struct MatchedPairFilter : btOverlapFilterCallback {
     }
 };
 
-// The same bodies in a plain Bullet world: set up as ours is (`matched`), or with Bullet's defaults.
-void StepRaw(benchmark::State& state, bool matched) {
+// Bullet's world without the motion prediction of sleeping bodies, which have no velocity.
+struct SkippingWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    bool skip = true;
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        if (!skip) return btDiscreteDynamicsWorld::predictUnconstraintMotion(timeStep);
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;
+            body->applyDamping(timeStep);
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        }
+    }
+};
+
+enum class Setup { Matched, PredictingSleepers, Default };
+
+// The same bodies in a plain Bullet world: set up as ours is, or with Bullet's defaults.
+void StepRaw(benchmark::State& state, Setup setup) {
+    const bool matched = setup != Setup::Default;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher(&config);
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+    SkippingWorld world(&dispatcher, &broadphase, &solver, &config);
+    world.skip = setup == Setup::Matched;
     world.setGravity(btVector3(0, -9.81f, 0));
     MatchedPairFilter filter;
     if (matched) {
@@ -216,15 +236,19 @@ void StepRaw(benchmark::State& state, bool matched) {
 }
 
 void StepRawBullet(benchmark::State& state) {
-    StepRaw(state, true);
+    StepRaw(state, Setup::Matched);
+}
+void StepRawBulletPredictingSleepers(benchmark::State& state) {
+    StepRaw(state, Setup::PredictingSleepers);
 }
 void StepRawBulletDefault(benchmark::State& state) {
-    StepRaw(state, false);
+    StepRaw(state, Setup::Default);
 }
 
 }  // namespace
 
 BENCHMARK(StepOurs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StepRawBullet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StepRawBulletPredictingSleepers)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StepRawBulletDefault)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -112,6 +112,7 @@ void World::SwitchMode(BodyEntry& b) {
     Note(b);
     ApplyMode(b);
     world_->addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    if (b.kinematic) Reach(*b.body);
 }
 
 void World::SyncBare(ColliderEntry& c, bool full) {
@@ -149,10 +150,12 @@ void World::SyncBare(ColliderEntry& c, bool full) {
     }
     c.matrix = m;
     c.object->setWorldTransform(ShapeTransform(m, s.center, p.rotation));
-    if (readd)
+    if (readd) {
         AddBare(c);
-    else
+    } else {
         world_->updateSingleAabb(c.object.get());  // ray casts before the step see it where it is
+        Reach(*c.object);
+    }
 }
 
 // A kinematic body follows its transform, and its parts follow theirs: the walker's shoes are parts of its
@@ -190,6 +193,7 @@ void World::SyncKinematic(BodyEntry& b) {
     }
     if (!moved) return;
     world_->updateSingleAabb(b.body.get());
+    Reach(*b.body);
     b.movedThisStep = true;
     // Awake before the step, so that Bullet takes its velocity from this move.
     if (b.body->getActivationState() == ISLAND_SLEEPING) b.body->forceActivationState(DISABLE_DEACTIVATION);
@@ -321,12 +325,14 @@ void World::Step(float dt) {
         Note(b);
         rb.velocity_ = b.velocity = Glm(body.getLinearVelocity());
         rb.angularVelocity_ = b.angularVelocity = Glm(body.getAngularVelocity());
-        if (t.getOrigin().y() < kFloor) Fall(b);
+        // With nothing to land on anywhere, nothing has fallen off.
+        if (t.getOrigin().y() < lowest_ - kFallDepth && std::isfinite(lowest_)) Fall(b);
     }
 }
 
 // A body far below anything it could land on would fall for ever, each step sweeping a faster and longer
-// path: it stops where it is, out of the world, and lies there like a sleeping one.
+// path: it stops where it is, out of the world, and lies there like a sleeping one. (The bottom of the
+// world only goes down: a collider that leaves keeps it where it was.)
 void World::Fall(BodyEntry& b) {
     world_->removeRigidBody(b.body.get());
     b.fallen = true;

@@ -15,8 +15,8 @@ inline constexpr float kRollingFriction = 0.05f;
 inline constexpr float kMinSize = 1e-4f;
 inline constexpr float kMinMass = 1e-4f;
 inline constexpr float kMargin = 0.04f;
-// World height below which a dynamic body has fallen off everything (the track's top is at 0).
-inline constexpr float kFloor = -1000.0f;
+// How far below the lowest collider a dynamic body has fallen off everything.
+inline constexpr float kFallDepth = 100.0f;
 
 inline btVector3 Bt(const Vector3& v) {
     return {v.x, v.y, v.z};

@@ -144,6 +144,11 @@ void World::Remove(BodyEntry* b) {
     std::erase_if(bodies_, [b](const std::unique_ptr<BodyEntry>& p) { return p.get() == b; });
 }
 
+void World::Reach(const btCollisionObject& o) {
+    if (const btBroadphaseProxy* proxy = o.getBroadphaseHandle())
+        lowest_ = std::min(lowest_, static_cast<float>(proxy->m_aabbMin.y()));
+}
+
 void World::TakeOut(BodyEntry& b) {
     if (b.inWorld && !b.fallen) world_->removeRigidBody(b.body.get());
     b.inWorld = false;
@@ -260,6 +265,7 @@ void World::AddBare(ColliderEntry& c) {
     // Bullet never tests two sleepers against each other: a sleeping kinematic body would miss it.
     if (!c.moving) rouseKinematic_ = true;
     world_->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    Reach(o);
 }
 
 void World::Rebuild(BodyEntry& b) {
@@ -326,6 +332,7 @@ void World::Rebuild(BodyEntry& b) {
     ApplyMode(b);
     world_->addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     b.inWorld = true;
+    if (b.kinematic) Reach(*b.body);
 }
 
 // Hands all the Rigidbody's fields to Bullet. A change between kinematic and dynamic goes through

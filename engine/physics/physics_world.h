@@ -2,6 +2,7 @@
 // The Bullet side of the physics world. Only this folder's .cpp files include it: the game sees Physics,
 // Collider and Rigidbody and never a Bullet type.
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -72,7 +73,8 @@ struct BodyEntry : Entry {
     bool pending = false;
     bool dirty = false;
     bool inWorld = false;
-    // Fell below kFloor: out of Bullet's world until code moves it, changes it or wakes it.
+    // Fell kFallDepth below every collider: out of Bullet's world until code moves it, changes it or wakes
+    // it.
     bool fallen = false;
     // Kinematic: code moved it since the last step. One that stood still through a step sleeps until it
     // moves again, so that Bullet does not test it against everything it overlaps every step.
@@ -179,6 +181,8 @@ class World {
     void Note(BodyEntry& b);
     // Takes a body out of Bullet's world until it is rebuilt.
     void TakeOut(BodyEntry& b);
+    // Lowers lowest_ to the object's box.
+    void Reach(const btCollisionObject& o);
     void Fall(BodyEntry& b);
     void Land(BodyEntry& b);
     void MarkPending(ColliderEntry& c);
@@ -209,6 +213,8 @@ class World {
     std::vector<std::uint64_t> found_;
     bool foundValid_ = false;
     std::uint32_t nextId_ = 1;
+    // The lowest bottom of any bare collider or kinematic body so far: nothing can land on a body below it.
+    float lowest_ = std::numeric_limits<float>::infinity();
     // A collider that stands still joined the world: sleeping kinematic bodies must look at it once.
     bool rouseKinematic_ = false;
     // Transform::ChangeClock() at the end of the last sync: a transform stamped at or below it has not

@@ -213,8 +213,8 @@ TEST_F(Bodies, SettersReachASleepingBody) {
     EXPECT_NEAR(grown->transform->position().y, 1.5f, 0.03f);  // stands on its grown part
 }
 
-// A body that falls off everything stops far below the track, out of the simulation, until code moves it
-// or gives it a velocity.
+// A body that falls off everything stops 100 below the lowest collider, out of the simulation, until code
+// moves it or gives it a velocity.
 TEST_F(Bodies, ABodyFallenOffEverythingLiesStillUntilCodeMovesIt) {
     struct Case {
         const char* name;
@@ -224,24 +224,25 @@ TEST_F(Bodies, ABodyFallenOffEverythingLiesStillUntilCodeMovesIt) {
     const std::vector<Case> cases = {
         {"teleported",
          [](Rigidbody& rb) {
-             rb.transform->SetPosition({0, 10, 0});
+             rb.transform->SetPosition({30, 10, 0});
          },
-         1000.0f},
+         100.0f},
         {"thrown up",
          [](Rigidbody& rb) {
              rb.SetVelocity({0, 100, 0});
          },
          1.0f},
     };
+    Ground();  // its bottom at -1
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GameObject* o = Box(c.name, {0, -990, 0}, {1, 1, 1});
+        GameObject* o = Box(c.name, {30, -90, 0}, {1, 1, 1});
         Rigidbody* rb = Body(o);
         rb->SetVelocity({0, -50, 0});
         Frames(20);
         const float lying = o->transform->position().y;
-        EXPECT_LT(lying, -1000.0f);
-        EXPECT_GT(lying, -1010.0f);
+        EXPECT_LT(lying, -101.0f);
+        EXPECT_GT(lying, -103.0f);
         EXPECT_TRUE(rb->IsSleeping());
         EXPECT_EQ(rb->velocity(), Vector3(0.0f));
         Frames(10);
