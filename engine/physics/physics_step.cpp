@@ -148,6 +148,11 @@ void World::SyncBare(ColliderEntry& c, bool full) {
         if (!readd) world_->removeCollisionObject(c.object.get());
         readd = true;
     }
+    if (m != c.matrix) {
+        c.movedThisStep = true;
+        if (c.object->getActivationState() == ISLAND_SLEEPING && c.moving)
+            c.object->forceActivationState(DISABLE_DEACTIVATION);
+    }
     c.matrix = m;
     c.object->setWorldTransform(ShapeTransform(m, s.center, p.rotation));
     if (readd) {
@@ -217,6 +222,8 @@ void World::Prepare() {
         rouseKinematic_ = false;
         for (auto& owned : bodies_)
             if (owned->inWorld && owned->kinematic) owned->body->forceActivationState(DISABLE_DEACTIVATION);
+        for (ColliderEntry* c : bare_)
+            if (c->moving) c->object->forceActivationState(DISABLE_DEACTIVATION);
     }
 }
 
@@ -303,6 +310,10 @@ void World::SyncDynamic(BodyEntry& b) {
 void World::Step(float dt) {
     // No sub-steps: the frame already cuts time into fixed steps.
     world_->stepSimulation(dt, 0);
+    for (ColliderEntry* c : bare_) {
+        if (c->moving && !c->movedThisStep) c->object->forceActivationState(ISLAND_SLEEPING);
+        c->movedThisStep = false;
+    }
     for (auto& owned : bodies_) {
         BodyEntry& b = *owned;
         if (b.inWorld && b.kinematic) {
@@ -369,6 +380,11 @@ void World::UpdatePairs(std::vector<TriggerEvent>& events, bool destroyPending) 
         const Entry* ea = EntryOf(oa);
         const Entry* eb = EntryOf(ob);
         if (!ea || !eb || (!ea->trigger && !eb->trigger)) continue;
+        // Bullet keeps a contact that a jump along its normal made deeper until the broadphase drops the
+        // pair, which it does a few pairs a step: boxes that no longer meet do not overlap.
+        const btBroadphaseProxy* pa = oa->getBroadphaseHandle();
+        const btBroadphaseProxy* pb = ob->getBroadphaseHandle();
+        if (!TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax)) continue;
         for (int j = 0; j < m->getNumContacts(); ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             if (pt.getDistance() > 0.0f) continue;

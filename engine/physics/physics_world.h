@@ -48,6 +48,9 @@ struct ColliderEntry : Entry {
     std::uint64_t quietAt = 0;
     // A bare collider whose transform code has moved: it is checked against colliders that stand still.
     bool moving = false;
+    // Moving: code moved it since the last step. Like a kinematic body, one that stood still through a
+    // step sleeps until it moves again.
+    bool movedThisStep = false;
     bool pending = false;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;
@@ -215,7 +218,8 @@ class World {
     std::uint32_t nextId_ = 1;
     // The lowest bottom of any bare collider or kinematic body so far: nothing can land on a body below it.
     float lowest_ = std::numeric_limits<float>::infinity();
-    // A collider that stands still joined the world: sleeping kinematic bodies must look at it once.
+    // A collider that stands still joined the world: sleeping kinematic bodies and moving colliders must
+    // look at it once.
     bool rouseKinematic_ = false;
     // Transform::ChangeClock() at the end of the last sync: a transform stamped at or below it has not
     // moved since.

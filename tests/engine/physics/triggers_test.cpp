@@ -286,14 +286,18 @@ TEST_F(Triggers, AListenerAddedToAQuietPairHearsItFromTheNextStep) {
     EXPECT_EQ(log->lines, (std::vector<std::string>{"stay piece@6", "stay piece@7", "exit piece@8"}));
 }
 
-// A kinematic body that stands still sleeps, but a trigger placed over it later still sees it enter, and one
-// it moves into after a long rest still sees it.
+// A kinematic body (or a collider code has moved) that stands still sleeps, but a trigger placed over it
+// later still sees it enter, and one it moves into after a long rest still sees it.
 TEST_F(Triggers, AKinematicBodyAtRestStillMeetsTriggers) {
     GameObject* coin = Box("coin", {0, 0, 0}, {1, 1, 1});
     Body(coin, 1.0f, /*kinematic=*/true);
-    Frames(10);
+    GameObject* door = Box("door", {0, 0, 21}, {1, 1, 1});
+    Frames(1);
+    door->transform->SetPosition({0, 0, 20});
+    Frames(9);
     GameObject* zone = Box("zone", {0, 0, 0}, {2, 2, 2}, true);
     auto* log = zone->AddComponent<TriggerLog>();
+    auto* doorLog = Box("door zone", {0, 0, 20}, {2, 2, 2}, true)->AddComponent<TriggerLog>();
     GameObject* far = Box("far", {10, 0, 0}, {2, 2, 2}, true);
     auto* farLog = far->AddComponent<TriggerLog>();
     Frames(22);
@@ -303,4 +307,6 @@ TEST_F(Triggers, AKinematicBodyAtRestStillMeetsTriggers) {
     EXPECT_EQ(log->lines.front(), "enter coin@11");
     EXPECT_EQ(log->lines.back(), "exit coin@33");
     EXPECT_EQ(farLog->lines, (std::vector<std::string>{"enter coin@33"}));
+    ASSERT_FALSE(doorLog->lines.empty());
+    EXPECT_EQ(doorLog->lines.front(), "enter door@11");
 }
