@@ -149,21 +149,27 @@ class Collector {
                 AddPart(box, m, b.color, std::nullopt, MeshPattern::Plain);
                 continue;
             }
-            const Vector3 r = view_.right * (s * 0.5f), u = view_.up * (s * 0.5f);
-            SpriteDraw d;
-            d.corners[0] = b.position - r - u;
-            d.corners[1] = b.position - r + u;
-            d.corners[2] = b.position + r + u;
-            d.corners[3] = b.position + r - u;
-            d.color = b.color;
+            SpriteDraw d = FacingQuad(b.position, s, b.color);
             d.color.a *= b.Alpha();
             d.shape = gl::FlatShape::SoftCircle;
-            d.depth = -(view_.view * Vector4(b.position, 1.0f)).z;
             gpu_.sprites.push_back(d);
         }
     }
 
   private:
+    // A square of side `size` around `centre`, turned to face the camera.
+    SpriteDraw FacingQuad(const Vector3& centre, float size, const Vector4& color) const {
+        const Vector3 r = view_.right * (size * 0.5f), u = view_.up * (size * 0.5f);
+        SpriteDraw d;
+        d.corners[0] = centre - r - u;
+        d.corners[1] = centre - r + u;
+        d.corners[2] = centre + r + u;
+        d.corners[3] = centre + r - u;
+        d.color = color;
+        d.depth = -(view_.view * Vector4(centre, 1.0f)).z;
+        return d;
+    }
+
     void AddMesh(const Mesh* mesh, const Material* material, const Matrix4& world) {
         if (!mesh || !material) return;
         if (!look_.materials.empty())
@@ -234,19 +240,11 @@ class Collector {
     void AddParticles(const ParticleSystem& ps) {
         const bool confetti = !ps.burst.palette.empty();
         for (const Particle& p : ps.particles()) {
-            const float half = p.size * 0.5f;
-            const Vector3 r = view_.right * half, u = view_.up * half;
-            SpriteDraw d;
-            d.corners[0] = p.position - r - u;
-            d.corners[1] = p.position - r + u;
-            d.corners[2] = p.position + r + u;
-            d.corners[3] = p.position + r - u;
-            d.color = p.color;
+            SpriteDraw d = FacingQuad(p.position, p.size, p.color);
             // Fades out over the last third of its life.
             const float left = p.lifetime > 0.0f ? (p.lifetime - p.age) / (p.lifetime / 3.0f) : 1.0f;
             d.color.a *= std::clamp(left, 0.0f, 1.0f);
             d.shape = confetti ? gl::FlatShape::Square : gl::FlatShape::SoftCircle;
-            d.depth = -(view_.view * Vector4(p.position, 1.0f)).z;
             gpu_.sprites.push_back(d);
         }
     }
