@@ -30,10 +30,6 @@ using engine::Vector3;
 using engine::Vector4;
 using namespace item_parts;
 
-constexpr Vector4 Rgb(int r, int g, int b, float a = 1.0f) {
-    return {r / 255.0f, g / 255.0f, b / 255.0f, a};
-}
-
 constexpr float kLowOffset = 0.2f;
 constexpr float kTriggerWidth = 2.4f;
 

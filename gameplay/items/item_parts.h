@@ -23,8 +23,8 @@ class ItemController;
 
 namespace item_parts {
 
-constexpr engine::Vector4 Rgb(int r, int g, int b) {
-    return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f};
+constexpr engine::Vector4 Rgb(int r, int g, int b, float a = 1.0f) {
+    return {r / 255.0f, g / 255.0f, b / 255.0f, a};
 }
 
 // A mesh renderer drawing `parts` in `color`, registered under `name`.
