@@ -135,6 +135,9 @@ int Physics::bodyCount() const {
 int Physics::overlappingPairCount() const {
     return static_cast<int>(world_->pairCount());
 }
+int Physics::simulatedBodyCount() const {
+    return world_->simulatedBodyCount();
+}
 
 void Physics::Add(Collider& c) {
     if (c.entry_) return;

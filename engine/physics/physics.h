@@ -85,6 +85,8 @@ class Physics : public RuntimeService {
     int colliderCount() const;
     int bodyCount() const;
     int overlappingPairCount() const;
+    // Bodies Bullet simulates this step: not those that rest or fell off the world.
+    int simulatedBodyCount() const;
 
     void OnPhase(FramePhase phase) override;
 

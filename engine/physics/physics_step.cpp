@@ -101,6 +101,8 @@ void World::SyncShapes(bool full) {
 void World::SwitchMode(BodyEntry& b) {
     if (!b.fallen) world_->removeRigidBody(b.body.get());
     b.fallen = false;
+    b.resting = false;
+    b.asleepSteps = 0;
     const Matrix4 m = b.rb->transform->localToWorldMatrix();
     const Pose p = Decompose(m);
     const btTransform bt(Bt(p.rotation), Bt(p.position));
@@ -258,13 +260,16 @@ void World::SyncDynamic(BodyEntry& b) {
                     rb.angularDrag_ != b.angularDrag || rb.constraints_ != b.constraints);
     const bool velocityChanged = changed && rb.velocity_ != b.velocity;
     const bool spinChanged = changed && rb.angularVelocity_ != b.angularVelocity;
-    if (b.fallen) {
+    if (b.fallen || b.resting) {
         if (!wake && force == Vector3(0.0f) && kick == Vector3(0.0f) && !teleported && !modeChanged &&
             !velocityChanged && !spinChanged) {
             Note(b);
             return;
         }
-        Land(b);
+        if (b.fallen)
+            Land(b);
+        else
+            Rouse(b);
     }
     if (teleported) {
         const Pose p = Decompose(t.localToWorldMatrix());
@@ -314,17 +319,27 @@ void World::Step(float dt) {
         if (c->moving && !c->movedThisStep) c->object->forceActivationState(ISLAND_SLEEPING);
         c->movedThisStep = false;
     }
-    for (auto& owned : bodies_) {
-        BodyEntry& b = *owned;
-        if (b.inWorld && b.kinematic) {
+    // Only what Bullet simulates: resting and fallen bodies have nothing to write back.
+    auto& movers = world_->getNonStaticRigidBodies();
+    movers_.resize(static_cast<size_t>(movers.size()));
+    for (int i = 0; i < movers.size(); ++i)
+        movers_[static_cast<size_t>(i)] = movers[i];
+    resting_.clear();
+    for (btRigidBody* mover : movers_) {
+        BodyEntry& b = *static_cast<BodyEntry*>(static_cast<Entry*>(mover->getUserPointer()));
+        if (b.kinematic) {
             // Still through this step: Bullet gave it no velocity, and it may sleep.
             if (!b.movedThisStep) b.body->forceActivationState(ISLAND_SLEEPING);
             b.movedThisStep = false;
             continue;
         }
-        if (!b.inWorld || b.kinematic || b.fallen) continue;
         btRigidBody& body = *b.body;
         const bool active = body.isActive();
+        if (active) {
+            b.asleepSteps = 0;
+        } else if (!b.awake && ++b.asleepSteps >= kRestSteps && !b.parts.empty()) {
+            resting_.push_back(&b);
+        }
         if (!active && !b.awake) continue;
         b.awake = active;
         Rigidbody& rb = *b.rb;
@@ -339,6 +354,124 @@ void World::Step(float dt) {
         // With nothing to land on anywhere, nothing has fallen off.
         if (t.getOrigin().y() < lowest_ - kFallDepth && std::isfinite(lowest_)) Fall(b);
     }
+    if (!resting_.empty()) Rest(resting_);
+}
+
+// A body asleep for a while rests: Bullet keeps it as a static object, so that it costs nothing in the
+// islands, the solver or the integration, and its pairs with what stands still (the ground, other resting
+// pieces) are dropped. What can wake it keeps its pairs: awake dynamic bodies, what code moves, triggers.
+// It wakes as Bullet would wake it from its sleep (see NearCallback, Rouse).
+void World::Rest(const std::vector<BodyEntry*>& bodies) {
+    for (BodyEntry* b : bodies) {
+        b->resting = true;
+        b->body->setMassProps(0.0f, btVector3(0, 0, 0));
+        b->body->updateInertiaTensor();
+    }
+    auto& movers = world_->getNonStaticRigidBodies();
+    int kept = 0;
+    for (int i = 0; i < movers.size(); ++i)
+        if (!movers[i]->isStaticObject()) movers[kept++] = movers[i];
+    movers.resize(kept);
+    // Out of the object list too, which Bullet walks a few times a step; the broadphase keeps it, so that
+    // pairs and ray casts still find it. Kept in order, so that the islands of the others are numbered as
+    // before.
+    auto& objects = world_->getCollisionObjectArray();
+    kept = 0;
+    for (int i = 0; i < objects.size(); ++i) {
+        btCollisionObject* o = objects[i];
+        if (Resting(o)) {
+            o->setWorldArrayIndex(-1);
+            o->setIslandTag(-1);
+            o->setCompanionId(-2);
+            continue;
+        }
+        o->setWorldArrayIndex(kept);
+        objects[kept++] = o;
+    }
+    objects.resize(kept);
+    struct Drop : btOverlapCallback {
+        const PairFilter& filter;
+        explicit Drop(const PairFilter& f) : filter(f) {}
+        bool processOverlap(btBroadphasePair& p) override {
+            const auto* a = static_cast<const btCollisionObject*>(p.m_pProxy0->m_clientObject);
+            const auto* b = static_cast<const btCollisionObject*>(p.m_pProxy1->m_clientObject);
+            return (Resting(a) || Resting(b)) && !filter.needBroadphaseCollision(p.m_pProxy0, p.m_pProxy1);
+        }
+    } drop(filter_);
+    broadphase_->getOverlappingPairCache()->processAllOverlappingPairs(&drop, dispatcher_.get());
+}
+
+void World::Touched(const btCollisionObject& o) {
+    auto& b = *static_cast<BodyEntry*>(static_cast<Entry*>(o.getUserPointer()));
+    if (b.touched) return;
+    b.touched = true;
+    touched_.push_back(&b);
+}
+
+void World::RouseTouched() {
+    for (BodyEntry* b : touched_) {
+        b->touched = false;
+        Rouse(*b);
+    }
+    touched_.clear();
+}
+
+// A resting body becomes a sleeping one again, and so does every resting body it leans on, and so on: the
+// island Bullet would have kept asleep. Their pairs come back with fresh contacts, so that from here on
+// Bullet's own rules wake them (an awake body in the island, a kinematic one's manifold) as if they had
+// slept all along.
+void World::Rouse(BodyEntry& first) {
+    if (!first.resting) return;
+    std::vector<BodyEntry*> woken;
+    const auto wake = [&](BodyEntry& b) {
+        b.resting = false;
+        b.asleepSteps = 0;
+        btRigidBody& body = *b.body;
+        const float mass = std::max(b.mass, kMinMass);
+        btVector3 inertia(0, 0, 0);
+        body.getCollisionShape()->calculateLocalInertia(mass, inertia);
+        body.setMassProps(mass, inertia);
+        body.setGravity(btVector3(body.getGravity()));
+        body.updateInertiaTensor();
+        world_->getNonStaticRigidBodies().push_back(&body);
+        auto& objects = world_->getCollisionObjectArray();
+        body.setWorldArrayIndex(objects.size());
+        objects.push_back(&body);
+        woken.push_back(&b);
+    };
+    struct Near : btBroadphaseAabbCallback {
+        std::vector<btBroadphaseProxy*> found;
+        bool process(const btBroadphaseProxy* p) override {
+            found.push_back(const_cast<btBroadphaseProxy*>(p));
+            return true;
+        }
+    } near;
+    std::vector<std::pair<btBroadphaseProxy*, btBroadphaseProxy*>> candidates;
+    wake(first);
+    for (size_t i = 0; i < woken.size(); ++i) {
+        btBroadphaseProxy* self = woken[i]->body->getBroadphaseHandle();
+        near.found.clear();
+        broadphase_->aabbTest(self->m_aabbMin, self->m_aabbMax, near);
+        for (btBroadphaseProxy* other : near.found) {
+            if (other == self) continue;
+            const auto* o = static_cast<const btCollisionObject*>(other->m_clientObject);
+            if (Resting(o)) wake(*static_cast<BodyEntry*>(static_cast<Entry*>(o->getUserPointer())));
+            candidates.emplace_back(self, other);
+        }
+    }
+    btOverlappingPairCache& cache = *broadphase_->getOverlappingPairCache();
+    for (auto [a, b] : candidates)
+        cache.addOverlappingPair(a, b);
+    // Bullet tests no pair of two sleepers: awake for the test, asleep again after it.
+    for (BodyEntry* b : woken)
+        b->body->setActivationState(ACTIVE_TAG);
+    for (auto [a, b] : candidates) {
+        btBroadphasePair* p = cache.findPair(a, b);
+        if (p && !p->m_algorithm)
+            btCollisionDispatcher::defaultNearCallback(*p, *dispatcher_, world_->getDispatchInfo());
+    }
+    for (BodyEntry* b : woken)
+        b->body->forceActivationState(ISLAND_SLEEPING);
 }
 
 // A body far below anything it could land on would fall for ever, each step sweeping a faster and longer
@@ -563,7 +696,9 @@ std::optional<RayResult> World::Raycast(const Vector3& from, const Vector3& to, 
 }
 
 void World::WakeUp(BodyEntry& b) {
-    if (b.body) b.body->activate(true);
+    if (!b.body) return;
+    Rouse(b);
+    b.body->activate(true);
 }
 
 bool World::IsSleeping(const BodyEntry& b) const {

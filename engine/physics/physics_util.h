@@ -17,6 +17,8 @@ inline constexpr float kMinMass = 1e-4f;
 inline constexpr float kMargin = 0.04f;
 // How far below the lowest collider a dynamic body has fallen off everything.
 inline constexpr float kFallDepth = 100.0f;
+// How many steps a body sleeps before it rests (see World::Rest).
+inline constexpr int kRestSteps = 25;
 
 inline btVector3 Bt(const Vector3& v) {
     return {v.x, v.y, v.z};
@@ -82,6 +84,11 @@ inline std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s, const
 
 inline const Entry* EntryOf(const btCollisionObject* o) {
     return o ? static_cast<const Entry*>(o->getUserPointer()) : nullptr;
+}
+
+// A resting body is the only Bullet rigid body flagged static (kinematic bodies carry their own flag).
+inline bool Resting(const btCollisionObject* o) {
+    return o->getInternalType() == btCollisionObject::CO_RIGID_BODY && o->isStaticObject();
 }
 
 inline const BodyEntry* BodyOf(const Entry* e) {

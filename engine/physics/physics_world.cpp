@@ -39,10 +39,61 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
         return e->isBody || static_cast<const ColliderEntry*>(e)->moving;
     };
     const auto dynamic = [](const Entry* e) {
-        return e->isBody && !static_cast<const BodyEntry*>(e)->kinematic;
+        return e->isBody && !static_cast<const BodyEntry*>(e)->kinematic &&
+               !static_cast<const BodyEntry*>(e)->resting;
+    };
+    const auto resting = [](const Entry* e) {
+        return e->isBody && static_cast<const BodyEntry*>(e)->resting;
+    };
+    // What code moves: a kinematic body, or a collider code has moved.
+    const auto driven = [](const Entry* e) {
+        return e->isBody ? static_cast<const BodyEntry*>(e)->kinematic
+                         : static_cast<const ColliderEntry*>(e)->moving;
     };
     if (a->trigger || b->trigger) return movable(a) || movable(b);
-    return dynamic(a) || dynamic(b);
+    if (dynamic(a) || dynamic(b)) return true;
+    // A resting body stands still like the ground, but what code moves must still find it: Bullet makes no
+    // contacts between a kinematic object and a static one, so these pairs are kept here.
+    return (resting(a) && driven(b)) || (resting(b) && driven(a));
+}
+
+namespace {
+
+// Whether Bullet would wake a sleeping body that `other` meets through `pair`: an awake dynamic body joins
+// its island (the broadphase pair is enough), a moving kinematic object wakes what it has a manifold with.
+bool Wakes(const btCollisionObject* other, btBroadphasePair& pair, btManifoldArray& manifolds) {
+    if (!other->hasContactResponse() || other->isStaticObject()) return false;
+    const int state = other->getActivationState();
+    if (other->isKinematicObject()) {
+        if (state == ISLAND_SLEEPING || !pair.m_algorithm) return false;
+        manifolds.resize(0);
+        pair.m_algorithm->getAllContactManifolds(manifolds);
+        return manifolds.size() > 0;
+    }
+    return state == ACTIVE_TAG || state == DISABLE_DEACTIVATION;
+}
+
+// Bullet's pair callback, which also tells the world which resting bodies something touched.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const bool restingA = Resting(a);
+    if (restingA == Resting(b)) return;
+    auto& ours = static_cast<Dispatcher&>(dispatcher);
+    if (Wakes(restingA ? b : a, pair, ours.manifolds)) ours.world.Touched(restingA ? *a : *b);
+}
+
+}  // namespace
+
+Dispatcher::Dispatcher(btCollisionConfiguration* config, World& world)
+    : btCollisionDispatcher(config), world(world) {
+    setNearCallback(NearCallback);
+}
+
+void DynamicsWorld::calculateSimulationIslands() {
+    world_.RouseTouched();
+    btDiscreteDynamicsWorld::calculateSimulationIslands();
 }
 
 // Bullet predicts the motion of every dynamic body, asleep or not. A sleeping body has no velocity (Bullet
@@ -60,11 +111,11 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
 
 World::World(const Vector3& gravity)
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      dispatcher_(std::make_unique<Dispatcher>(config_.get(), *this)),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                             config_.get())),
+                                             config_.get(), *this)),
       gravity_(Bt(gravity)) {
     world_->setGravity(gravity_);
     // Resting and still objects keep their boxes; whatever moves is awake and refreshed by Bullet, and a
@@ -153,6 +204,8 @@ void World::TakeOut(BodyEntry& b) {
     if (b.inWorld && !b.fallen) world_->removeRigidBody(b.body.get());
     b.inWorld = false;
     b.fallen = false;
+    b.resting = false;
+    b.asleepSteps = 0;
 }
 
 void World::MarkPending(ColliderEntry& c) {

@@ -79,6 +79,13 @@ struct BodyEntry : Entry {
     // Fell kFallDepth below every collider: out of Bullet's world until code moves it, changes it or wakes
     // it.
     bool fallen = false;
+    // Asleep long enough to rest: still in Bullet's world, but as a static object, out of its islands,
+    // solver and integration, and paired only with what moves (see World::Rest).
+    bool resting = false;
+    // Steps asleep since it last woke.
+    int asleepSteps = 0;
+    // Resting, and touched in this step: it wakes before the islands are built.
+    bool touched = false;
     // Kinematic: code moved it since the last step. One that stood still through a step sleeps until it
     // moves again, so that Bullet does not test it against everything it overlaps every step.
     bool movedThisStep = false;
@@ -126,13 +133,29 @@ struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 };
 
+class World;
+
+// Bullet's dispatcher, with the world it serves: its pair callback finds resting bodies that something
+// touches.
+struct Dispatcher : btCollisionDispatcher {
+    Dispatcher(btCollisionConfiguration* config, World& world);
+    World& world;
+    btManifoldArray manifolds;
+};
+
 // Bullet's world, less the work it would spend on bodies that sleep.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
   public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    DynamicsWorld(Dispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                  btCollisionConfiguration* config, World& world)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), world_(world) {}
 
   protected:
     void predictUnconstraintMotion(btScalar timeStep) override;
+    void calculateSimulationIslands() override;
+
+  private:
+    World& world_;
 };
 
 class World {
@@ -164,9 +187,16 @@ class World {
     void WakeUp(BodyEntry& b);
     bool IsSleeping(const BodyEntry& b) const;
 
+    // Inside the step: a moving object touched the resting body behind `o`; it wakes before the islands
+    // are built.
+    void Touched(const btCollisionObject& o);
+    // Inside the step, before the islands: wakes what was touched.
+    void RouseTouched();
+
     const std::vector<std::unique_ptr<ColliderEntry>>& colliders() const { return colliders_; }
     const std::vector<std::unique_ptr<BodyEntry>>& bodies() const { return bodies_; }
     size_t pairCount() const { return pairs_.size(); }
+    int simulatedBodyCount() const { return world_->getNonStaticRigidBodies().size(); }
 
   private:
     void Reconcile();
@@ -188,13 +218,15 @@ class World {
     void Reach(const btCollisionObject& o);
     void Fall(BodyEntry& b);
     void Land(BodyEntry& b);
+    void Rest(const std::vector<BodyEntry*>& bodies);
+    void Rouse(BodyEntry& b);
     void MarkPending(ColliderEntry& c);
     void MarkDirty(BodyEntry& b);
     void ErasePairs(const Entry& e);
 
     // Bullet's pieces, in the order they must be made (and, reversed, destroyed).
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
-    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<Dispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<DynamicsWorld> world_;
@@ -214,6 +246,10 @@ class World {
     // The keys of the last step's pairs in the order the manifolds gave them; not valid once a pair is
     // erased between steps.
     std::vector<std::uint64_t> found_;
+    // Resting bodies touched in this step, and scratch lists of the step's walk over moving bodies.
+    std::vector<BodyEntry*> touched_;
+    std::vector<btRigidBody*> movers_;
+    std::vector<BodyEntry*> resting_;
     bool foundValid_ = false;
     std::uint32_t nextId_ = 1;
     // The lowest bottom of any bare collider or kinematic body so far: nothing can land on a body below it.
