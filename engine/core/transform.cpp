@@ -39,6 +39,7 @@ void Transform::Changed() {
         if (!t->worldCached_) continue;
         t->worldCached_ = false;
         t->stamp_ = now;
+        if (t->watcher_) t->watcher_->Moved(*t);
         for (auto& child : t->gameObject->children_)
             pending.push_back(child->transform);
     }

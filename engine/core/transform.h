@@ -10,6 +10,19 @@ class GameObject;
 
 enum class Space { World, Self };
 
+class Transform;
+
+// Told when a transform's world placement changes, by its own setters, an ancestor's or a re-parenting.
+// Only a transform whose world matrix is cached tells (an uncached one has changed already since anyone
+// read it): a watcher reads the matrix after each call it acts on.
+class TransformWatcher {
+  public:
+    virtual void Moved(Transform& t) = 0;
+
+  protected:
+    ~TransformWatcher() = default;
+};
+
 // Placement of a GameObject relative to its parent. The hierarchy itself (parent, ordered children) is kept
 // by the GameObject; Transform reads and edits it in the usual terms.
 class Transform {
@@ -75,6 +88,10 @@ class Transform {
     std::uint64_t changeStamp() const { return stamp_; }
     static std::uint64_t ChangeClock() { return clock_; }
 
+    // One watcher at most; null for none.
+    void SetWatcher(TransformWatcher* watcher) { watcher_ = watcher; }
+    TransformWatcher* watcher() const { return watcher_; }
+
   private:
     friend class GameObject;
     friend class Scene;
@@ -87,6 +104,7 @@ class Transform {
     Vector3 localScale_{1.0f};
     mutable Matrix4 world_{1.0f};
     mutable bool worldCached_ = false;
+    TransformWatcher* watcher_ = nullptr;
     std::uint64_t stamp_ = ++clock_;
     static inline std::uint64_t clock_ = 0;
 };

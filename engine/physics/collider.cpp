@@ -28,7 +28,10 @@ void Collider::OnDestroy() {
 void Collider::Touch() {
     if (!entry_) return;
     entry_->changed = true;
-    if (entry_->inCompound) entry_->body->partChanged = true;
+    if (entry_->inCompound) {
+        entry_->body->partChanged = true;
+        entry_->body->world->Queue(*entry_->body);
+    }
 }
 
 void Collider::Leave() {

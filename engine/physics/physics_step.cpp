@@ -73,10 +73,10 @@ void World::SyncShapes(bool full) {
         // SyncBare may make a collider pending, which leaves it in the list until the next Reconcile.
         SyncBare(*bare_[i], full);
     }
-    const size_t bodies = bodies_.size();
-    for (size_t i = 0; i < bodies; ++i) {
-        if (i + 8 < bodies) __builtin_prefetch(bodies_[i + 8].get());
-        BodyEntry& b = *bodies_[i];
+    // Bodies: the kinematic ones (they follow their transforms) and those a setter marked.
+    Candidates(/*kinematic=*/true);
+    for (BodyEntry* entry : candidates_) {
+        BodyEntry& b = *entry;
         if (!b.body || !b.inWorld) continue;
         if (full && b.partChanged) {
             b.partChanged = false;
@@ -103,6 +103,7 @@ void World::SwitchMode(BodyEntry& b) {
     b.fallen = false;
     b.resting = false;
     b.asleepSteps = 0;
+    Unwatch(b);
     const Matrix4 m = b.rb->transform->localToWorldMatrix();
     const Pose p = Decompose(m);
     const btTransform bt(Bt(p.rotation), Bt(p.position));
@@ -208,18 +209,19 @@ void World::SyncKinematic(BodyEntry& b) {
 
 void World::Prepare() {
     SyncShapes();
-    // A body needs a look when a setter marked it or its transform has a new stamp (code may have moved it).
-    const size_t n = bodies_.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (i + 8 < n) __builtin_prefetch(bodies_[i + 8].get());
-        if (i + 4 < n) {
-            const char* t = reinterpret_cast<const char*>(bodies_[i + 4]->transform);
-            __builtin_prefetch(t + 64);
-            __builtin_prefetch(t + 128);
-        }
-        BodyEntry& b = *bodies_[i];
-        if (b.inWorld && (b.changed || b.transform->changeStamp() != b.stamp)) SyncDynamic(b);
-    }
+    // A body needs a look when a setter marked it or code moved it. Only awake or sleeping dynamic bodies
+    // can have been moved without telling: resting and fallen ones are watched.
+    Candidates(/*kinematic=*/false);
+    for (BodyEntry* b : candidates_)
+        if (b->inWorld && (b->changed || b->transform->changeStamp() != b->stamp)) SyncDynamic(*b);
+    // A marked body not yet in the world keeps its mark for the next step.
+    std::erase_if(queued_, [](BodyEntry* b) {
+        b->queued = b->changed || b->partChanged;
+        return !b->queued;
+    });
+    for (BodyEntry* b : movedOut_)
+        b->movedOut = false;
+    movedOut_.clear();
     if (rouseKinematic_) {
         rouseKinematic_ = false;
         for (auto& owned : bodies_)
@@ -364,6 +366,7 @@ void World::Step(float dt) {
 void World::Rest(const std::vector<BodyEntry*>& bodies) {
     for (BodyEntry* b : bodies) {
         b->resting = true;
+        Watch(*b);
         b->body->setMassProps(0.0f, btVector3(0, 0, 0));
         b->body->updateInertiaTensor();
     }
@@ -426,6 +429,7 @@ void World::Rouse(BodyEntry& first) {
     const auto wake = [&](BodyEntry& b) {
         b.resting = false;
         b.asleepSteps = 0;
+        Unwatch(b);
         btRigidBody& body = *b.body;
         const float mass = std::max(b.mass, kMinMass);
         btVector3 inertia(0, 0, 0);
@@ -485,11 +489,13 @@ void World::Fall(BodyEntry& b) {
     b.body->setAngularVelocity(btVector3(0, 0, 0));
     b.rb->velocity_ = b.velocity = Vector3(0.0f);
     b.rb->angularVelocity_ = b.angularVelocity = Vector3(0.0f);
+    Watch(b);
 }
 
 void World::Land(BodyEntry& b) {
     world_->addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     b.fallen = false;
+    Unwatch(b);
 }
 
 // Two colliders overlap when a contact point of their manifold has no gap: Bullet keeps points a little

@@ -163,12 +163,14 @@ void World::Remove(ColliderEntry* e) {
 BodyEntry* World::Add(Rigidbody& rb) {
     auto e = std::make_unique<BodyEntry>();
     e->isBody = true;
+    e->world = this;
     e->rb = &rb;
     e->transform = rb.transform;
     e->id = nextId_++;
     // Forces and wake-ups given before it joined wait for its first step.
     e->changed = true;
     BodyEntry* raw = e.get();
+    Queue(*raw);
     bodies_.push_back(std::move(e));
     raw->pending = true;
     pendingBodies_.push_back(raw);
@@ -192,6 +194,7 @@ void World::Remove(BodyEntry* b) {
     }
     if (b->pending) EraseOne(pendingBodies_, b);
     if (b->dirty) EraseOne(dirtyBodies_, b);
+    if (b->queued) EraseOne(queued_, b);
     std::erase_if(bodies_, [b](const std::unique_ptr<BodyEntry>& p) { return p.get() == b; });
 }
 
@@ -206,6 +209,54 @@ void World::TakeOut(BodyEntry& b) {
     b.fallen = false;
     b.resting = false;
     b.asleepSteps = 0;
+    Unwatch(b);
+}
+
+void BodyEntry::Moved(Transform&) {
+    world->MovedOut(*this);
+}
+
+void World::Queue(BodyEntry& b) {
+    if (b.queued) return;
+    b.queued = true;
+    queued_.push_back(&b);
+}
+
+void World::MovedOut(BodyEntry& b) {
+    if (b.movedOut) return;
+    b.movedOut = true;
+    movedOut_.push_back(&b);
+}
+
+void World::Watch(BodyEntry& b) {
+    // Only a cached transform tells of a change.
+    b.rb->transform->localToWorldMatrix();
+    b.rb->transform->SetWatcher(&b);
+}
+
+void World::Unwatch(BodyEntry& b) {
+    if (b.rb->transform->watcher() == &b) b.rb->transform->SetWatcher(nullptr);
+    if (b.movedOut) {
+        b.movedOut = false;
+        EraseOne(movedOut_, &b);
+    }
+}
+
+void World::Candidates(bool kinematic) {
+    candidates_.clear();
+    for (BodyEntry* b : queued_)
+        candidates_.push_back(b);
+    const auto& movers = world_->getNonStaticRigidBodies();
+    for (int i = 0; i < movers.size(); ++i) {
+        auto* b = static_cast<BodyEntry*>(static_cast<Entry*>(movers[i]->getUserPointer()));
+        if (b->kinematic == kinematic && !b->queued) candidates_.push_back(b);
+    }
+    if (!kinematic)
+        for (BodyEntry* b : movedOut_)
+            if (!b->queued) candidates_.push_back(b);
+    std::sort(candidates_.begin(), candidates_.end(),
+              [](const BodyEntry* x, const BodyEntry* y) { return x->id < y->id; });
+    candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
 }
 
 void World::MarkPending(ColliderEntry& c) {

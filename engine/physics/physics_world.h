@@ -10,6 +10,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/handle.h"
+#include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 
 namespace engine {
@@ -58,7 +59,10 @@ struct ColliderEntry : Entry {
     Matrix4 matrix{0.0f};
 };
 
-struct BodyEntry : Entry {
+class World;
+
+struct BodyEntry : Entry, TransformWatcher {
+    World* world = nullptr;
     Rigidbody* rb = nullptr;
     const Transform* transform = nullptr;
     // The transform's change stamp when the world last read or wrote its placement: while it is the same,
@@ -86,6 +90,11 @@ struct BodyEntry : Entry {
     int asleepSteps = 0;
     // Resting, and touched in this step: it wakes before the islands are built.
     bool touched = false;
+    // In the world's list of bodies that code changed (World::Queue), or of resting and fallen bodies that
+    // code moved (their transforms tell the world; the world writes no others).
+    bool queued = false;
+    bool movedOut = false;
+    void Moved(Transform&) override;
     // Kinematic: code moved it since the last step. One that stood still through a step sleeps until it
     // moves again, so that Bullet does not test it against everything it overlaps every step.
     bool movedThisStep = false;
@@ -132,8 +141,6 @@ struct RayResult {
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 };
-
-class World;
 
 // Bullet's dispatcher, with the world it serves: its pair callback finds resting bodies that something
 // touches.
@@ -187,6 +194,11 @@ class World {
     void WakeUp(BodyEntry& b);
     bool IsSleeping(const BodyEntry& b) const;
 
+    // A setter, a force or a wake-up marked the body (or a part's setter): the next sync looks at it.
+    void Queue(BodyEntry& b);
+    // Code moved a resting or fallen body.
+    void MovedOut(BodyEntry& b);
+
     // Inside the step: a moving object touched the resting body behind `o`; it wakes before the islands
     // are built.
     void Touched(const btCollisionObject& o);
@@ -220,6 +232,12 @@ class World {
     void Land(BodyEntry& b);
     void Rest(const std::vector<BodyEntry*>& bodies);
     void Rouse(BodyEntry& b);
+    // While a body is out of the simulation (resting, fallen), its transform tells the world when code
+    // moves it; no other body needs looking at unless a setter marked it.
+    void Watch(BodyEntry& b);
+    void Unwatch(BodyEntry& b);
+    // The bodies a sync or a Prepare looks at, in the order of `bodies_` (which is by id).
+    void Candidates(bool kinematic);
     void MarkPending(ColliderEntry& c);
     void MarkDirty(BodyEntry& b);
     void ErasePairs(const Entry& e);
@@ -250,6 +268,9 @@ class World {
     std::vector<BodyEntry*> touched_;
     std::vector<btRigidBody*> movers_;
     std::vector<BodyEntry*> resting_;
+    std::vector<BodyEntry*> queued_;
+    std::vector<BodyEntry*> movedOut_;
+    std::vector<BodyEntry*> candidates_;
     bool foundValid_ = false;
     std::uint32_t nextId_ = 1;
     // The lowest bottom of any bare collider or kinematic body so far: nothing can land on a body below it.

@@ -28,7 +28,9 @@ void Rigidbody::Leave() {
 }
 
 void Rigidbody::Touch() {
-    if (entry_) entry_->changed = true;
+    if (!entry_) return;
+    entry_->changed = true;
+    entry_->world->Queue(*entry_);
 }
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
