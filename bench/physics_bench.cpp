@@ -9,7 +9,10 @@
 // same box margins and continuous collision of the pieces; and a pair filter with our rules (a trigger only
 // against what can move, two solids only when one is dynamic); and, as our world does, no motion predicted
 // for sleeping bodies (StepRawBulletPredictingSleepers leaves Bullet's prediction of every body in place).
-// StepRawBulletDefault keeps Bullet's defaults instead, which do more work than our world does.
+// StepRawBulletDefault keeps Bullet's defaults instead, which do more work than our world does. Our world
+// also takes bodies that have slept for a while out of Bullet's islands as static objects, which a plain
+// world cannot do by itself: StepRawBulletStaticPieces turns the settled pieces into static objects by
+// hand, the plain world closest to ours.
 //
 //   physics_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
@@ -144,7 +147,7 @@ struct SkippingWorld : btDiscreteDynamicsWorld {
     }
 };
 
-enum class Setup { Matched, PredictingSleepers, Default };
+enum class Setup { Matched, PredictingSleepers, Default, StaticPieces };
 
 // The same bodies in a plain Bullet world: set up as ours is, or with Bullet's defaults.
 void StepRaw(benchmark::State& state, Setup setup) {
@@ -154,7 +157,7 @@ void StepRaw(benchmark::State& state, Setup setup) {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     SkippingWorld world(&dispatcher, &broadphase, &solver, &config);
-    world.skip = setup == Setup::Matched;
+    world.skip = setup == Setup::Matched || setup == Setup::StaticPieces;
     world.setGravity(btVector3(0, -9.81f, 0));
     MatchedPairFilter filter;
     if (matched) {
@@ -211,11 +214,13 @@ void StepRaw(benchmark::State& state, Setup setup) {
         shoes[side]->setActivationState(DISABLE_DEACTIVATION);
         world.addRigidBody(shoes[side]);
     }
+    std::vector<btRigidBody*> pieces;
     for (int i = 0; i < kPieces; ++i) {
         btRigidBody* piece = body(pieceShape.get(), 0.1f, PieceAt(i));
         piece->setCcdMotionThreshold(kPieceSize.x * 0.5f);
         piece->setCcdSweptSphereRadius(kPieceSize.x * 0.4f);
         world.addRigidBody(piece);
+        pieces.push_back(piece);
     }
 
     long step = 0;
@@ -227,6 +232,12 @@ void StepRaw(benchmark::State& state, Setup setup) {
     };
     for (int i = 0; i < kSettleSteps; ++i)
         one();
+    if (setup == Setup::StaticPieces)
+        for (btRigidBody* piece : pieces) {
+            world.removeRigidBody(piece);
+            piece->setMassProps(0.0f, btVector3(0, 0, 0));
+            world.addRigidBody(piece);
+        }
     for (auto _ : state)
         one();
     state.counters["manifolds"] = dispatcher.getNumManifolds();
@@ -244,6 +255,9 @@ void StepRawBulletPredictingSleepers(benchmark::State& state) {
 void StepRawBulletDefault(benchmark::State& state) {
     StepRaw(state, Setup::Default);
 }
+void StepRawBulletStaticPieces(benchmark::State& state) {
+    StepRaw(state, Setup::StaticPieces);
+}
 
 }  // namespace
 
@@ -251,4 +265,5 @@ BENCHMARK(StepOurs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StepRawBullet)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StepRawBulletPredictingSleepers)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StepRawBulletDefault)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StepRawBulletStaticPieces)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

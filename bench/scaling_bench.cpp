@@ -33,11 +33,19 @@ constexpr float kTile = 22.0f;
 constexpr float kSeam = 0.5f;
 constexpr float kAutoWalkZ = 127.0f;
 constexpr float kEndZ = 172.0f;
-// Items: rows 2.5 apart from z = 0 to 120, columns 2.5 apart from 4 units off the centre line (the feet
-// pass within 2 of it), alternating sides.
-constexpr int kRows = 49;
-constexpr float kSpacing = 2.5f;
+// Items: rows from z = 0 to 120 and columns from 4 units off the centre line (the feet pass within 2 of
+// it), alternating sides, `spacing` apart both ways. The real levels never put two items closer than 6
+// (a piano beside a diamond; most stand 11.3 apart): that is the layout measured. At 2.5 apart (the dense
+// row) each item's trigger overlaps its neighbours' hidden kinematic parts, about ten trigger pairs an item
+// that no level has.
+constexpr float kRowsLength = 120.0f;
+constexpr float kSpacing = 6.0f;
+constexpr float kDenseSpacing = 2.5f;
 constexpr float kLaneClearance = 4.0f;
+
+int Rows(float spacing) {
+    return static_cast<int>(kRowsLength / spacing) + 1;
+}
 
 nlohmann::json Placement(const std::string& tmpl, const std::string& name, float x, float z,
                          nlohmann::json fields = nullptr) {
@@ -51,20 +59,21 @@ std::string ShortName(const std::string& kind) {
 }
 
 // The scene "Scaling": the track, its markers and `items` items of every registered kind in turn.
-nlohmann::json ScalingScene(int items, const std::vector<std::string>& kinds) {
-    const int columns = (items + 2 * kRows - 1) / (2 * kRows);
-    const float width = 2.0f * (kLaneClearance + kSpacing * static_cast<float>(columns)) + 2.0f;
+nlohmann::json ScalingScene(int items, float spacing, const std::vector<std::string>& kinds) {
+    const int rows = Rows(spacing);
+    const int columns = (items + 2 * rows - 1) / (2 * rows);
+    const float width = 2.0f * (kLaneClearance + spacing * static_cast<float>(columns)) + 2.0f;
     nlohmann::json objects = nlohmann::json::array();
     for (float z = -40.5f; z < kEndZ + kTile; z += kTile - kSeam)
         objects.push_back(
             Placement("Track/Ground", "Ground", kTrackX, z, {{"length", kTile}, {"width", width}}));
     for (int i = 0; i < items; ++i) {
-        const int row = i % kRows;
-        const int k = i / kRows;
+        const int row = i % rows;
+        const int k = i / rows;
         const float side = k % 2 ? 1.0f : -1.0f;
-        const float x = kTrackX + side * (kLaneClearance + kSpacing * static_cast<float>(k / 2));
+        const float x = kTrackX + side * (kLaneClearance + spacing * static_cast<float>(k / 2));
         const std::string& kind = kinds[static_cast<size_t>(i) % kinds.size()];
-        objects.push_back(Placement(kind, ShortName(kind), x, kSpacing * static_cast<float>(row),
+        objects.push_back(Placement(kind, ShortName(kind), x, spacing * static_cast<float>(row),
                                     {{"Offset", 0.2f}, {"IsEmoji", false}}));
     }
     objects.push_back(Placement("Track/AutoWalk", "TAuto", kTrackX, kAutoWalkZ));
@@ -103,8 +112,9 @@ std::vector<std::string> ItemKinds() {
 
 class ScalingTrack : public bench::WalkingLevel {
   public:
-    ScalingTrack(int items, const std::vector<std::string>& kinds)
-        : WalkingLevel(AssetsWith(ScalingScene(items, kinds)), "stompwalk-scaling-bench", "Scaling") {
+    ScalingTrack(int items, float spacing, const std::vector<std::string>& kinds)
+        : WalkingLevel(AssetsWith(ScalingScene(items, spacing, kinds)), "stompwalk-scaling-bench",
+                       "Scaling") {
         for (const auto& root : rt().scenes.activeScene()->roots())
             for (const std::string& kind : kinds)
                 if (root->name == ShortName(kind)) ++placed_;
@@ -118,7 +128,8 @@ class ScalingTrack : public bench::WalkingLevel {
 void BM_ScalingFrame(benchmark::State& state) {
     const int items = static_cast<int>(state.range(0));
     const bool walking = state.range(1) != 0;
-    ScalingTrack track(items, ItemKinds());
+    const bool dense = state.range(2) != 0;
+    ScalingTrack track(items, dense ? kDenseSpacing : kSpacing, ItemKinds());
     for (auto _ : state) {
         if (walking) track.Drive();
         track.rt().Frame(1.0f / 30.0f);
@@ -129,7 +140,8 @@ void BM_ScalingFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ScalingFrame)
-    ->ArgsProduct({{10, 100, 400, 1600}, {0, 1}})
-    ->ArgNames({"items", "walking"})
+    ->ArgsProduct({{10, 100, 400, 1600}, {0, 1}, {0}})
+    ->Args({1600, 1, 1})
+    ->ArgNames({"items", "walking", "dense"})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -30,7 +30,9 @@ void Collider::Touch() {
     entry_->changed = true;
     if (entry_->inCompound) {
         entry_->body->partChanged = true;
-        entry_->body->world->Queue(*entry_->body);
+        entry_->world->Queue(*entry_->body);
+    } else {
+        entry_->world->List(*entry_);
     }
 }
 

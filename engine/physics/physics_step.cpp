@@ -59,22 +59,20 @@ Pair MakePair(ColliderEntry* a, ColliderEntry* b) {
 
 void World::SyncShapes(bool full) {
     Reconcile();
-    // Most colliders have not changed, and finding that out is two dependent loads (entry, transform).
-    // With a track full of items that is a cache miss each: fetch them ahead, so the misses overlap.
-    const size_t n = bare_.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (i + 8 < n) __builtin_prefetch(bare_[i + 8]);
-        if (i + 4 < n) {
-            // The change stamp sits past the cached matrix, a line or two into the transform.
-            const char* t = reinterpret_cast<const char*>(bare_[i + 4]->transform);
-            __builtin_prefetch(t + 64);
-            __builtin_prefetch(t + 128);
-        }
-        // SyncBare may make a collider pending, which leaves it in the list until the next Reconcile.
-        SyncBare(*bare_[i], full);
+    Drain();
+    // Bare colliders that moved or that a setter marked, by id (the order Bullet has always had them in).
+    syncing_.swap(listed_);
+    listed_.clear();
+    std::sort(syncing_.begin(), syncing_.end(), ById);
+    for (ColliderEntry* c : syncing_) {
+        c->listed = false;
+        if (!c->object || c->inCompound) continue;
+        SyncBare(*c, full);
+        // Changed shape fields and trigger flags wait for a full sync.
+        if (c->changed) List(*c);
     }
-    // Bodies: the kinematic ones (they follow their transforms) and those a setter marked.
-    Candidates(/*kinematic=*/true);
+    // Bodies that moved (kinematic ones follow their transforms) or that a setter marked.
+    Candidates();
     for (BodyEntry* entry : candidates_) {
         BodyEntry& b = *entry;
         if (!b.body || !b.inWorld) continue;
@@ -103,7 +101,6 @@ void World::SwitchMode(BodyEntry& b) {
     b.fallen = false;
     b.resting = false;
     b.asleepSteps = 0;
-    Unwatch(b);
     const Matrix4 m = b.rb->transform->localToWorldMatrix();
     const Pose p = Decompose(m);
     const btTransform bt(Bt(p.rotation), Bt(p.position));
@@ -153,8 +150,10 @@ void World::SyncBare(ColliderEntry& c, bool full) {
     }
     if (m != c.matrix) {
         c.movedThisStep = true;
-        if (c.object->getActivationState() == ISLAND_SLEEPING && c.moving)
+        if (c.object->getActivationState() == ISLAND_SLEEPING && c.moving) {
             c.object->forceActivationState(DISABLE_DEACTIVATION);
+            Awake(c);
+        }
     }
     c.matrix = m;
     c.object->setWorldTransform(ShapeTransform(m, s.center, p.rotation));
@@ -209,9 +208,9 @@ void World::SyncKinematic(BodyEntry& b) {
 
 void World::Prepare() {
     SyncShapes();
-    // A body needs a look when a setter marked it or code moved it. Only awake or sleeping dynamic bodies
-    // can have been moved without telling: resting and fallen ones are watched.
-    Candidates(/*kinematic=*/false);
+    // A body needs a look when a setter marked it or its transform moved (by code, or by the last step's
+    // write-back, which the stamp tells apart).
+    Candidates();
     for (BodyEntry* b : candidates_)
         if (b->inWorld && (b->changed || b->transform->changeStamp() != b->stamp)) SyncDynamic(*b);
     // A marked body not yet in the world keeps its mark for the next step.
@@ -219,15 +218,18 @@ void World::Prepare() {
         b->queued = b->changed || b->partChanged;
         return !b->queued;
     });
-    for (BodyEntry* b : movedOut_)
-        b->movedOut = false;
-    movedOut_.clear();
+    for (BodyEntry* b : moved_)
+        b->moved = false;
+    moved_.clear();
     if (rouseKinematic_) {
         rouseKinematic_ = false;
         for (auto& owned : bodies_)
             if (owned->inWorld && owned->kinematic) owned->body->forceActivationState(DISABLE_DEACTIVATION);
         for (ColliderEntry* c : bare_)
-            if (c->moving) c->object->forceActivationState(DISABLE_DEACTIVATION);
+            if (c->moving) {
+                c->object->forceActivationState(DISABLE_DEACTIVATION);
+                Awake(*c);
+            }
     }
 }
 
@@ -317,9 +319,18 @@ void World::SyncDynamic(BodyEntry& b) {
 void World::Step(float dt) {
     // No sub-steps: the frame already cuts time into fixed steps.
     world_->stepSimulation(dt, 0);
-    for (ColliderEntry* c : bare_) {
-        if (c->moving && !c->movedThisStep) c->object->forceActivationState(ISLAND_SLEEPING);
-        c->movedThisStep = false;
+    // Moved colliders that stood still through the step sleep.
+    for (size_t i = 0; i < awake_.size();) {
+        ColliderEntry* c = awake_[i];
+        if (c->movedThisStep) {
+            c->movedThisStep = false;
+            ++i;
+            continue;
+        }
+        c->object->forceActivationState(ISLAND_SLEEPING);
+        c->awake = false;
+        awake_[i] = awake_.back();
+        awake_.pop_back();
     }
     // Only what Bullet simulates: resting and fallen bodies have nothing to write back.
     auto& movers = world_->getNonStaticRigidBodies();
@@ -366,7 +377,6 @@ void World::Step(float dt) {
 void World::Rest(const std::vector<BodyEntry*>& bodies) {
     for (BodyEntry* b : bodies) {
         b->resting = true;
-        Watch(*b);
         b->body->setMassProps(0.0f, btVector3(0, 0, 0));
         b->body->updateInertiaTensor();
     }
@@ -429,7 +439,6 @@ void World::Rouse(BodyEntry& first) {
     const auto wake = [&](BodyEntry& b) {
         b.resting = false;
         b.asleepSteps = 0;
-        Unwatch(b);
         btRigidBody& body = *b.body;
         const float mass = std::max(b.mass, kMinMass);
         btVector3 inertia(0, 0, 0);
@@ -489,13 +498,11 @@ void World::Fall(BodyEntry& b) {
     b.body->setAngularVelocity(btVector3(0, 0, 0));
     b.rb->velocity_ = b.velocity = Vector3(0.0f);
     b.rb->angularVelocity_ = b.angularVelocity = Vector3(0.0f);
-    Watch(b);
 }
 
 void World::Land(BodyEntry& b) {
     world_->addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     b.fallen = false;
-    Unwatch(b);
 }
 
 // Two colliders overlap when a contact point of their manifold has no gap: Bullet keeps points a little

@@ -91,6 +91,10 @@ inline bool Resting(const btCollisionObject* o) {
     return o->getInternalType() == btCollisionObject::CO_RIGID_BODY && o->isStaticObject();
 }
 
+inline bool ById(const Entry* a, const Entry* b) {
+    return a->id < b->id;
+}
+
 inline const BodyEntry* BodyOf(const Entry* e) {
     return e->isBody ? static_cast<const BodyEntry*>(e) : static_cast<const ColliderEntry*>(e)->body;
 }

@@ -10,10 +10,6 @@ namespace engine::physics_detail {
 
 namespace {
 
-bool ById(const ColliderEntry* a, const ColliderEntry* b) {
-    return a->id < b->id;
-}
-
 template <class T>
 void EraseOne(std::vector<T*>& list, const T* item) {
     auto it = std::find(list.begin(), list.end(), item);
@@ -144,16 +140,19 @@ void World::SetGravity(const Vector3& g) {
 
 ColliderEntry* World::Add(Collider& c) {
     auto e = std::make_unique<ColliderEntry>();
+    e->world = this;
     e->collider = &c;
     e->transform = c.transform;
     e->id = nextId_++;
     ColliderEntry* raw = e.get();
     colliders_.push_back(std::move(e));
+    Watch(*raw, *c.transform);
     MarkPending(*raw);
     return raw;
 }
 
 void World::Remove(ColliderEntry* e) {
+    Unwatch(*e, *e->transform);
     Detach(*e);
     ErasePairs(*e);
     if (e->pending) EraseOne(pendingColliders_, e);
@@ -171,6 +170,7 @@ BodyEntry* World::Add(Rigidbody& rb) {
     e->changed = true;
     BodyEntry* raw = e.get();
     Queue(*raw);
+    Watch(*raw, *rb.transform);
     bodies_.push_back(std::move(e));
     raw->pending = true;
     pendingBodies_.push_back(raw);
@@ -181,6 +181,7 @@ BodyEntry* World::Add(Rigidbody& rb) {
 }
 
 void World::Remove(BodyEntry* b) {
+    Unwatch(*b, *b->transform);
     TakeOut(*b);
     for (ColliderEntry* part : b->parts) {
         part->inCompound = false;
@@ -195,6 +196,7 @@ void World::Remove(BodyEntry* b) {
     if (b->pending) EraseOne(pendingBodies_, b);
     if (b->dirty) EraseOne(dirtyBodies_, b);
     if (b->queued) EraseOne(queued_, b);
+    if (b->moved) EraseOne(moved_, b);
     std::erase_if(bodies_, [b](const std::unique_ptr<BodyEntry>& p) { return p.get() == b; });
 }
 
@@ -209,11 +211,16 @@ void World::TakeOut(BodyEntry& b) {
     b.fallen = false;
     b.resting = false;
     b.asleepSteps = 0;
-    Unwatch(b);
 }
 
-void BodyEntry::Moved(Transform&) {
-    world->MovedOut(*this);
+void TransformWatch::Moved(Transform&) {
+    if (queued) return;
+    queued = true;
+    world->Moved(*this);
+}
+
+void World::Moved(TransformWatch& w) {
+    told_.push_back(&w);
 }
 
 void World::Queue(BodyEntry& b) {
@@ -222,38 +229,71 @@ void World::Queue(BodyEntry& b) {
     queued_.push_back(&b);
 }
 
-void World::MovedOut(BodyEntry& b) {
-    if (b.movedOut) return;
-    b.movedOut = true;
-    movedOut_.push_back(&b);
+void World::List(ColliderEntry& c) {
+    if (c.listed) return;
+    c.listed = true;
+    listed_.push_back(&c);
 }
 
-void World::Watch(BodyEntry& b) {
+void World::Awake(ColliderEntry& c) {
+    if (c.awake) return;
+    c.awake = true;
+    awake_.push_back(&c);
+}
+
+void World::Watch(Entry& e, Transform& t) {
+    auto& w = watches_[&t];
+    if (!w) {
+        w = std::make_unique<TransformWatch>();
+        w->world = this;
+        w->transform = &t;
+        t.SetWatcher(w.get());
+    }
+    w->entries.push_back(&e);
     // Only a cached transform tells of a change.
-    b.rb->transform->localToWorldMatrix();
-    b.rb->transform->SetWatcher(&b);
+    t.localToWorldMatrix();
 }
 
-void World::Unwatch(BodyEntry& b) {
-    if (b.rb->transform->watcher() == &b) b.rb->transform->SetWatcher(nullptr);
-    if (b.movedOut) {
-        b.movedOut = false;
-        EraseOne(movedOut_, &b);
-    }
+void World::Unwatch(Entry& e, const Transform& t) {
+    auto it = watches_.find(&t);
+    if (it == watches_.end()) return;
+    TransformWatch& w = *it->second;
+    EraseOne(w.entries, &e);
+    if (!w.entries.empty()) return;
+    if (w.transform->watcher() == &w) w.transform->SetWatcher(nullptr);
+    if (w.queued) EraseOne(told_, &w);
+    watches_.erase(it);
 }
 
-void World::Candidates(bool kinematic) {
-    candidates_.clear();
-    for (BodyEntry* b : queued_)
-        candidates_.push_back(b);
-    const auto& movers = world_->getNonStaticRigidBodies();
-    for (int i = 0; i < movers.size(); ++i) {
-        auto* b = static_cast<BodyEntry*>(static_cast<Entry*>(movers[i]->getUserPointer()));
-        if (b->kinematic == kinematic && !b->queued) candidates_.push_back(b);
+void World::Drain() {
+    for (size_t i = 0; i < told_.size(); ++i) {
+        TransformWatch& w = *told_[i];
+        w.queued = false;
+        // Cached again, so that it tells of the next move.
+        w.transform->localToWorldMatrix();
+        for (Entry* e : w.entries) {
+            BodyEntry* b = nullptr;
+            if (e->isBody) {
+                b = static_cast<BodyEntry*>(e);
+            } else {
+                auto& c = static_cast<ColliderEntry&>(*e);
+                if (c.inCompound)
+                    b = c.body;
+                else if (c.object)
+                    List(c);
+            }
+            if (b && !b->moved) {
+                b->moved = true;
+                moved_.push_back(b);
+            }
+        }
     }
-    if (!kinematic)
-        for (BodyEntry* b : movedOut_)
-            if (!b->queued) candidates_.push_back(b);
+    told_.clear();
+}
+
+void World::Candidates() {
+    candidates_.assign(queued_.begin(), queued_.end());
+    candidates_.insert(candidates_.end(), moved_.begin(), moved_.end());
     std::sort(candidates_.begin(), candidates_.end(),
               [](const BodyEntry* x, const BodyEntry* y) { return x->id < y->id; });
     candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
@@ -336,6 +376,9 @@ void World::Detach(ColliderEntry& c) {
     if (c.body) EraseOne(c.body->followers, &c);
     c.body = nullptr;
     c.shape.reset();
+    if (c.listed) EraseOne(listed_, &c);
+    if (c.awake) EraseOne(awake_, &c);
+    c.listed = c.awake = c.movedThisStep = false;
 }
 
 void World::MakeBare(ColliderEntry& c) {
@@ -366,6 +409,7 @@ void World::AddBare(ColliderEntry& c) {
     flags |= c.moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     o.setCollisionFlags(flags);
     o.forceActivationState(c.moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    if (c.moving) Awake(c);
     // Bullet never tests two sleepers against each other: a sleeping kinematic body would miss it.
     if (!c.moving) rouseKinematic_ = true;
     world_->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -21,7 +22,10 @@ namespace physics_detail {
 struct BodyEntry;
 
 // What the user pointer of every Bullet object leads to.
+class World;
+
 struct Entry {
+    World* world = nullptr;
     bool isBody = false;
     // Bodies are never triggers; a trigger is always a Bullet object of its own.
     bool trigger = false;
@@ -52,6 +56,9 @@ struct ColliderEntry : Entry {
     // Moving: code moved it since the last step. Like a kinematic body, one that stood still through a
     // step sleeps until it moves again.
     bool movedThisStep = false;
+    // In the world's list of bare colliders to sync (moved or marked), and of moving ones awake.
+    bool listed = false;
+    bool awake = false;
     bool pending = false;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;
@@ -61,8 +68,7 @@ struct ColliderEntry : Entry {
 
 class World;
 
-struct BodyEntry : Entry, TransformWatcher {
-    World* world = nullptr;
+struct BodyEntry : Entry {
     Rigidbody* rb = nullptr;
     const Transform* transform = nullptr;
     // The transform's change stamp when the world last read or wrote its placement: while it is the same,
@@ -90,11 +96,10 @@ struct BodyEntry : Entry, TransformWatcher {
     int asleepSteps = 0;
     // Resting, and touched in this step: it wakes before the islands are built.
     bool touched = false;
-    // In the world's list of bodies that code changed (World::Queue), or of resting and fallen bodies that
-    // code moved (their transforms tell the world; the world writes no others).
+    // In the world's list of bodies a setter marked (World::Queue), or of bodies whose transform or a
+    // part's told of a move.
     bool queued = false;
-    bool movedOut = false;
-    void Moved(Transform&) override;
+    bool moved = false;
     // Kinematic: code moved it since the last step. One that stood still through a step sleeps until it
     // moves again, so that Bullet does not test it against everything it overlaps every step.
     bool movedThisStep = false;
@@ -113,6 +118,16 @@ struct BodyEntry : Entry, TransformWatcher {
     Vector3 localPosition{0.0f};
     Quaternion localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Matrix4 matrix{0.0f};
+};
+
+// The world's watcher of one transform, for the entries on it (a body, its own colliders).
+struct TransformWatch : TransformWatcher {
+    World* world = nullptr;
+    Transform* transform = nullptr;
+    std::vector<Entry*> entries;
+    // In the world's list of watches that told of a move since the last sync.
+    bool queued = false;
+    void Moved(Transform&) override;
 };
 
 // Two overlapping colliders, at least one a trigger; a.id < b.id.
@@ -196,8 +211,9 @@ class World {
 
     // A setter, a force or a wake-up marked the body (or a part's setter): the next sync looks at it.
     void Queue(BodyEntry& b);
-    // Code moved a resting or fallen body.
-    void MovedOut(BodyEntry& b);
+    // A setter marked a bare collider's shape or trigger flag.
+    void List(ColliderEntry& c);
+    void Moved(TransformWatch& w);
 
     // Inside the step: a moving object touched the resting body behind `o`; it wakes before the islands
     // are built.
@@ -232,12 +248,15 @@ class World {
     void Land(BodyEntry& b);
     void Rest(const std::vector<BodyEntry*>& bodies);
     void Rouse(BodyEntry& b);
-    // While a body is out of the simulation (resting, fallen), its transform tells the world when code
-    // moves it; no other body needs looking at unless a setter marked it.
-    void Watch(BodyEntry& b);
-    void Unwatch(BodyEntry& b);
-    // The bodies a sync or a Prepare looks at, in the order of `bodies_` (which is by id).
-    void Candidates(bool kinematic);
+    // Every body and collider has its transform watched: a sync looks only at what moved or was marked,
+    // never at everything.
+    void Watch(Entry& e, Transform& t);
+    void Unwatch(Entry& e, const Transform& t);
+    // Reads the watches that told of a move into the lists below.
+    void Drain();
+    // The bodies a sync or a Prepare looks at (marked or moved), by id.
+    void Candidates();
+    void Awake(ColliderEntry& c);
     void MarkPending(ColliderEntry& c);
     void MarkDirty(BodyEntry& b);
     void ErasePairs(const Entry& e);
@@ -269,8 +288,13 @@ class World {
     std::vector<btRigidBody*> movers_;
     std::vector<BodyEntry*> resting_;
     std::vector<BodyEntry*> queued_;
-    std::vector<BodyEntry*> movedOut_;
+    std::vector<BodyEntry*> moved_;
     std::vector<BodyEntry*> candidates_;
+    std::vector<ColliderEntry*> listed_;
+    std::vector<ColliderEntry*> syncing_;
+    std::vector<ColliderEntry*> awake_;
+    std::vector<TransformWatch*> told_;
+    std::unordered_map<const Transform*, std::unique_ptr<TransformWatch>> watches_;
     bool foundValid_ = false;
     std::uint32_t nextId_ = 1;
     // The lowest bottom of any bare collider or kinematic body so far: nothing can land on a body below it.
