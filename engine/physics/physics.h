@@ -85,7 +85,7 @@ class Physics : public RuntimeService {
     int colliderCount() const;
     int bodyCount() const;
     int overlappingPairCount() const;
-    // Bodies Bullet simulates this step: not those that rest or fell off the world.
+    // Bodies Bullet simulates this step: not those that rest or fell off the world, nor still kinematic ones.
     int simulatedBodyCount() const;
 
     void OnPhase(FramePhase phase) override;

@@ -100,6 +100,7 @@ void World::SwitchMode(BodyEntry& b) {
     if (!b.fallen) world_->removeRigidBody(b.body.get());
     b.fallen = false;
     b.resting = false;
+    b.parked = false;
     b.asleepSteps = 0;
     const Matrix4 m = b.rb->transform->localToWorldMatrix();
     const Pose p = Decompose(m);
@@ -152,6 +153,7 @@ void World::SyncBare(ColliderEntry& c, bool full) {
         c.movedThisStep = true;
         if (c.object->getActivationState() == ISLAND_SLEEPING && c.moving) {
             c.object->forceActivationState(DISABLE_DEACTIVATION);
+            Unpark(c, *c.object);
             Awake(c);
         }
     }
@@ -203,7 +205,10 @@ void World::SyncKinematic(BodyEntry& b) {
     Reach(*b.body);
     b.movedThisStep = true;
     // Awake before the step, so that Bullet takes its velocity from this move.
-    if (b.body->getActivationState() == ISLAND_SLEEPING) b.body->forceActivationState(DISABLE_DEACTIVATION);
+    if (b.body->getActivationState() == ISLAND_SLEEPING) {
+        b.body->forceActivationState(DISABLE_DEACTIVATION);
+        Unpark(b, *b.body);
+    }
 }
 
 void World::Prepare() {
@@ -224,10 +229,14 @@ void World::Prepare() {
     if (rouseKinematic_) {
         rouseKinematic_ = false;
         for (auto& owned : bodies_)
-            if (owned->inWorld && owned->kinematic) owned->body->forceActivationState(DISABLE_DEACTIVATION);
+            if (owned->inWorld && owned->kinematic) {
+                owned->body->forceActivationState(DISABLE_DEACTIVATION);
+                Unpark(*owned, *owned->body);
+            }
         for (ColliderEntry* c : bare_)
             if (c->moving) {
                 c->object->forceActivationState(DISABLE_DEACTIVATION);
+                Unpark(*c, *c->object);
                 Awake(*c);
             }
     }
@@ -319,6 +328,7 @@ void World::SyncDynamic(BodyEntry& b) {
 void World::Step(float dt) {
     // No sub-steps: the frame already cuts time into fixed steps.
     world_->stepSimulation(dt, 0);
+    bool park = false;
     // Moved colliders that stood still through the step sleep.
     for (size_t i = 0; i < awake_.size();) {
         ColliderEntry* c = awake_[i];
@@ -331,6 +341,7 @@ void World::Step(float dt) {
         c->awake = false;
         awake_[i] = awake_.back();
         awake_.pop_back();
+        park = true;
     }
     // Only what Bullet simulates: resting and fallen bodies have nothing to write back.
     auto& movers = world_->getNonStaticRigidBodies();
@@ -342,7 +353,10 @@ void World::Step(float dt) {
         BodyEntry& b = *static_cast<BodyEntry*>(static_cast<Entry*>(mover->getUserPointer()));
         if (b.kinematic) {
             // Still through this step: Bullet gave it no velocity, and it may sleep.
-            if (!b.movedThisStep) b.body->forceActivationState(ISLAND_SLEEPING);
+            if (!b.movedThisStep) {
+                b.body->forceActivationState(ISLAND_SLEEPING);
+                park = true;
+            }
             b.movedThisStep = false;
             continue;
         }
@@ -367,7 +381,11 @@ void World::Step(float dt) {
         // With nothing to land on anywhere, nothing has fallen off.
         if (t.getOrigin().y() < lowest_ - kFallDepth && std::isfinite(lowest_)) Fall(b);
     }
-    if (!resting_.empty()) Rest(resting_);
+    if (!resting_.empty()) {
+        Rest(resting_);
+        park = true;
+    }
+    if (park) Park();
 }
 
 // A body asleep for a while rests: Bullet keeps it as a static object, so that it costs nothing in the
@@ -380,28 +398,6 @@ void World::Rest(const std::vector<BodyEntry*>& bodies) {
         b->body->setMassProps(0.0f, btVector3(0, 0, 0));
         b->body->updateInertiaTensor();
     }
-    auto& movers = world_->getNonStaticRigidBodies();
-    int kept = 0;
-    for (int i = 0; i < movers.size(); ++i)
-        if (!movers[i]->isStaticObject()) movers[kept++] = movers[i];
-    movers.resize(kept);
-    // Out of the object list too, which Bullet walks a few times a step; the broadphase keeps it, so that
-    // pairs and ray casts still find it. Kept in order, so that the islands of the others are numbered as
-    // before.
-    auto& objects = world_->getCollisionObjectArray();
-    kept = 0;
-    for (int i = 0; i < objects.size(); ++i) {
-        btCollisionObject* o = objects[i];
-        if (Resting(o)) {
-            o->setWorldArrayIndex(-1);
-            o->setIslandTag(-1);
-            o->setCompanionId(-2);
-            continue;
-        }
-        o->setWorldArrayIndex(kept);
-        objects[kept++] = o;
-    }
-    objects.resize(kept);
     struct Drop : btOverlapCallback {
         const PairFilter& filter;
         explicit Drop(const PairFilter& f) : filter(f) {}
@@ -412,6 +408,42 @@ void World::Rest(const std::vector<BodyEntry*>& bodies) {
         }
     } drop(filter_);
     broadphase_->getOverlappingPairCache()->processAllOverlappingPairs(&drop, dispatcher_.get());
+}
+
+// Out of Bullet's object lists, which it walks a few times a step: resting bodies, and kinematic bodies and
+// moved colliders while they sleep. The broadphase keeps them, so that pairs and ray casts still find
+// them. The lists keep their order, so that the islands of the others are numbered as before.
+void World::Park() {
+    const auto out = [](const btCollisionObject* o) { return Resting(o) || Parks(o); };
+    auto& movers = world_->getNonStaticRigidBodies();
+    int kept = 0;
+    for (int i = 0; i < movers.size(); ++i)
+        if (!out(movers[i])) movers[kept++] = movers[i];
+    movers.resize(kept);
+    auto& objects = world_->getCollisionObjectArray();
+    kept = 0;
+    for (int i = 0; i < objects.size(); ++i) {
+        btCollisionObject* o = objects[i];
+        if (out(o)) {
+            o->setWorldArrayIndex(-1);
+            o->setIslandTag(-1);
+            o->setCompanionId(-2);
+            if (Parks(o)) static_cast<Entry*>(o->getUserPointer())->parked = true;
+            continue;
+        }
+        o->setWorldArrayIndex(kept);
+        objects[kept++] = o;
+    }
+    objects.resize(kept);
+}
+
+void World::Unpark(Entry& e, btCollisionObject& o) {
+    if (!e.parked) return;
+    e.parked = false;
+    auto& objects = world_->getCollisionObjectArray();
+    o.setWorldArrayIndex(objects.size());
+    objects.push_back(&o);
+    if (e.isBody) world_->getNonStaticRigidBodies().push_back(static_cast<btRigidBody*>(&o));
 }
 
 void World::Touched(const btCollisionObject& o) {
@@ -711,6 +743,7 @@ std::optional<RayResult> World::Raycast(const Vector3& from, const Vector3& to, 
 void World::WakeUp(BodyEntry& b) {
     if (!b.body) return;
     Rouse(b);
+    if (b.inWorld && !b.fallen) Unpark(b, *b.body);
     b.body->activate(true);
 }
 

@@ -91,6 +91,11 @@ inline bool Resting(const btCollisionObject* o) {
     return o->getInternalType() == btCollisionObject::CO_RIGID_BODY && o->isStaticObject();
 }
 
+// A kinematic body or a moved collider that sleeps: nothing in Bullet's step needs it in the object lists.
+inline bool Parks(const btCollisionObject* o) {
+    return o->isKinematicObject() && o->getActivationState() == ISLAND_SLEEPING;
+}
+
 inline bool ById(const Entry* a, const Entry* b) {
     return a->id < b->id;
 }

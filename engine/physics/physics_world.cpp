@@ -210,6 +210,7 @@ void World::TakeOut(BodyEntry& b) {
     b.inWorld = false;
     b.fallen = false;
     b.resting = false;
+    b.parked = false;
     b.asleepSteps = 0;
 }
 
@@ -370,6 +371,7 @@ void World::Detach(ColliderEntry& c) {
         c.inCompound = false;
     } else if (c.object) {
         world_->removeCollisionObject(c.object.get());
+        c.parked = false;
         c.object.reset();
         bare_.erase(std::lower_bound(bare_.begin(), bare_.end(), &c, ById));
     }
@@ -409,6 +411,7 @@ void World::AddBare(ColliderEntry& c) {
     flags |= c.moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     o.setCollisionFlags(flags);
     o.forceActivationState(c.moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    c.parked = false;
     if (c.moving) Awake(c);
     // Bullet never tests two sleepers against each other: a sleeping kinematic body would miss it.
     if (!c.moving) rouseKinematic_ = true;

@@ -34,6 +34,9 @@ struct Entry {
     // Code set something on the component since the world last looked (a setter of its fields, a force, a
     // wake-up): only then does a step read the component's fields.
     bool changed = false;
+    // A kinematic body or a moved collider asleep: out of Bullet's object lists, in its broadphase, until
+    // it moves again (World::Park).
+    bool parked = false;
 };
 
 struct ColliderEntry : Entry {
@@ -247,6 +250,9 @@ class World {
     void Fall(BodyEntry& b);
     void Land(BodyEntry& b);
     void Rest(const std::vector<BodyEntry*>& bodies);
+    // Takes resting bodies and sleeping kinematic objects out of Bullet's object lists.
+    void Park();
+    void Unpark(Entry& e, btCollisionObject& o);
     void Rouse(BodyEntry& b);
     // Every body and collider has its transform watched: a sync looks only at what moved or was marked,
     // never at everything.

@@ -23,27 +23,35 @@ class Resting : public PhysicsTest {
     }
 };
 
-// A kinematic box pushes a resting one along, and a kinematic platform lifts what rests on it.
+// A kinematic box pushes a resting one along, so does a collider code moves (both asleep when they start),
+// and a kinematic platform lifts what rests on it.
 TEST_F(Resting, WhatCodeMovesReachesARestingBody) {
     Ground();
     Rigidbody* box = RestingBox("box", 0);
     GameObject* pusher = Box("pusher", {-3, 0.5f, 0}, {1, 1, 1});
     Body(pusher, 1.0f, /*kinematic=*/true);
+    Rigidbody* pushed = RestingBox("pushed", 0, 0.5f);
+    pushed->transform->SetPosition({0, 0.5f, 10});
+    GameObject* wall = Box("wall", {-3, 0.5f, 10}, {1, 1, 1});
+    Frames(1);
+    wall->transform->SetPosition({-2.9f, 0.5f, 10});  // a collider code moves
     GameObject* platform = Box("platform", {10, 0.25f, 0}, {3, 0.5f, 3});
     Body(platform, 1.0f, /*kinematic=*/true);
     Rigidbody* rider = RestingBox("rider", 10, 1.0f);
     Settle();
     ASSERT_TRUE(box->IsSleeping());
     ASSERT_TRUE(rider->IsSleeping());
-    ASSERT_EQ(physics.simulatedBodyCount(), 2);  // the kinematic ones
+    ASSERT_EQ(physics.simulatedBodyCount(), 0);  // the still kinematic ones sleep as well
     const float riderY = rider->transform->position().y;
 
     for (int i = 0; i < 40; ++i) {
         pusher->transform->SetPosition(pusher->transform->position() + Vector3(0.1f, 0, 0));
         platform->transform->SetPosition(platform->transform->position() + Vector3(0, 0.02f, 0));
+        wall->transform->SetPosition(wall->transform->position() + Vector3(0.1f, 0, 0));
         Frames(1);
     }
     EXPECT_GT(box->transform->position().x, 0.5f);
+    EXPECT_GT(pushed->transform->position().x, 0.5f);
     EXPECT_NEAR(box->transform->position().y, 0.5f, 0.05f);
     EXPECT_NEAR(rider->transform->position().y, riderY + 0.8f, 0.05f);
     EXPECT_NEAR(rider->transform->position().x, 10.0f, 0.05f);
@@ -139,7 +147,7 @@ TEST_F(Resting, ARestingBodyKeepsItsTriggerPairs) {
     GameObject* pusher = Box("pusher", {-3, 0.5f, 0}, {1, 1, 1});
     Body(pusher, 1.0f, /*kinematic=*/true);
     Settle();
-    ASSERT_EQ(physics.simulatedBodyCount(), 1);
+    ASSERT_EQ(physics.simulatedBodyCount(), 0);
     ASSERT_EQ(log->lines.front(), "enter box@1");
     EXPECT_EQ(log->lines.back(), "stay box@" + std::to_string(rt.time.frameCount));
     EXPECT_EQ(std::count_if(log->lines.begin(), log->lines.end(),
