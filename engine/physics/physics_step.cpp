@@ -555,9 +555,14 @@ void World::UpdatePairs(std::vector<TriggerEvent>& events, bool destroyPending) 
         const btCollisionObject* oa = m->getBody0();
         const btCollisionObject* ob = m->getBody1();
         if (oa->hasContactResponse() && ob->hasContactResponse()) continue;
+        // Each object carries its collider's id and trigger flag (see AddBare), so that most manifolds need
+        // no entry loaded.
+        const int idA = oa->getUserIndex(), idB = ob->getUserIndex();
+        const bool known = idA > 0 && idB > 0 && !destroyPending;
+        if (known && oa->getUserIndex2() != 1 && ob->getUserIndex2() != 1) continue;
         const Entry* ea = EntryOf(oa);
         const Entry* eb = EntryOf(ob);
-        if (!ea || !eb || (!ea->trigger && !eb->trigger)) continue;
+        if (!known && (!ea || !eb || (!ea->trigger && !eb->trigger))) continue;
         // Bullet keeps a contact that a jump along its normal made deeper until the broadphase drops the
         // pair, which it does a few pairs a step: boxes that no longer meet do not overlap.
         const btBroadphaseProxy* pa = oa->getBroadphaseHandle();
@@ -566,6 +571,18 @@ void World::UpdatePairs(std::vector<TriggerEvent>& events, bool destroyPending) 
         for (int j = 0; j < m->getNumContacts(); ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             if (pt.getDistance() > 0.0f) continue;
+            if (known) {
+                // The colliders are looked up only if the pair is new.
+                if (idA == idB) break;
+                const auto lo = static_cast<std::uint64_t>(std::min(idA, idB));
+                const auto hi = static_cast<std::uint64_t>(std::max(idA, idB));
+                Pair p;
+                p.key = (lo << 32) | hi;
+                p.objects[0] = idA < idB ? oa : ob;
+                p.objects[1] = idA < idB ? ob : oa;
+                scratch_.push_back(p);
+                break;
+            }
             ColliderEntry* ca = Resolve(ea, pt.m_index0);
             ColliderEntry* cb = Resolve(eb, pt.m_index1);
             if (ca && cb && ca != cb && !gone(*ca) && !gone(*cb)) scratch_.push_back(MakePair(ca, cb));
@@ -576,11 +593,21 @@ void World::UpdatePairs(std::vector<TriggerEvent>& events, bool destroyPending) 
         events.push_back(
             {kind, Handle<Collider>(p.a->collider), Handle<Collider>(p.b->collider), p.a->id, p.b->id});
     };
+    // Most pairs are loose pieces resting in an item's trigger, and nothing on either side listens to their
+    // Stay: such a Stay is not raised at all, and the pair remembers it until a component is added anywhere.
+    const std::uint64_t quiet = GameObject::AttachClock() + 1;
+    const auto stay = [&](Pair& p) {
+        if (p.quietAt == quiet) return;
+        if (TakesStay(*p.a) || TakesStay(*p.b))
+            event(TriggerKind::Stay, p);
+        else
+            p.quietAt = quiet;
+    };
     // Most steps find the very pairs of the last one, in the same order: then nothing entered or left.
     const auto sameKey = [](const Pair& p, std::uint64_t key) { return p.key == key; };
     if (foundValid_ && std::equal(scratch_.begin(), scratch_.end(), found_.begin(), found_.end(), sameKey)) {
-        for (const Pair& p : pairs_)
-            if (TakesStay(*p.a) || TakesStay(*p.b)) event(TriggerKind::Stay, p);
+        for (Pair& p : pairs_)
+            stay(p);
         return;
     }
     found_.clear();
@@ -601,12 +628,19 @@ void World::UpdatePairs(std::vector<TriggerEvent>& events, bool destroyPending) 
             if (!gone(*pairs_[i].a) && !gone(*pairs_[i].b)) event(TriggerKind::Exit, pairs_[i]);
             ++i;
         } else if (i == pairs_.size() || scratch_[j].key < pairs_[i].key) {
-            event(TriggerKind::Enter, scratch_[j]);
+            Pair& p = scratch_[j];
+            if (!p.a) {
+                // Both objects carry one collider each (their ids say so).
+                p.a = Resolve(EntryOf(p.objects[0]), -1);
+                p.b = Resolve(EntryOf(p.objects[1]), -1);
+            }
+            event(TriggerKind::Enter, p);
             ++j;
         } else {
-            // Most pairs are loose pieces resting in an item's trigger, and nothing on either side listens
-            // to their Stay: such a Stay is not raised at all.
-            if (TakesStay(*scratch_[j].a) || TakesStay(*scratch_[j].b)) event(TriggerKind::Stay, scratch_[j]);
+            scratch_[j].a = pairs_[i].a;
+            scratch_[j].b = pairs_[i].b;
+            scratch_[j].quietAt = pairs_[i].quietAt;
+            stay(scratch_[j]);
             ++i;
             ++j;
         }

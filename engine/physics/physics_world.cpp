@@ -410,6 +410,9 @@ void World::AddBare(ColliderEntry& c) {
     // still sleeps, so that Bullet skips it against other sleepers.
     flags |= c.moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     o.setCollisionFlags(flags);
+    // What UpdatePairs reads of a pair without loading its entries: the collider's id and trigger flag.
+    o.setUserIndex(static_cast<int>(c.id));
+    o.setUserIndex2(c.trigger ? 1 : 0);
     o.forceActivationState(c.moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     c.parked = false;
     if (c.moving) Awake(c);
@@ -460,6 +463,9 @@ void World::Rebuild(BodyEntry& b) {
     info.m_friction = kFriction;
     b.body = std::make_unique<btRigidBody>(info);
     b.body->setUserPointer(static_cast<Entry*>(&b));
+    // A body with one part answers for that part (see AddBare); with several, the contact says which.
+    b.body->setUserIndex(b.parts.size() == 1 ? static_cast<int>(b.parts[0]->id) : -1);
+    b.body->setUserIndex2(0);
     if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE || shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE)
         b.body->setRollingFriction(kRollingFriction);
     if (b.parts.empty())

@@ -138,6 +138,10 @@ struct Pair {
     std::uint64_t key = 0;
     ColliderEntry* a = nullptr;
     ColliderEntry* b = nullptr;
+    // Until `a` and `b` are looked up: the Bullet objects of a and b.
+    const btCollisionObject* objects[2] = {nullptr, nullptr};
+    // GameObject::AttachClock() + 1 when neither side took OnTriggerStay.
+    std::uint64_t quietAt = 0;
 };
 
 enum class TriggerKind { Enter, Stay, Exit };
