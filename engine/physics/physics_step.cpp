@@ -369,6 +369,12 @@ void World::Step(float dt) {
         }
         if (!active && !b.awake) continue;
         b.awake = active;
+        if (active && b.piece) {
+            // Bullet counts the still time up to its own delay; a piece's counts faster.
+            const float still = body.getDeactivationTime();
+            if (still > 0.0f)
+                body.setDeactivationTime(still + dt * (gDeactivationTime / kPieceSleepDelay - 1.0f));
+        }
         Rigidbody& rb = *b.rb;
         const btTransform& t = body.getWorldTransform();
         rb.transform->SetPosition(Glm(t.getOrigin()));

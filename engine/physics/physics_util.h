@@ -19,6 +19,11 @@ inline constexpr float kMargin = 0.04f;
 inline constexpr float kFallDepth = 100.0f;
 // How many steps a body sleeps before it rests (see World::Rest).
 inline constexpr int kRestSteps = 25;
+// A dynamic body no bigger than this across (half its box) is a loose piece: a fragment, a coin, a key cap.
+inline constexpr float kPieceHalfSize = 0.5f;
+// Bullet puts a body to sleep once it has been nearly still (its sleeping thresholds) for two seconds; a
+// piece that has landed sleeps after this long instead. Slow pieces cost most of a level's physics.
+inline constexpr float kPieceSleepDelay = 0.5f;
 
 inline btVector3 Bt(const Vector3& v) {
     return {v.x, v.y, v.z};

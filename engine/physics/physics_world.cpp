@@ -476,6 +476,7 @@ void World::Rebuild(BodyEntry& b) {
     shape->getAabb(btTransform::getIdentity(), lo, hi);
     const btVector3 half = (hi - lo) * 0.5f;
     const float thinnest = std::min({half.x(), half.y(), half.z()});
+    b.piece = !b.parts.empty() && std::max({half.x(), half.y(), half.z()}) <= kPieceHalfSize;
     if (!b.parts.empty() && thinnest > 0.0f) {
         b.body->setCcdMotionThreshold(thinnest);
         b.body->setCcdSweptSphereRadius(0.8f * thinnest);

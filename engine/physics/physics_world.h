@@ -97,6 +97,8 @@ struct BodyEntry : Entry {
     bool resting = false;
     // Steps asleep since it last woke.
     int asleepSteps = 0;
+    // Small enough to be a loose piece: it falls asleep sooner (see kPieceSleepDelay).
+    bool piece = false;
     // Resting, and touched in this step: it wakes before the islands are built.
     bool touched = false;
     // In the world's list of bodies a setter marked (World::Queue), or of bodies whose transform or a

@@ -166,3 +166,21 @@ TEST_F(Resting, ARestingBodyKeepsItsTriggerPairs) {
 }
 
 }  // namespace
+
+namespace {
+
+// A loose piece that has landed falls asleep after half a second of stillness, a bigger body after Bullet's
+// two seconds.
+TEST_F(Resting, APieceFallsAsleepSoonerThanABigBody) {
+    Ground();
+    Rigidbody* piece = Body(Box("piece", {0, 0.15f, 0}, {0.3f, 0.3f, 0.3f}), 0.1f);
+    Rigidbody* crate = Body(Box("crate", {5, 0.6f, 0}, {1.2f, 1.2f, 1.2f}));
+    Frames(45);  // 0.9 s
+    EXPECT_TRUE(piece->IsSleeping());
+    EXPECT_FALSE(crate->IsSleeping());
+    Frames(90);
+    EXPECT_TRUE(crate->IsSleeping());
+    EXPECT_NEAR(piece->transform->position().y, 0.15f, 0.01f);
+}
+
+}  // namespace
