@@ -2,6 +2,13 @@
 
 namespace engine {
 
+float PointCache::share() const {
+    float k = amount * playback();
+    if (deepTime > 1.0f && time > 1.0f)
+        k += (deepAmount - amount) * Clamp01((time - 1.0f) / (deepTime - 1.0f));
+    return k;
+}
+
 Vector3 PointCache::Deformation(DeformKind kind, float amount, float t) {
     const float k = amount * Clamp01(t);
     // A height of exactly 0 would make the renderer's normal matrix singular.

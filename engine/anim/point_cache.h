@@ -27,9 +27,18 @@ class PointCache : public Component {
     DeformKind kind = DeformKind::Squash;
     // The share of the height (Squash, Flatten) or of the width (Bulge) that time 1 takes away or adds.
     float amount = 0.85f;
+    // A scale of the whole shape, at every time: an object standing where its full size does not fit.
+    float restScale = 1.0f;
+    // Past time 1 the crush may go on, to `deepAmount` at `deepTime` (when above 1): for an object whose
+    // driver keeps writing times past 1 while it presses on, as a tall item that a shoe goes through down to
+    // the ground.
+    float deepTime = 1.0f;
+    float deepAmount = 0.0f;
 
     float playback() const { return Clamp01(time); }
-    Vector3 Deformation() const { return Deformation(kind, amount, playback()); }
+    // The share of the height (or width) that the current time takes away (or adds).
+    float share() const;
+    Vector3 Deformation() const { return Deformation(kind, share(), 1.0f) * restScale; }
     static Vector3 Deformation(DeformKind kind, float amount, float t);
 };
 

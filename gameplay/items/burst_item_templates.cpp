@@ -116,7 +116,8 @@ std::unique_ptr<GameObject> BuildBasketball(const nlohmann::json& fields) {
     ApplyFields(*item, fields, kLowOffset);
     AddTrigger(*obj, item->Offset + ItemController::kReach, 3.0f, 3.0f);
 
-    constexpr float d = 2.6f;
+    // As tall as the sole stands at its first press.
+    constexpr float d = 2.2f;
     const Vector4 seam = Rgb(40, 25, 20);
     std::vector<MeshPart> parts = {
         {.shape = MeshShape::Sphere, .size = {d, d, d}, .offset = {0, d * 0.5f, 0}}};
@@ -134,7 +135,7 @@ std::unique_ptr<GameObject> BuildBasketball(const nlohmann::json& fields) {
                          .rotation = {0.0f, 0.0f, 90.0f},
                          .tint = seam});
     AddLook(*obj, "Basketball", std::move(parts), Rgb(230, 105, 25));
-    obj->AddComponent<engine::PointCache>(engine::DeformKind::Squash, 0.6f);
+    AddSoleDeformer(*obj, engine::DeformKind::Squash, 0.6f, d, true);
     return obj;
 }
 
@@ -144,7 +145,7 @@ std::unique_ptr<GameObject> BuildDuck(const nlohmann::json& fields) {
     auto* item = obj->AddComponent<DuckYellowController>();
     ApplyFields(*item, fields, kTallPress);
     AddTrigger(*obj, kTallPress + ItemController::kReach, 4.2f, 5.2f);
-    obj->AddComponent<engine::PointCache>(engine::DeformKind::Squash, 0.5f);
+    AddSoleDeformer(*obj, engine::DeformKind::Squash, 0.5f, 4.7f, false);
 
     const Vector4 yellow = Rgb(255, 214, 40), beak = Rgb(250, 130, 20), eye = Rgb(25, 25, 30);
     GameObject* whole = obj->CreateChild("Duck_Yellow");
@@ -188,7 +189,7 @@ std::unique_ptr<GameObject> BuildOctopus(const nlohmann::json& fields) {
     auto* item = obj->AddComponent<OctopusController>();
     ApplyFields(*item, fields, kLowOffset);
     AddTrigger(*obj, item->Offset + ItemController::kReach, 4.4f, 4.4f);
-    obj->AddComponent<engine::PointCache>(engine::DeformKind::Squash, 0.6f);
+    AddSoleDeformer(*obj, engine::DeformKind::Squash, 0.6f, 2.25f, true);
 
     const Vector4 purple = Rgb(150, 60, 190), pale = Rgb(230, 190, 240), eye = Rgb(25, 20, 30);
     // Eight tentacles lying round the head, curling up at their tips.
@@ -198,22 +199,22 @@ std::unique_ptr<GameObject> BuildOctopus(const nlohmann::json& fields) {
     };
     GameObject* whole = obj->CreateChild("octopus");
     std::vector<MeshPart> parts = {
-        {.shape = MeshShape::Sphere, .size = {2.4f, 2.2f, 2.4f}, .offset = {0, 1.5f, 0}, .tint = purple},
+        {.shape = MeshShape::Sphere, .size = {2.4f, 2.0f, 2.4f}, .offset = {0, 1.25f, 0}, .tint = purple},
         {.shape = MeshShape::Sphere,
          .size = {0.55f, 0.7f, 0.4f},
-         .offset = {-0.5f, 1.6f, -1.0f},
+         .offset = {-0.5f, 1.35f, -1.0f},
          .tint = pale},
         {.shape = MeshShape::Sphere,
          .size = {0.55f, 0.7f, 0.4f},
-         .offset = {0.5f, 1.6f, -1.0f},
+         .offset = {0.5f, 1.35f, -1.0f},
          .tint = pale},
         {.shape = MeshShape::Sphere,
          .size = {0.25f, 0.35f, 0.2f},
-         .offset = {-0.5f, 1.6f, -1.2f},
+         .offset = {-0.5f, 1.35f, -1.2f},
          .tint = eye},
         {.shape = MeshShape::Sphere,
          .size = {0.25f, 0.35f, 0.2f},
-         .offset = {0.5f, 1.6f, -1.2f},
+         .offset = {0.5f, 1.35f, -1.2f},
          .tint = eye}};
     for (int i = 0; i < 8; ++i) {
         const auto [at, yaw] = tentacle(i);
@@ -226,7 +227,7 @@ std::unique_ptr<GameObject> BuildOctopus(const nlohmann::json& fields) {
     AddLook(*whole, "Octopus", std::move(parts), Vector4(1.0f));
 
     GameObject* mix = obj->CreateChild("octopus-mix");
-    AddPiece(*mix, "Octopus head", {0, 1.5f, 0}, {.shape = MeshShape::Sphere, .size = {2.4f, 2.2f, 2.4f}},
+    AddPiece(*mix, "Octopus head", {0, 1.25f, 0}, {.shape = MeshShape::Sphere, .size = {2.4f, 2.0f, 2.4f}},
              purple);
     for (int i = 0; i < 8; ++i) {
         const auto [at, yaw] = tentacle(i);
@@ -243,11 +244,12 @@ std::unique_ptr<GameObject> BuildColorBall(const nlohmann::json& fields) {
     ApplyFields(*item, fields, kLowOffset);
     AddTrigger(*obj, item->Offset + ItemController::kReach, 3.0f, 3.0f);
 
-    constexpr float d = 2.6f;
+    // As tall as the sole stands at its first press.
+    constexpr float d = 2.2f;
     AddPatternedLook(*obj, "ColorBall",
                      {{.shape = MeshShape::Sphere, .size = {d, d, d}, .offset = {0, d * 0.5f, 0}}},
                      Rgb(240, 40, 120), Rgb(255, 220, 40), "stripes");
-    obj->AddComponent<engine::PointCache>(engine::DeformKind::Squash, 0.55f);
+    AddSoleDeformer(*obj, engine::DeformKind::Squash, 0.55f, d, true);
     obj->CreateChild("FirePos")->transform->SetLocalPosition(Vector3(0.0f, d * 0.5f, 0.0f));
     auto& assets = engine::Runtime::Current().Get<engine::RenderAssets>();
     item->MaterialBall = assets.Add(engine::Material{.name = "ColorBall ball",

@@ -1,7 +1,10 @@
 #include "gameplay/items/item_parts.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/point_cache.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/box_collider.h"
@@ -10,6 +13,15 @@
 
 namespace stompwalk {
 namespace item_parts {
+
+engine::PointCache* AddSoleDeformer(engine::GameObject& obj, engine::DeformKind kind, float amount,
+                                    float height, bool pressedAtOffset) {
+    auto* deformer = obj.AddComponent<engine::PointCache>(kind, amount);
+    auto* fit = obj.AddComponent<SoleDeformer>();
+    fit->height = height;
+    fit->pressedAtOffset = pressedAtOffset;
+    return deformer;
+}
 
 engine::MeshRenderer* AddLook(engine::GameObject& obj, const std::string& name,
                               std::vector<engine::MeshPart> parts, engine::Vector4 color) {
@@ -83,6 +95,24 @@ ItemEventRelay::ItemEventRelay(std::vector<std::string> methods) {
         RegisterMessage(method, [this, method] {
             if (auto* item = gameObject->GetComponentInParent<ItemController>()) item->ReceiveMessage(method);
         });
+}
+
+void SoleDeformer::Awake() {
+    auto* deformer = gameObject->GetComponent<engine::PointCache>();
+    auto* item = gameObject->GetComponentInParent<ItemController>();
+    if (!deformer || !item || height <= kFlat) return;
+    const float pressed =
+        (pressedAtOffset ? item->Offset : ItemController::kPressHeight) - transform->position().y;
+    // At the first touch (p = 0) and at p = 1 the top is at or under the sole; from there to the ground it
+    // comes down with it. An item too tall for where it stands is drawn smaller.
+    deformer->restScale = std::clamp((pressed + 2.0f) / height, kFlat / height, 1.0f);
+    const float drawn = height * deformer->restScale;
+    const float flat = 1.0f - kFlat / drawn;
+    deformer->amount = std::min(flat, std::max(deformer->amount, 1.0f - std::max(pressed, kFlat) / drawn));
+    if (pressed > kFlat) {
+        deformer->deepTime = 1.0f + (pressed - kFlat) * 0.5f;
+        deformer->deepAmount = flat;
+    }
 }
 
 }  // namespace stompwalk

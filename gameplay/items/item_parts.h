@@ -12,7 +12,9 @@
 #include "nlohmann/json_fwd.hpp"
 
 namespace engine {
+enum class DeformKind;
 class BoxCollider;
+class PointCache;
 class GameObject;
 class MeshRenderer;
 }  // namespace engine
@@ -46,10 +48,29 @@ std::shared_ptr<const engine::AnimatorController> Controller(std::string name,
 // `onSpill` names the method that state 1 calls at 0.2 s (empty: none).
 std::shared_ptr<const engine::AnimatorController> SpillController(const std::string& name,
                                                                   const std::string& onSpill = {});
+// A deformer (Squash or Flatten) on `obj` that keeps the top of a body `height` tall under the sole all
+// the way down (SoleDeformer). `amount` is the item's own crush at p = 1, kept where the sole allows it.
+engine::PointCache* AddSoleDeformer(engine::GameObject& obj, engine::DeformKind kind, float amount,
+                                    float height, bool pressedAtOffset);
 // Reads `Offset` (default `defaultOffset`) and `IsEmoji` of one placement.
 void ApplyFields(ItemController& item, const nlohmann::json& fields, float defaultOffset);
 
 }  // namespace item_parts
+
+// Fits the deformer on its object, once the item wakes where the scene placed it, so that the body's top
+// stays under the sole: a shoe at progress p stands 2 (1 - p) above the fully pressed height (the item's
+// `Offset`, or the fixed press height), and goes on down to the ground, which p past 1 still follows. An
+// item taller than the sole's first press where it stands is drawn smaller, keeping its shape.
+class SoleDeformer : public engine::Component {
+  public:
+    // The body's height above its base, unpressed.
+    float height = 1.0f;
+    bool pressedAtOffset = true;
+    // What is left of the body under a planted shoe.
+    static constexpr float kFlat = 0.2f;
+
+    void Awake() override;
+};
 
 // Hands the animation events of a child's animator to the item above it, so that a spill clip on "spill"
 // can call the item's OnSpill and OnEnd.

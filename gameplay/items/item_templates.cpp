@@ -91,9 +91,8 @@ std::unique_ptr<GameObject> BuildCan(const nlohmann::json& fields) {
               .tint = Rgb(170, 174, 182),
               .ownColor = true}},
             Rgb(200, 16, 46));
-    // Pressed to p the sole stands 2 (1 - p) above Offset, 0.2 over the base: a can 2.2 tall that loses
-    // 2 / 2.2 of its height at p = 1 keeps its lid right under the sole all the way down.
-    body->AddComponent<engine::PointCache>(engine::DeformKind::Squash, 2.0f / 2.2f);
+    // A can 2.2 tall, as high as the sole stands at its first press: its lid stays right under the sole.
+    AddSoleDeformer(*body, engine::DeformKind::Squash, 2.0f / 2.2f, 2.2f, true);
 
     AddPuddle(*obj, "spill", "Can spill", Rgb(92, 46, 20), 3.0f);
     // The fizz that shoots out of the pressed can.
@@ -141,11 +140,11 @@ std::unique_ptr<GameObject> BuildEgg(const nlohmann::json& fields) {
     GameObject* bottom = obj->CreateChild("Shell_Bottom");
     AddLook(*bottom, "Egg bottom",
             {{.shape = MeshShape::Sphere, .size = {3.4f, 3.0f, 3.4f}, .offset = {0, 1.5f, 0}}}, shell);
-    bottom->AddComponent<engine::PointCache>(engine::DeformKind::Flatten, 0.4f);
+    AddSoleDeformer(*bottom, engine::DeformKind::Flatten, 0.4f, 3.0f, false);
     GameObject* top = obj->CreateChild("Shell_Top");
     AddLook(*top, "Egg top",
             {{.shape = MeshShape::Sphere, .size = {3.0f, 3.0f, 3.0f}, .offset = {0, 3.4f, 0}}}, shell);
-    top->AddComponent<engine::PointCache>(engine::DeformKind::Flatten, 0.4f);
+    AddSoleDeformer(*top, engine::DeformKind::Flatten, 0.4f, 4.9f, false);
     GameObject* yolk = obj->CreateChild("Yolk");
     yolk->transform->SetLocalPosition(Vector3(0.0f, 0.02f, 0.0f));
     AddLook(*yolk, "Egg yolk",
@@ -182,7 +181,7 @@ std::unique_ptr<GameObject> BuildHoney(const nlohmann::json& fields) {
               .offset = {0, 2.05f, 0},
               .tint = Rgb(120, 70, 30)}},
             Rgb(240, 170, 20));
-    obj->AddComponent<engine::PointCache>(engine::DeformKind::Squash, 0.8f);
+    AddSoleDeformer(*obj, engine::DeformKind::Squash, 0.8f, 2.2f, true);
     AddPuddle(*obj, "spill", "Honey spill", Rgb(235, 160, 10), 3.2f, "OnSpill");
     return obj;
 }
@@ -192,7 +191,7 @@ std::unique_ptr<GameObject> BuildHotDog(const nlohmann::json& fields) {
     auto* item = obj->AddComponent<HotDogController>();
     ApplyFields(*item, fields, kTallPress);
     AddTrigger(*obj, kTallPress + ItemController::kReach, kTriggerWidth + 1.0f, kTriggerWidth + 1.0f);
-    obj->AddComponent<engine::PointCache>(engine::DeformKind::Flatten, 0.4f);
+    AddSoleDeformer(*obj, engine::DeformKind::Flatten, 0.4f, 5.0f, false);
 
     GameObject* bun = obj->CreateChild("HotDog");
     AddLook(*bun, "HotDog bun",
@@ -227,18 +226,19 @@ std::unique_ptr<GameObject> BuildMilk(const nlohmann::json& fields) {
     auto* item = obj->AddComponent<MilkController>();
     ApplyFields(*item, fields, kLowOffset);
     AddTrigger(*obj, item->Offset + ItemController::kReach, kTriggerWidth, kTriggerWidth);
-    obj->AddComponent<engine::PointCache>(engine::DeformKind::Squash, 0.8f);
+    AddSoleDeformer(*obj, engine::DeformKind::Squash, 0.8f, 2.21f, true);
 
     GameObject* carton = obj->CreateChild("milk");
     AddLook(*carton, "Milk carton",
-            {{.shape = MeshShape::Box, .size = {1.6f, 1.7f, 1.6f}, .offset = {0, 0.85f, 0}},
+            {{.shape = MeshShape::Box, .size = {1.6f, 1.4f, 1.6f}, .offset = {0, 0.7f, 0}},
              {.shape = MeshShape::Box,
-              .size = {1.62f, 0.6f, 1.62f},
-              .offset = {0, 0.9f, 0},
+              .size = {1.62f, 0.55f, 1.62f},
+              .offset = {0, 0.75f, 0},
               .tint = Rgb(40, 110, 220)}},
             Rgb(250, 250, 250));
     GameObject* top = carton->CreateChild("top");
-    top->transform->SetLocalPosition(Vector3(0.0f, 1.7f, 0.0f));
+    // The fin's top stands at 2.21, about where the sole first presses.
+    top->transform->SetLocalPosition(Vector3(0.0f, 1.4f, 0.0f));
     // A gable top: two slopes meeting in a sealed fin, and a blue screw cap on the front slope.
     AddLook(*top, "Milk top",
             {{.shape = MeshShape::Wedge, .size = {1.6f, 0.6f, 0.8f}, .offset = {0, 0.3f, 0.4f}},
@@ -282,7 +282,7 @@ std::unique_ptr<GameObject> BuildOrange(const nlohmann::json& fields) {
               .offset = {0, 5.1f, 0},
               .tint = Rgb(60, 140, 40)}},
             Rgb(255, 140, 0));
-    obj->AddComponent<engine::PointCache>(engine::DeformKind::Squash, 0.4f);
+    AddSoleDeformer(*obj, engine::DeformKind::Squash, 0.4f, 5.4f, false);
     AddPuddle(*obj, "orange_spill", "Orange spill", Rgb(255, 170, 40), 4.5f, "OnSpill");
     return obj;
 }

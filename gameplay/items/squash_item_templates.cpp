@@ -1,5 +1,8 @@
 // The squash items: a loaf of bread, a paper cup and a piece of sushi.
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -8,6 +11,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/templates.h"
 #include "engine/core/transform.h"
+#include "engine/render/mesh_builder.h"
 #include "gameplay/items/bread_controller.h"
 #include "gameplay/items/cap_controller.h"
 #include "gameplay/items/item_parts.h"
@@ -25,37 +29,56 @@ using namespace item_parts;
 constexpr float kLowOffset = 0.2f;
 constexpr float kTallPress = ItemController::kPressHeight;
 
-// The crumb and its crust flatten together, each from its own base on the ground.
+// A loaf's cross-section carried along its length, narrowing towards the rounded ends; `section` stands on
+// y = 0, so the ends stay on the ground.
+std::shared_ptr<const engine::ShapeMesh> Loaf(const std::vector<engine::Vector2>& section, float length) {
+    std::vector<Vector3> path;
+    std::vector<float> scale;
+    constexpr int kSteps = 10;
+    for (int i = 0; i <= kSteps; ++i) {
+        const float u = -1.0f + 2.0f * static_cast<float>(i) / kSteps;
+        path.push_back({0.0f, 0.0f, u * length * 0.5f});
+        scale.push_back(0.72f + 0.28f * std::sqrt(std::max(0.0f, 1.0f - u * u * u * u)));
+    }
+    return engine::mesh::Share(engine::mesh::Sweep(section, path, scale));
+}
+
+// A tin loaf: pale golden sides under a domed brown top crust with three pale score marks across it. The
+// crumb and the crust flatten together, each from its own base on the ground, the crust's top (2.0) under
+// the sole from its first press.
 std::unique_ptr<GameObject> BuildBread(const nlohmann::json& fields) {
     auto obj = GameObject::Create("Bread");
     auto* item = obj->AddComponent<BreadController>();
     ApplyFields(*item, fields, kLowOffset);
     AddTrigger(*obj, item->Offset + ItemController::kReach, 2.8f, 4.2f);
+    constexpr float kLength = 3.6f, kSide = 1.2f, kTop = 2.0f;
 
     GameObject* crumb = obj->CreateChild("Bread");
-    AddLook(*crumb, "Bread crumb",
-            {{.shape = MeshShape::Box, .size = {2.2f, 1.3f, 3.6f}, .offset = {0, 0.65f, 0}},
-             // The cut ends show the pale crumb.
-             {.shape = MeshShape::Box,
-              .size = {1.9f, 1.1f, 3.64f},
-              .offset = {0, 0.65f, 0},
-              .tint = Rgb(250, 232, 190)}},
-            Rgb(196, 120, 50));
-    crumb->AddComponent<engine::PointCache>(engine::DeformKind::Squash, 0.75f);
+    std::vector<engine::Vector2> sides = engine::mesh::RoundedRect(1.05f, kSide * 0.5f, 0.35f);
+    for (auto& v : sides)
+        v.y += kSide * 0.5f;
+    AddLook(*crumb, "Bread crumb", {{.shape = MeshShape::Surface, .surface = Loaf(sides, kLength)}},
+            Rgb(226, 172, 96));
+    AddSoleDeformer(*crumb, engine::DeformKind::Squash, 0.75f, kSide, true);
+
     GameObject* crust = obj->CreateChild("Bread_top");
-    std::vector<engine::MeshPart> top = {{.shape = MeshShape::Capsule,
-                                          .size = {2.3f, 3.7f, 1.3f},
-                                          .offset = {0, 1.3f, 0},
-                                          .rotation = {90.0f, 0.0f, 0.0f}}};
-    // The scored marks across the top of the loaf.
-    for (float z : {-1.1f, -0.37f, 0.37f, 1.1f})
-        top.push_back({.shape = MeshShape::Box,
-                       .size = {1.7f, 0.12f, 0.18f},
-                       .offset = {0, 1.93f, z},
-                       .rotation = {0.0f, 0.0f, 0.0f},
-                       .tint = Rgb(240, 200, 130)});
-    AddLook(*crust, "Bread crust", std::move(top), Rgb(170, 92, 30));
-    crust->AddComponent<engine::PointCache>(engine::DeformKind::Squash, 0.75f);
+    // The dome overhangs the sides a little, as a loaf risen over its tin.
+    std::vector<engine::Vector2> dome;
+    for (int i = 0; i <= 16; ++i) {
+        const float a = 3.14159265f * static_cast<float>(i) / 16.0f;
+        dome.push_back({1.16f * std::cos(a), (kTop - 1.05f) * std::pow(std::sin(a), 0.8f)});
+    }
+    std::vector<engine::MeshPart> top = {
+        {.shape = MeshShape::Surface, .offset = {0, 1.05f, 0}, .surface = Loaf(dome, kLength + 0.1f)}};
+    for (float z : {-0.95f, 0.0f, 0.95f})
+        top.push_back({.shape = MeshShape::Sphere,
+                       .size = {1.1f, 0.1f, 0.24f},
+                       .offset = {0, kTop - 0.04f, z},
+                       .rotation = {0.0f, 30.0f, 0.0f},
+                       .tint = Rgb(246, 214, 150),
+                       .ownColor = true});
+    AddLook(*crust, "Bread crust", std::move(top), Rgb(168, 88, 32));
+    AddSoleDeformer(*crust, engine::DeformKind::Squash, 0.75f, kTop, true);
     return obj;
 }
 
@@ -85,7 +108,7 @@ std::unique_ptr<GameObject> BuildCup(const nlohmann::json& fields) {
               .offset = {0, 4.5f, 0},
               .tint = Rgb(90, 50, 25)}},
             Rgb(252, 250, 244));
-    obj->AddComponent<engine::PointCache>(engine::DeformKind::Squash, 0.8f);
+    AddSoleDeformer(*obj, engine::DeformKind::Squash, 0.8f, 4.8f, false);
     return obj;
 }
 
@@ -117,7 +140,7 @@ std::unique_ptr<GameObject> BuildSushi(const nlohmann::json& fields) {
                          .rotation = {0.0f, 20.0f, 0.0f},
                          .tint = Rgb(255, 200, 170)});
     AddLook(*obj, "Sushi", std::move(parts), Rgb(250, 250, 245));
-    obj->AddComponent<engine::PointCache>(engine::DeformKind::Squash, 0.7f);
+    AddSoleDeformer(*obj, engine::DeformKind::Squash, 0.7f, 4.0f, false);
     return obj;
 }
 
