@@ -20,6 +20,7 @@ engine::PointCache* AddSoleDeformer(engine::GameObject& obj, engine::DeformKind 
     auto* fit = obj.AddComponent<SoleDeformer>();
     fit->height = height;
     fit->pressedAtOffset = pressedAtOffset;
+    fit->pressedY = ItemController::kPressHeight;
     return deformer;
 }
 
@@ -101,16 +102,17 @@ void SoleDeformer::Awake() {
     auto* deformer = gameObject->GetComponent<engine::PointCache>();
     auto* item = gameObject->GetComponentInParent<ItemController>();
     if (!deformer || !item || height <= kFlat) return;
-    const float pressed =
-        (pressedAtOffset ? item->Offset : ItemController::kPressHeight) - transform->position().y;
+    const float base = transform->position().y;
+    const float pressed = (pressedAtOffset ? item->Offset : pressedY) - base;
+    const float touch = std::min(pressed + travel, touchY - base);
     // At the first touch (p = 0) and at p = 1 the top is at or under the sole; from there to the ground it
     // comes down with it. An item too tall for where it stands is drawn smaller.
-    deformer->restScale = std::clamp((pressed + 2.0f) / height, kFlat / height, 1.0f);
+    deformer->restScale = std::clamp(touch / height, kFlat / height, 1.0f);
     const float drawn = height * deformer->restScale;
     const float flat = 1.0f - kFlat / drawn;
     deformer->amount = std::min(flat, std::max(deformer->amount, 1.0f - std::max(pressed, kFlat) / drawn));
     if (pressed > kFlat) {
-        deformer->deepTime = 1.0f + (pressed - kFlat) * 0.5f;
+        deformer->deepTime = 1.0f + (pressed - kFlat) / travel;
         deformer->deepAmount = flat;
     }
 }

@@ -58,14 +58,21 @@ void ApplyFields(ItemController& item, const nlohmann::json& fields, float defau
 }  // namespace item_parts
 
 // Fits the deformer on its object, once the item wakes where the scene placed it, so that the body's top
-// stays under the sole: a shoe at progress p stands 2 (1 - p) above the fully pressed height (the item's
-// `Offset`, or the fixed press height), and goes on down to the ground, which p past 1 still follows. An
+// stays under the sole: a shoe at progress p stands `travel` (1 - p) above the fully pressed height (the
+// item's `Offset`, or a fixed height), and goes on down to the ground, which p past 1 still follows. An
 // item taller than the sole's first press where it stands is drawn smaller, keeping its shape.
 class SoleDeformer : public engine::Component {
   public:
     // The body's height above its base, unpressed.
     float height = 1.0f;
+    // The fully pressed height (world): the item's `Offset`, or `pressedY`.
     bool pressedAtOffset = true;
+    float pressedY = 3.0f;
+    // How far the sole comes down per unit of progress.
+    float travel = 2.0f;
+    // The world height where a shoe first touches, when the item's trigger ends below the sole's height
+    // at p = 0.
+    float touchY = 1e9f;
     // What is left of the body under a planted shoe.
     static constexpr float kFlat = 0.2f;
 

@@ -121,11 +121,17 @@ std::unique_ptr<GameObject> BuildPaintPot(const nlohmann::json& fields) {
             {{.shape = MeshShape::Cylinder, .size = {2.2f, 4.0f, 2.2f}, .offset = {0.0f, 2.0f, 0.0f}},
              {.shape = MeshShape::Torus,
               .size = {1.4f, 0.12f, 1.4f},
-              .offset = {0.0f, 4.4f, 0.0f},
+              .offset = {0.0f, 4.1f, 0.0f},
               .rotation = {90.0f, 0.0f, 0.0f},
               .tint = Rgb(160, 160, 160)}},
             Rgb(30, 120, 220));
-    obj->AddComponent<engine::PointCache>(engine::DeformKind::Squash, 0.5f);
+    // The pot's progress runs from the height the shoe came in at (about the trigger's top) down to its
+    // floor height; its handle stays under the trigger's top.
+    AddSoleDeformer(*obj, engine::DeformKind::Squash, 0.5f, 4.8f, false);
+    auto* fit = obj->GetComponent<SoleDeformer>();
+    fit->pressedY = ColorController::kFloor;
+    fit->travel = ColorController::kTop;
+    fit->touchY = ColorController::kTop;
     AddPuddle(*obj, "spill", "PaintPot spill", Rgb(30, 120, 220), 4.0f);
     return obj;
 }
