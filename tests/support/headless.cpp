@@ -33,6 +33,17 @@ Headless::~Headless() {
     fs::remove_all(dataDir_, ec);
 }
 
+ScratchDir::ScratchDir(const std::string& name)
+    : path_(fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
 void Headless::Step(int n, float dt) {
     for (int i = 0; i < n; ++i)
         rt_->Frame(dt);

@@ -39,4 +39,18 @@ class Headless {
     std::unique_ptr<Runtime> rt_;
 };
 
+// A folder under the temporary folder named `name`-<pid>, made empty, and removed when the object goes
+// (for a static one: when the test program ends).
+class ScratchDir {
+  public:
+    explicit ScratchDir(const std::string& name);
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
 }  // namespace engine::test

@@ -1,8 +1,6 @@
 // The lifecycle of components across instantiation, activation, destruction and scene loads.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -33,9 +31,9 @@ struct Recorder : Component {
 
 // An assets folder of its own with one empty scene.
 std::filesystem::path TestAssets() {
+    static const test::ScratchDir scratch("stompwalk-core-assets");
     static const std::filesystem::path dir = [] {
-        auto d =
-            std::filesystem::temp_directory_path() / ("stompwalk-core-assets-" + std::to_string(::getpid()));
+        const std::filesystem::path& d = scratch.path();
         std::filesystem::create_directories(d / "Scenes");
         std::ofstream(d / "Scenes" / "Empty.json") << R"({"objects": []})";
         return d;

@@ -1,8 +1,6 @@
 // Finding objects, paths through children, scene files and asynchronous loads.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,8 +18,9 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path SceneAssets() {
+    static const test::ScratchDir scratch("stompwalk-scene-assets");
     static const fs::path dir = [] {
-        auto d = fs::temp_directory_path() / ("stompwalk-scene-assets-" + std::to_string(::getpid()));
+        const fs::path& d = scratch.path();
         fs::create_directories(d / "Scenes");
         std::ofstream(d / "Scenes" / "Level.json") << R"({
           "settings": {"MaxMoveRate": 1.5},
