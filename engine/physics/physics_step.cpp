@@ -102,6 +102,7 @@ void World::SwitchMode(BodyEntry& b) {
     b.resting = false;
     b.parked = false;
     b.asleepSteps = 0;
+    Unhold(b);
     const Matrix4 m = b.rb->transform->localToWorldMatrix();
     const Pose p = Decompose(m);
     const btTransform bt(Bt(p.rotation), Bt(p.position));
@@ -149,6 +150,7 @@ void World::SyncBare(ColliderEntry& c, bool full) {
         if (!readd) world_->removeCollisionObject(c.object.get());
         readd = true;
     }
+    if (m != c.matrix || readd) Unhold(c);
     if (m != c.matrix) {
         c.movedThisStep = true;
         if (c.object->getActivationState() == ISLAND_SLEEPING && c.moving) {
@@ -414,6 +416,20 @@ void World::Rest(const std::vector<BodyEntry*>& bodies) {
         }
     } drop(filter_);
     broadphase_->getOverlappingPairCache()->processAllOverlappingPairs(&drop, dispatcher_.get());
+    // Their overlaps with triggers that never moved go on as held pairs.
+    const auto justRested = [&bodies](const ColliderEntry* c) {
+        return c->inCompound && c->body && c->body->resting &&
+               std::find(bodies.begin(), bodies.end(), c->body) != bodies.end();
+    };
+    const auto stillTrigger = [](const ColliderEntry* c) {
+        return c->trigger && c->object && !c->inCompound && !c->moving;
+    };
+    for (const Pair& p : pairs_) {
+        if (justRested(p.a) && stillTrigger(p.b))
+            held_.push_back({p, p.a->body, p.b});
+        else if (justRested(p.b) && stillTrigger(p.a))
+            held_.push_back({p, p.b->body, p.a});
+    }
 }
 
 // Out of Bullet's object lists, which it walks a few times a step: resting bodies, and kinematic bodies and
@@ -477,6 +493,7 @@ void World::Rouse(BodyEntry& first) {
     const auto wake = [&](BodyEntry& b) {
         b.resting = false;
         b.asleepSteps = 0;
+        Unhold(b);
         btRigidBody& body = *b.body;
         const float mass = std::max(b.mass, kMinMass);
         btVector3 inertia(0, 0, 0);
@@ -595,6 +612,8 @@ void World::UpdatePairs(std::vector<TriggerEvent>& events, bool destroyPending) 
             break;
         }
     }
+    for (const HeldPair& h : held_)
+        if (!gone(*h.pair.a) && !gone(*h.pair.b)) scratch_.push_back(h.pair);
     const auto event = [&events](TriggerKind kind, const Pair& p) {
         events.push_back(
             {kind, Handle<Collider>(p.a->collider), Handle<Collider>(p.b->collider), p.a->id, p.b->id});

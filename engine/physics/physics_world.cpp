@@ -46,7 +46,13 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
         return e->isBody ? static_cast<const BodyEntry*>(e)->kinematic
                          : static_cast<const ColliderEntry*>(e)->moving;
     };
-    if (a->trigger || b->trigger) return movable(a) || movable(b);
+    if (a->trigger || b->trigger) {
+        // A resting body and a trigger that never moved: the world holds their pair (World::Rest).
+        const Entry* other = a->trigger ? b : a;
+        const auto* trigger = static_cast<const ColliderEntry*>(a->trigger ? a : b);
+        if (resting(other) && !trigger->moving) return false;
+        return movable(a) || movable(b);
+    }
     if (dynamic(a) || dynamic(b)) return true;
     // A resting body stands still like the ground, but what code moves must still find it: Bullet makes no
     // contacts between a kinematic object and a static one, so these pairs are kept here.
@@ -206,6 +212,7 @@ void World::Reach(const btCollisionObject& o) {
 }
 
 void World::TakeOut(BodyEntry& b) {
+    Unhold(b);
     if (b.inWorld && !b.fallen) world_->removeRigidBody(b.body.get());
     b.inWorld = false;
     b.fallen = false;
@@ -314,7 +321,18 @@ void World::MarkDirty(BodyEntry& b) {
 
 void World::ErasePairs(const Entry& e) {
     std::erase_if(pairs_, [&e](const Pair& p) { return p.a == &e || p.b == &e; });
+    std::erase_if(held_, [&e](const HeldPair& h) { return h.pair.a == &e || h.pair.b == &e; });
     foundValid_ = false;
+}
+
+void World::Unhold(const BodyEntry& b) {
+    if (!held_.empty()) std::erase_if(held_, [&b](const HeldPair& h) { return h.body == &b; });
+}
+
+void World::Unhold(const ColliderEntry& c) {
+    if (held_.empty()) return;
+    std::erase_if(held_,
+                  [&c](const HeldPair& h) { return h.trigger == &c || h.pair.a == &c || h.pair.b == &c; });
 }
 
 // --- Building -----------------------------------------------------------------------------------------
@@ -362,6 +380,7 @@ void World::Assign(ColliderEntry& c) {
 }
 
 void World::Detach(ColliderEntry& c) {
+    Unhold(c);
     if (c.inCompound) {
         // The body's shape refers to this part's shape: take the body out until it is rebuilt.
         BodyEntry& b = *c.body;

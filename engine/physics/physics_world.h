@@ -146,6 +146,14 @@ struct Pair {
     std::uint64_t quietAt = 0;
 };
 
+// A trigger pair of a resting body and a trigger that never moved: neither can change it until one of them
+// moves or wakes, so the world keeps it itself instead of Bullet's pair and manifold.
+struct HeldPair {
+    Pair pair;
+    const BodyEntry* body = nullptr;
+    const ColliderEntry* trigger = nullptr;
+};
+
 enum class TriggerKind { Enter, Stay, Exit };
 
 struct TriggerEvent {
@@ -256,6 +264,9 @@ class World {
     void Fall(BodyEntry& b);
     void Land(BodyEntry& b);
     void Rest(const std::vector<BodyEntry*>& bodies);
+    // Lets go of the held pairs of a body that wakes or leaves, or of a trigger that moves or leaves.
+    void Unhold(const BodyEntry& b);
+    void Unhold(const ColliderEntry& c);
     // Takes resting bodies and sleeping kinematic objects out of Bullet's object lists.
     void Park();
     void Unpark(Entry& e, btCollisionObject& o);
@@ -292,6 +303,7 @@ class World {
     std::vector<BodyEntry*> dirtyBodies_;
     std::vector<Pair> pairs_;
     std::vector<Pair> scratch_;
+    std::vector<HeldPair> held_;
     // The keys of the last step's pairs in the order the manifolds gave them; not valid once a pair is
     // erased between steps.
     std::vector<std::uint64_t> found_;

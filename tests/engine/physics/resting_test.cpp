@@ -138,12 +138,15 @@ TEST_F(Resting, CodeReachesARestingBody) {
 }
 
 // A body resting inside a trigger stays in its pair (no Exit while it lies there, a Stay to whoever
-// listens), and leaves it with an Exit when something knocks it out.
+// listens), and leaves it with an Exit when something knocks it out or code moves the trigger away.
 TEST_F(Resting, ARestingBodyKeepsItsTriggerPairs) {
     Ground();
     GameObject* zone = Box("zone", {0, 0.5f, 0}, {2, 1, 2}, /*trigger=*/true);
     auto* log = zone->AddComponent<TriggerLog>();
     Rigidbody* box = RestingBox("box", 0, 0.5f);
+    GameObject* moved = Box("moved", {0, 0.5f, 20}, {2, 1, 2}, /*trigger=*/true);
+    auto* movedLog = moved->AddComponent<TriggerLog>();
+    RestingBox("lying", 0, 0.5f)->transform->SetPosition({0, 0.5f, 20});
     GameObject* pusher = Box("pusher", {-3, 0.5f, 0}, {1, 1, 1});
     Body(pusher, 1.0f, /*kinematic=*/true);
     Settle();
@@ -163,6 +166,11 @@ TEST_F(Resting, ARestingBodyKeepsItsTriggerPairs) {
                                    [](const std::string& l) { return l.find(" box@") != std::string::npos; });
     ASSERT_NE(last, log->lines.rend());
     EXPECT_EQ(last->rfind("exit box@", 0), 0u) << *last;
+
+    ASSERT_EQ(movedLog->lines.back().rfind("stay lying@", 0), 0u) << movedLog->lines.back();
+    moved->transform->SetPosition({10, 0.5f, 20});
+    Frames(1);
+    EXPECT_EQ(movedLog->lines.back(), "exit lying@" + std::to_string(rt.time.frameCount));
 }
 
 }  // namespace
