@@ -42,6 +42,7 @@ enum class MeshPattern {
     // Fading out toward the part's sides (a soft shadow under a track).
     Shade,
 };
+inline constexpr int kMeshPatterns = int(MeshPattern::Shade) + 1;
 MeshPattern PatternOf(const std::string& texture, bool hasSecondColor);
 
 struct MeshDraw {
@@ -79,11 +80,14 @@ SceneLook ParseSceneLook(const nlohmann::json& settings);
 
 // Programs and targets of the scene pass (scene_pass.cpp).
 struct ScenePass {
-    GLuint meshProgram = 0, depthProgram = 0, skyProgram = 0;
-    struct {
-        GLint viewProj, model, normal, color, second, pattern, lightDir, eye, fogColor, fog, time, skyLight,
-            groundLight, flash, shadow, sunMatrix, shadowOn, shadowTexel;
-    } mesh{};
+    // The mesh program of each pattern, and where its uniforms are.
+    struct MeshProgram {
+        GLuint id = 0;
+        GLint viewProj, model, normal, color, second, lightDir, eye, fogColor, fog, time, skyLight,
+            groundLight, flash, shadow, sunMatrix, shadowTexel;
+    };
+    MeshProgram mesh[kMeshPatterns]{};
+    GLuint depthProgram = 0, skyProgram = 0;
     GLint sunModel = -1;
     struct {
         GLint invViewProj, top, horizon, below;

@@ -339,20 +339,37 @@ bool ScenePass::Create(const GlRenderer::Options& opts) {
         Log::Info("renderer: " + name + " draws in software; the scene is drawn without multisampling");
         options.samples = 0;
     }
-    meshProgram = gl::BuildProgram(gl::kMeshVertex, gl::kMeshFragment, "mesh");
+    if (options.shadows && !shadowMap.Create(options.shadowMapSize)) options.shadows = false;
+    const std::string vertex = gl::MeshVertexSource(options.shadows);
+    for (int i = 0; i < kMeshPatterns; ++i) {
+        MeshProgram& m = mesh[i];
+        m.id = gl::BuildProgram(vertex.c_str(), gl::MeshFragmentSource(i, options.shadows).c_str(), "mesh");
+        if (!m.id) return false;
+        auto u = [&](const char* name) { return glGetUniformLocation(m.id, name); };
+        m.viewProj = u("uViewProj");
+        m.model = u("uModel");
+        m.normal = u("uNormal");
+        m.color = u("uColor");
+        m.second = u("uSecond");
+        m.lightDir = u("uLightDir");
+        m.eye = u("uEye");
+        m.fogColor = u("uFogColor");
+        m.fog = u("uFog");
+        m.time = u("uTime");
+        m.skyLight = u("uSkyLight");
+        m.groundLight = u("uGroundLight");
+        m.flash = u("uFlash");
+        m.shadow = u("uShadow");
+        m.sunMatrix = u("uSunMatrix");
+        m.shadowTexel = u("uShadowTexel");
+    }
     depthProgram = gl::BuildProgram(gl::kDepthVertex, gl::kDepthFragment, "sun depth");
     skyProgram = gl::BuildProgram(gl::kSkyVertex, gl::kSkyFragment, "sky");
-    if (!meshProgram || !depthProgram || !skyProgram) return false;
-    auto u = [&](const char* name) { return glGetUniformLocation(meshProgram, name); };
-    mesh = {u("uViewProj"),  u("uModel"),    u("uNormal"),      u("uColor"),    u("uSecond"),
-            u("uPattern"),   u("uLightDir"), u("uEye"),         u("uFogColor"), u("uFog"),
-            u("uTime"),      u("uSkyLight"), u("uGroundLight"), u("uFlash"),    u("uShadow"),
-            u("uSunMatrix"), u("uShadowOn"), u("uShadowTexel")};
+    if (!depthProgram || !skyProgram) return false;
     sunModel = glGetUniformLocation(depthProgram, "uSunModel");
     sky = {glGetUniformLocation(skyProgram, "uInvViewProj"), glGetUniformLocation(skyProgram, "uTop"),
            glGetUniformLocation(skyProgram, "uHorizon"), glGetUniformLocation(skyProgram, "uBelow")};
     glGenVertexArrays(1, &emptyVao);
-    if (options.shadows && !shadowMap.Create(options.shadowMapSize)) options.shadows = false;
     return true;
 }
 
@@ -360,9 +377,13 @@ void ScenePass::Release() {
     shadowMap.Destroy();
     multisample.Destroy();
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
-    for (GLuint* p : {&meshProgram, &depthProgram, &skyProgram})
+    for (MeshProgram& m : mesh)
+        if (m.id) glDeleteProgram(m.id);
+    for (GLuint* p : {&depthProgram, &skyProgram})
         if (*p) glDeleteProgram(*p);
-    meshProgram = depthProgram = skyProgram = emptyVao = 0;
+    for (MeshProgram& m : mesh)
+        m.id = 0;
+    depthProgram = skyProgram = emptyVao = 0;
 }
 
 void GlRenderer::DrawScene(Vector2 size) {
@@ -456,40 +477,47 @@ void GlRenderer::DrawScene(Vector2 size) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    glUseProgram(pass.meshProgram);
-    const auto& u = pass.mesh;
-    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
-    glUniform3fv(u.lightDir, 1, glm::value_ptr(kSun));
-    glUniform3fv(u.eye, 1, glm::value_ptr(view.eye));
-    glUniform3fv(u.fogColor, 1, glm::value_ptr(fog));
-    glUniform2fv(u.fog, 1, glm::value_ptr(look.fogRange));
-    glUniform1f(u.time, float(rt_.time.unscaledTime));
     // The ambient: the sky's colour from above, a warm bounce from below.
     const Vector3 skyLight = Mix(skyTop, Vector3(1.0f), 0.55f) * 0.62f;
     const Vector3 groundLight = Vector3(0.42f, 0.38f, 0.34f);
-    glUniform3fv(u.skyLight, 1, glm::value_ptr(skyLight));
-    glUniform3fv(u.groundLight, 1, glm::value_ptr(groundLight));
-    glUniform1f(u.shadowOn, shadows ? 1.0f : 0.0f);
-    glUniformMatrix4fv(u.sunMatrix, 1, GL_FALSE, glm::value_ptr(shadows ? pass.sunMatrix : Matrix4(1.0f)));
-    glUniform1f(u.shadowTexel, shadows ? 1.0f / float(pass.shadowMap.size()) : 0.0f);
+    // What every pattern's program reads alike, set on each before the meshes.
+    for (const ScenePass::MeshProgram& u : pass.mesh) {
+        glUseProgram(u.id);
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+        glUniform3fv(u.lightDir, 1, glm::value_ptr(kSun));
+        glUniform3fv(u.eye, 1, glm::value_ptr(view.eye));
+        glUniform3fv(u.fogColor, 1, glm::value_ptr(fog));
+        glUniform2fv(u.fog, 1, glm::value_ptr(look.fogRange));
+        glUniform1f(u.time, float(rt_.time.unscaledTime));
+        glUniform3fv(u.skyLight, 1, glm::value_ptr(skyLight));
+        glUniform3fv(u.groundLight, 1, glm::value_ptr(groundLight));
+        glUniformMatrix4fv(u.sunMatrix, 1, GL_FALSE,
+                           glm::value_ptr(shadows ? pass.sunMatrix : Matrix4(1.0f)));
+        glUniform1f(u.shadowTexel, shadows ? 1.0f / float(pass.shadowMap.size()) : 0.0f);
+        glUniform1i(u.shadow, 1);
+    }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? pass.shadowMap.texture() : 0);
-    glUniform1i(u.shadow, 1);
     glActiveTexture(GL_TEXTURE0);
     auto drawMeshes = [&](std::vector<MeshDraw>& list) {
         const GpuShape* bound = nullptr;
+        int program = -1;
         for (const MeshDraw& d : list) {
             if (!d.inView) continue;
             if (d.shape != bound) {
                 glBindVertexArray(d.shape->vao);
                 bound = d.shape;
             }
+            if (d.pattern != program) {
+                program = d.pattern;
+                glUseProgram(pass.mesh[program].id);
+            }
+            const ScenePass::MeshProgram& u = pass.mesh[program];
             const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
             glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(d.model));
             glUniformMatrix3fv(u.normal, 1, GL_FALSE, glm::value_ptr(normal));
             glUniform4fv(u.color, 1, glm::value_ptr(d.color));
             glUniform4fv(u.second, 1, glm::value_ptr(d.second));
-            glUniform1i(u.pattern, d.pattern);
             glUniform1f(u.flash, d.flash);
             glDrawElements(GL_TRIANGLES, d.shape->count, GL_UNSIGNED_INT, nullptr);
             ++stats_.drawCalls;
@@ -510,7 +538,6 @@ void GlRenderer::DrawScene(Vector2 size) {
     glBindVertexArray(pass.emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
-    glUseProgram(pass.meshProgram);
 
     std::sort(g.transparent.begin(), g.transparent.end(),
               [](const MeshDraw& a, const MeshDraw& b) { return a.depth > b.depth; });

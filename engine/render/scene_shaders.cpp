@@ -1,5 +1,9 @@
 #include "engine/render/scene_shaders.h"
 
+#include <cstring>
+
+#include "engine/render/gl_api.h"
+
 namespace engine::gl {
 
 const char* const kMeshVertex = R"(#version 330 core
@@ -8,25 +12,39 @@ layout(location = 1) in vec3 aNormal;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormal;
+uniform vec3 uEye;
+uniform mat4 uSunMatrix;
 out vec3 vNormal;
 out vec3 vLocal;
 out vec3 vWorld;
+out vec3 vSun;
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
     vWorld = world.xyz;
     vNormal = uNormal * aNormal;
     vLocal = aPos;
+#ifdef SHADOWS
+    // Where the sun's map is read, a little off the surface toward the eye's side of it. The sun's
+    // projection is orthographic, so this interpolates exactly.
+    vec3 n = normalize(vNormal);
+    if (dot(n, uEye - vWorld) < 0.0) n = -n;
+    vSun = (uSunMatrix * vec4(vWorld + n * 0.08, 1.0)).xyz * 0.5 + 0.5;
+#else
+    vSun = vec3(0.0);
+#endif
     gl_Position = uViewProj * world;
 }
 )";
 
-const char* const kMeshFragment = R"(#version 330 core
+// PATTERN (a MeshPattern) and SHADOWS are defined before it is built: one program per pattern, so that
+// a software rasterizer, which runs every branch of a shader under a mask, pays only for its own.
+const char* const kMeshFragment = R"(
 in vec3 vNormal;
 in vec3 vLocal;
 in vec3 vWorld;
+in vec3 vSun;
 uniform vec4 uColor;
 uniform vec4 uSecond;
-uniform int uPattern;
 uniform vec3 uLightDir;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
@@ -36,8 +54,6 @@ uniform vec3 uSkyLight;
 uniform vec3 uGroundLight;
 uniform float uFlash;
 uniform sampler2DShadow uShadow;
-uniform mat4 uSunMatrix;
-uniform float uShadowOn;
 uniform float uShadowTexel;
 out vec4 fragColor;
 // A square wave of period 1 (0 then 1), smoothed over a pixel and fading to its mean where its bands get
@@ -54,14 +70,15 @@ float checker(vec2 p) {
 }
 // The share of sunlight reaching this point: two lookups either side of it, each blending four texels,
 // so the shadow's edge is soft.
-float sunlight(vec3 n) {
-    if (uShadowOn < 0.5) return 1.0;
-    vec4 p = uSunMatrix * vec4(vWorld + n * 0.08, 1.0);
-    vec3 q = p.xyz / p.w * 0.5 + 0.5;
-    if (q.z >= 1.0) return 1.0;
-    float ref = q.z - 0.0012;
+float sunlight() {
+#ifdef SHADOWS
+    if (vSun.z >= 1.0) return 1.0;
+    float ref = vSun.z - 0.0012;
     vec2 o = vec2(uShadowTexel * 0.9, uShadowTexel * 0.45);
-    return 0.5 * (texture(uShadow, vec3(q.xy + o, ref)) + texture(uShadow, vec3(q.xy - o, ref)));
+    return 0.5 * (texture(uShadow, vec3(vSun.xy + o, ref)) + texture(uShadow, vec3(vSun.xy - o, ref)));
+#else
+    return 1.0;
+#endif
 }
 void main() {
     vec3 n = normalize(vNormal);
@@ -70,46 +87,67 @@ void main() {
     if (dot(n, toEye) < 0.0) n = -n;
     vec4 base = uColor;
     vec3 second = uSecond.a > 0.0 ? uSecond.rgb : base.rgb * 0.8;
-    if (uPattern == 1) base.rgb = mix(base.rgb, second, band((vWorld.x + vWorld.z) * 1.5));
-    else if (uPattern == 2) base.rgb = mix(base.rgb, second, checker(vWorld.xz * 2.0));
-    else if (uPattern == 3) base.rgb = mix(base.rgb, second, checker(vWorld.xz * 0.5));
-    else if (uPattern == 4) base.rgb += vec3(0.35) * pow(max(sin(dot(vWorld, vec3(7.0, 5.0, 3.0)) + uTime * 4.0), 0.0), 8.0);
-    else if (uPattern == 5) {
-        vec3 cell = fract(vLocal * 3.0) - 0.5;
-        float d = length(cell) - 0.26;
-        base.rgb = mix(base.rgb, second, clamp(0.5 - d / max(fwidth(d), 1e-4), 0.0, 1.0));
-    }
-    else if (uPattern == 6) base.rgb = mix(base.rgb, second, band(vLocal.y * 2.2));
-    else if (uPattern == 7) {
-        // A sock: the lower part of a shin, ribbed at its top.
-        float s = clamp((-4.0 - vLocal.y) / max(fwidth(vLocal.y), 1e-4) + 0.5, 0.0, 1.0);
-        float rib = step(abs(vLocal.y + 4.3), 0.12);
-        base.rgb = mix(base.rgb, second * (1.0 - 0.25 * rib), s);
-    }
-    else if (uPattern == 8) base.rgb = mix(base.rgb, second, clamp(vLocal.z * 6.0 + 0.5, 0.0, 1.0));
-    else if (uPattern == 9) base.rgb = mix(base.rgb, second, checker(vLocal.xz * 2.5 + vLocal.y * 2.5));
-    else if (uPattern == 10) {
-        // Stripes across a track (world z) and a softer edge toward its sides.
-        base.rgb = mix(base.rgb, second, band(vWorld.z * 0.25) * 0.85);
-    }
-    else if (uPattern == 11) {
-        // A soft shade: opaque in the middle of the part, gone at its sides.
-        base.a *= 1.0 - smoothstep(0.25, 0.5, abs(vLocal.x));
-    }
-    vec3 v = normalize(toEye);
-    float sun = max(dot(n, -uLightDir), 0.0) * sunlight(n);
+#if PATTERN == 1
+    base.rgb = mix(base.rgb, second, band((vWorld.x + vWorld.z) * 1.5));
+#elif PATTERN == 2
+    base.rgb = mix(base.rgb, second, checker(vWorld.xz * 2.0));
+#elif PATTERN == 3
+    base.rgb = mix(base.rgb, second, checker(vWorld.xz * 0.5));
+#elif PATTERN == 4
+    base.rgb += vec3(0.35) * pow(max(sin(dot(vWorld, vec3(7.0, 5.0, 3.0)) + uTime * 4.0), 0.0), 8.0);
+#elif PATTERN == 5
+    vec3 cell = fract(vLocal * 3.0) - 0.5;
+    float d = length(cell) - 0.26;
+    base.rgb = mix(base.rgb, second, clamp(0.5 - d / max(fwidth(d), 1e-4), 0.0, 1.0));
+#elif PATTERN == 6
+    base.rgb = mix(base.rgb, second, band(vLocal.y * 2.2));
+#elif PATTERN == 7
+    // A sock: the lower part of a shin, ribbed at its top.
+    float s = clamp((-4.0 - vLocal.y) / max(fwidth(vLocal.y), 1e-4) + 0.5, 0.0, 1.0);
+    float rib = step(abs(vLocal.y + 4.3), 0.12);
+    base.rgb = mix(base.rgb, second * (1.0 - 0.25 * rib), s);
+#elif PATTERN == 8
+    base.rgb = mix(base.rgb, second, clamp(vLocal.z * 6.0 + 0.5, 0.0, 1.0));
+#elif PATTERN == 9
+    base.rgb = mix(base.rgb, second, checker(vLocal.xz * 2.5 + vLocal.y * 2.5));
+#elif PATTERN == 10
+    // Stripes across a track (world z) and a softer edge toward its sides.
+    base.rgb = mix(base.rgb, second, band(vWorld.z * 0.25) * 0.85);
+#elif PATTERN == 11
+    // A soft shade: opaque in the middle of the part, gone at its sides.
+    base.a *= 1.0 - smoothstep(0.25, 0.5, abs(vLocal.x));
+#endif
+    float dist = length(toEye);
+    vec3 v = toEye / dist;
+    float lambert = max(dot(n, -uLightDir), 0.0);
+    float sun = lambert * sunlight();
     vec3 ambient = mix(uGroundLight, uSkyLight, 0.5 + 0.5 * n.y);
     vec3 lit = base.rgb * (ambient + vec3(1.0, 0.96, 0.88) * 0.6 * sun);
     // A soft rim where a round thing turns away from the eye; floors facing up get none.
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * (1.0 - abs(n.y));
-    lit += uSkyLight * rim * 0.45;
-    // A glint of the sun.
-    lit += vec3(0.18) * pow(max(dot(reflect(uLightDir, n), v), 0.0), 24.0) * step(0.001, sun);
+    float edge = 1.0 - max(dot(n, v), 0.0);
+    lit += uSkyLight * (edge * edge * edge * (1.0 - abs(n.y)) * 0.45);
+    // A glint of the sun (the 24th power, as squares).
+    float g = max(dot(reflect(uLightDir, n), v), 0.0);
+    float g2 = g * g, g4 = g2 * g2, g8 = g4 * g4;
+    lit += vec3(0.18) * (g8 * g8 * g8) * step(0.001, sun);
     lit = mix(lit, vec3(1.0), uFlash);
-    float fog = clamp((length(toEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+    float fog = clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
     fragColor = vec4(mix(lit, uFogColor, fog * 0.85), base.a);
 }
 )";
+
+std::string MeshFragmentSource(int pattern, bool shadows) {
+    std::string s = kDesktopVersionLine;
+    s += "#define PATTERN " + std::to_string(pattern) + "\n";
+    if (shadows) s += "#define SHADOWS\n";
+    return s + kMeshFragment;
+}
+
+std::string MeshVertexSource(bool shadows) {
+    std::string s = kMeshVertex;
+    if (shadows) s.insert(std::strlen(kDesktopVersionLine), "#define SHADOWS\n");
+    return s;
+}
 
 const char* const kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;

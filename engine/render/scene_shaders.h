@@ -1,12 +1,13 @@
 #pragma once
 // Private to engine/render: the shaders of the scene pass.
+#include <string>
 
 namespace engine::gl {
 
 // Meshes: one sun with its shadow map, a sky and ground ambient, a soft rim, the material's pattern, the
-// hit flash and fog toward the horizon.
-extern const char* const kMeshVertex;
-extern const char* const kMeshFragment;
+// hit flash and fog toward the horizon. Built from these, for a MeshPattern, with or without shadows.
+std::string MeshVertexSource(bool shadows);
+std::string MeshFragmentSource(int pattern, bool shadows);
 // The sun's depth map.
 extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;
