@@ -10,8 +10,6 @@ inline void glClearDepth(double depth) {
 inline void glDrawBuffer(GLenum buffer) {
     glDrawBuffers(1, &buffer);
 }
-// No border colour: the shadow map's edge texels stand in for it.
-#define GL_CLAMP_TO_BORDER GL_CLAMP_TO_EDGE
 #else
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>

@@ -72,7 +72,8 @@ float checker(vec2 p) {
 // so the shadow's edge is soft.
 float sunlight() {
 #ifdef SHADOWS
-    if (vSun.z >= 1.0) return 1.0;
+    // Outside the map, nothing is in shadow.
+    if (vSun.z >= 1.0 || any(lessThan(vSun.xy, vec2(0.0))) || any(greaterThan(vSun.xy, vec2(1.0)))) return 1.0;
     float ref = vSun.z - 0.0012;
     vec2 o = vec2(uShadowTexel * 0.9, uShadowTexel * 0.45);
     return 0.5 * (texture(uShadow, vec3(vSun.xy + o, ref)) + texture(uShadow, vec3(vSun.xy - o, ref)));
@@ -162,26 +163,29 @@ void main() {}
 )";
 
 const char* const kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+// The near and far ends of the pixel's ray, before the divide: linear across the picture, so they
+// interpolate exactly and the fragments need not multiply by the matrix.
+out vec4 vNear;
+out vec4 vFar;
 void main() {
     // One triangle that covers the picture.
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
+    vNear = uInvViewProj * vec4(p, -1.0, 1.0);
+    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
     gl_Position = vec4(p, 0.9999, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec4 vNear;
+in vec4 vFar;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBelow;
 out vec4 fragColor;
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 d = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
     vec3 c = d.y > 0.0 ? mix(uHorizon, uTop, smoothstep(0.0, 0.5, d.y))
                        : mix(uHorizon, uBelow, smoothstep(0.0, 0.2, -d.y));
     fragColor = vec4(c, 1.0);
