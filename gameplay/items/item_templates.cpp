@@ -301,21 +301,22 @@ std::unique_ptr<GameObject> BuildPlantCube(const nlohmann::json& fields) {
 
     GameObject* cube = obj->CreateChild("Cube");
     AddLook(*cube, "PlantCube",
-            {{.shape = MeshShape::Box, .size = {3.4f, 3.4f, 3.4f}, .offset = {0, 1.7f, 0}},
+            {{.shape = MeshShape::Box, .size = {3.4f, 2.0f, 3.4f}, .offset = {0, 1.0f, 0}},
              {.shape = MeshShape::Sphere,
-              .size = {2.6f, 1.8f, 2.6f},
-              .offset = {0, 4.1f, 0},
+              .size = {2.6f, 1.4f, 2.6f},
+              .offset = {0, 2.0f, 0},
               .tint = Rgb(50, 160, 60)}},
             Rgb(150, 100, 60));
-    // The shoe places the crush by "Normalized"; the end of it calls OnEnd.
-    obj->AddComponent<engine::Animator>(
-        Controller("PlantCube",
-                   {State(0,
-                          {.name = "crush",
-                           .length = 1.0f,
-                           .events = {{.time = 1.0f, .method = "OnEnd"}},
-                           .tracks = {ScaleTrack("Cube", Vector3(1.0f), Vector3(1.25f, 0.6f, 1.25f), 0, 1)}},
-                          "Normalized")}));
+    // The shoe places the crush by "Normalized"; the end of it calls OnEnd. The cube is a little lower
+    // than the height the press starts at and flattens to the ground with the sole, so that no shoe
+    // stands inside it.
+    obj->AddComponent<engine::Animator>(Controller(
+        "PlantCube", {State(0,
+                            {.name = "crush",
+                             .length = 1.0f,
+                             .events = {{.time = 1.0f, .method = "OnEnd"}},
+                             .tracks = {ScaleTrack("Cube", Vector3(1.0f), Vector3(1.3f, 0.02f, 1.3f), 0, 1)}},
+                            "Normalized")}));
     return obj;
 }
 

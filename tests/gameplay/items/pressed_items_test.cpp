@@ -41,12 +41,13 @@ class PressedItems : public ItemTest {};
 
 TEST_F(PressedItems, TopStaysUnderTheSoleDownToTheGround) {
     const PressCase cases[] = {
-        {"Items/Can", 0.0f, 0.2f},       {"Items/Can", 1.5f, 1.7f},      {"Items/Milk", 0.0f, 0.2f},
-        {"Items/Honey", 0.0f, 0.2f},     {"Items/Bread", 0.0f, 0.2f},    {"Items/Basketball", 0.0f, 0.2f},
-        {"Items/ColorBall", 0.0f, 0.2f}, {"Items/Octopus", 0.0f, 0.2f},  {"Items/Egg", 0.0f, 0.2f},
-        {"Items/HotDog", 0.0f, 0.2f},    {"Items/Orange", 0.0f, 0.2f},   {"Items/Orange", 1.5f, 1.7f},
-        {"Items/Cup", 0.0f, 3.0f},       {"Items/Cup", 1.5f, 3.0f},      {"Items/Sushi", 0.0f, 3.0f},
-        {"Items/Duck", 0.0f, 3.0f},      {"Items/PaintPot", 0.0f, 0.2f}, {"Items/PaintPot", 1.5f, 1.7f},
+        {"Items/Can", 0.0f, 0.2f},       {"Items/Can", 1.5f, 1.7f},       {"Items/Milk", 0.0f, 0.2f},
+        {"Items/Honey", 0.0f, 0.2f},     {"Items/Bread", 0.0f, 0.2f},     {"Items/Basketball", 0.0f, 0.2f},
+        {"Items/ColorBall", 0.0f, 0.2f}, {"Items/Octopus", 0.0f, 0.2f},   {"Items/Egg", 0.0f, 0.2f},
+        {"Items/HotDog", 0.0f, 0.2f},    {"Items/Orange", 0.0f, 0.2f},    {"Items/Orange", 1.5f, 1.7f},
+        {"Items/Cup", 0.0f, 3.0f},       {"Items/Cup", 1.5f, 3.0f},       {"Items/Sushi", 0.0f, 3.0f},
+        {"Items/Duck", 0.0f, 3.0f},      {"Items/PaintPot", 0.0f, 0.2f},  {"Items/PaintPot", 1.5f, 1.7f},
+        {"Items/PlantCube", 0.0f, 0.2f}, {"Items/PlantCube", 1.5f, 1.7f},
     };
     float x = 0.0f;
     for (const PressCase& c : cases) {
