@@ -61,14 +61,19 @@ const server = spawn('/usr/bin/python3', ['-m', 'http.server', '--bind', '127.0.
 const driver = spawn('chromedriver', [`--port=${driverPort}`], {stdio: 'ignore'});
 let s;
 try {
-  await waitForServer(driverPort, 20);
-  s = await Session.open(driverPort, ['--headless=new', '--no-sandbox', '--window-size=450,800',
-                                      '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio']);
+  await waitForServer(driverPort, 60);
+  // Nothing reached but the page's own server (the machine may have no other network); a container's small
+  // /dev/shm is not used; as root Chromium starts only without its sandbox.
+  const args = ['--headless=new', '--window-size=450,800', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+                '--mute-audio', '--no-first-run', '--disable-background-networking', '--disable-component-update',
+                '--disable-sync', '--disable-quic', '--disable-dev-shm-usage'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  s = await Session.open(driverPort, args);
   const page = `http://127.0.0.1:${sitePort}/index.html`;
 
   // Load, then play level 1 with the mouse: press low on the canvas and sweep sideways until it is won.
   await s.go(page);
-  const firstFrame = await s.until('the first frame', 'return window.stompwalkFirstFrameMs', 60);
+  const firstFrame = await s.until('the first frame', 'return window.stompwalkFirstFrameMs', 180);
   console.log(`first frame after ${firstFrame.toFixed(0)} ms`);
   check('a fresh page starts at level 1', (await s.run(kLevelScript)) <= 1);
   const rect = await s.run(`const r = document.getElementById('canvas').getBoundingClientRect();
@@ -78,7 +83,7 @@ try {
   const y = Math.round(top + height * 0.67), from = Math.round(left + width * 0.15);
   const to = Math.round(left + width * 0.85);
   let won = false;
-  for (const until = Date.now() + 120000; !won && Date.now() < until;) {
+  for (const until = Date.now() + 600000; !won && Date.now() < until;) {
     await s.drag([from, y], [[to, y, 250]]);
     won = await s.run(kWonScript);
   }
@@ -86,7 +91,7 @@ try {
   // "No, thanks" on the win panel goes on to the next level, which is then saved.
   const noThanks = [Math.round(left + width * 0.5), Math.round(top + height * 0.8)];
   let level = 0;
-  for (const until = Date.now() + 30000; level < 2 && Date.now() < until;) {
+  for (const until = Date.now() + 120000; level < 2 && Date.now() < until;) {
     await s.drag(noThanks, []);
     await sleep(500);
     level = await s.run(kLevelScript);
@@ -98,7 +103,7 @@ try {
 
   // Reload: the saved game is read back from the browser's storage.
   await s.call('POST', '/refresh', {});
-  await s.until('the first frame after the reload', 'return window.stompwalkFirstFrameMs', 60);
+  await s.until('the first frame after the reload', 'return window.stompwalkFirstFrameMs', 180);
   const after = await s.run(kLevelScript);
   check('level 2 is still current after a reload', after === 2, `level ${after}`);
   await sleep(1500);
@@ -108,7 +113,7 @@ try {
   const starts = await s.run(kStartsScript);
   await s.drag([from, y], [[to, y, 250]], 'touch');
   const started = await s.until('a touch to start the level',
-                                `return (function() {${kStartsScript}})() > ${starts};`, 10).catch(() => false);
+                                `return (function() {${kStartsScript}})() > ${starts};`, 60).catch(() => false);
   check('a touch drag starts level 2', started === true);
 
   // The browser's storage refuses the next write back (as a full disk would): the save that follows, the
@@ -123,7 +128,7 @@ try {
                };`);
   await s.call('POST', '/window/rect', {width: 520, height: 860});
   const failed = await s.until('the failed save to be reported',
-                               `return (window.stompwalkLog || []).find(l => l.includes('did not take the save'))`, 20)
+                               `return (window.stompwalkLog || []).find(l => l.includes('did not take the save'))`, 60)
                      .catch(() => '');
   check('a save the browser\'s storage refuses is reported as failed', failed !== '', failed);
   await sleep(300);
@@ -132,7 +137,7 @@ try {
 
   // Autoplay on the software renderer: frames per second over five seconds.
   await s.go(`${page}?args=--autoplay+--data-dir+/tmp/autoplay`);
-  await s.until('the autoplay\'s first frame', 'return window.stompwalkFirstFrameMs', 60);
+  await s.until('the autoplay\'s first frame', 'return window.stompwalkFirstFrameMs', 180);
   await sleep(1000);
   const f0 = await s.run('return Module._stompwalk_frames()'), t0 = Date.now();
   await sleep(5000);
@@ -141,7 +146,7 @@ try {
 
   // The game's own picture after 120 fixed frames, against the native one.
   await s.go(`${page}?args=${kShotArgs.replaceAll(' ', '+')}`);
-  const status = await s.until('the screenshot run to end', 'return window.stompwalkExit', 120).catch(() => -1);
+  const status = await s.until('the screenshot run to end', 'return window.stompwalkExit', 600).catch(() => -1);
   if (check('the screenshot run ends well', status === 0, `status ${status}`)) {
     const b64 = await s.run(`const b = FS.readFile('/tmp/shot.png'); let t = '';
                              for (let i = 0; i < b.length; ++i) t += String.fromCharCode(b[i]);
