@@ -126,7 +126,7 @@ struct BodyEntry : Entry {
 };
 
 // The world's watcher of one transform, for the entries on it (a body, its own colliders).
-struct TransformWatch : TransformWatcher {
+struct TransformWatch final : TransformWatcher {
     World* world = nullptr;
     Transform* transform = nullptr;
     std::vector<Entry*> entries;
