@@ -108,7 +108,7 @@ void UIManager::ShowPanel(UIPanelType panelType, int siblingIndex) {
     if (!panel) return;
     panel->OnEnter();
     if (siblingIndex != -1 && panel->gameObject) {
-        panel->transform->SetAsFirstSibling();
+        // First and then to the index ends where one move to the index does, the others in their order.
         panel->transform->SetSiblingIndex(siblingIndex);
     }
 }

@@ -196,10 +196,13 @@ int IndexIn(const Vec& list, const GameObject* obj) {
         if (list[i].get() == obj) return static_cast<int>(i);
     return -1;
 }
+// The object's place in `list` after a move to `to`; -1 when it is not in it.
+template <class Vec>
+int Target(const Vec& list, int from, int to) {
+    return from < 0 ? -1 : std::clamp(to, 0, static_cast<int>(list.size()) - 1);
+}
 template <class Vec>
 void MoveTo(Vec& list, int from, int to) {
-    if (from < 0) return;
-    to = std::clamp(to, 0, static_cast<int>(list.size()) - 1);
     auto item = std::move(list[from]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, std::move(item));
@@ -214,12 +217,15 @@ int Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
-    gameObject->HierarchyChanged();
     GameObject* p = gameObject->parent_;
-    if (p)
-        MoveTo(p->children_, IndexIn(p->children_, gameObject), index);
-    else if (gameObject->scene_)
-        MoveTo(gameObject->scene_->roots_, IndexIn(gameObject->scene_->roots_, gameObject), index);
+    auto* list = p ? &p->children_ : gameObject->scene_ ? &gameObject->scene_->roots_ : nullptr;
+    if (!list) return;
+    const int from = IndexIn(*list, gameObject);
+    const int to = Target(*list, from, index);
+    // Staying where it is changes no order: the runtime's lists stay valid.
+    if (from == to) return;
+    gameObject->HierarchyChanged();
+    MoveTo(*list, from, to);
 }
 
 void Transform::SetAsLastSibling() {

@@ -93,6 +93,13 @@ TEST(LiveLists, OrderFollowsTheTreeAfterEveryChangeBetweenFrames) {
          [](Tree&, GameObject*, GameObject*, GameObject* c) { c->transform->SetAsFirstSibling(); },
          {"c", "a", "a1", "b"},
          {"c", "a", "a1", "b"}},
+        {"sibling index past the end, then its own place",
+         [](Tree&, GameObject* a, GameObject* b, GameObject*) {
+             a->transform->SetSiblingIndex(99);
+             b->transform->SetSiblingIndex(0);
+         },
+         {"b", "c", "a", "a1"},
+         {"b", "c", "a", "a1"}},
         {"deactivated and activated again",
          [](Tree&, GameObject* a, GameObject*, GameObject*) {
              a->SetActive(false);
