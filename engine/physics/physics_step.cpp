@@ -2,6 +2,8 @@
 // the trigger pairs, and ray casts.
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "engine/core/game_object.h"
@@ -424,12 +426,22 @@ void World::Rest(const std::vector<BodyEntry*>& bodies) {
     const auto stillTrigger = [](const ColliderEntry* c) {
         return c->trigger && c->object && !c->inCompound && !c->moving;
     };
+    const auto hold = [this](const Pair& p, BodyEntry* body, ColliderEntry* trigger) {
+        held_.push_back({p, body, trigger});
+        foundValid_ = false;
+        p.a->everHeld = p.b->everHeld = body->everHeld = true;
+    };
+    const size_t before = held_.size();
     for (const Pair& p : pairs_) {
         if (justRested(p.a) && stillTrigger(p.b))
-            held_.push_back({p, p.a->body, p.b});
+            hold(p, p.a->body, p.b);
         else if (justRested(p.b) && stillTrigger(p.a))
-            held_.push_back({p, p.b->body, p.a});
+            hold(p, p.b->body, p.a);
     }
+    // Kept in key order, so that UpdatePairs merges them with the manifolds' pairs instead of sorting all.
+    if (held_.size() > before)
+        std::sort(held_.begin(), held_.end(),
+                  [](const HeldPair& x, const HeldPair& y) { return x.pair.key < y.pair.key; });
 }
 
 // Out of Bullet's object lists, which it walks a few times a step: resting bodies, and kinematic bodies and
@@ -612,8 +624,6 @@ void World::UpdatePairs(std::vector<TriggerEvent>& events, bool destroyPending) 
             break;
         }
     }
-    for (const HeldPair& h : held_)
-        if (!gone(*h.pair.a) && !gone(*h.pair.b)) scratch_.push_back(h.pair);
     const auto event = [&events](TriggerKind kind, const Pair& p) {
         events.push_back(
             {kind, Handle<Collider>(p.a->collider), Handle<Collider>(p.b->collider), p.a->id, p.b->id});
@@ -629,8 +639,11 @@ void World::UpdatePairs(std::vector<TriggerEvent>& events, bool destroyPending) 
             p.quietAt = quiet;
     };
     // Most steps find the very pairs of the last one, in the same order: then nothing entered or left.
+    // The held pairs count as the same while none was held or let go since (each change clears
+    // foundValid_) and no collider is on its way out.
     const auto sameKey = [](const Pair& p, std::uint64_t key) { return p.key == key; };
-    if (foundValid_ && std::equal(scratch_.begin(), scratch_.end(), found_.begin(), found_.end(), sameKey)) {
+    if (foundValid_ && !destroyPending &&
+        std::equal(scratch_.begin(), scratch_.end(), found_.begin(), found_.end(), sameKey)) {
         for (Pair& p : pairs_)
             stay(p);
         return;
@@ -638,10 +651,20 @@ void World::UpdatePairs(std::vector<TriggerEvent>& events, bool destroyPending) 
     found_.clear();
     for (const Pair& p : scratch_)
         found_.push_back(p.key);
-    foundValid_ = true;
+    foundValid_ = !destroyPending;
 
     const auto byKey = [](const Pair& x, const Pair& y) { return x.key < y.key; };
     std::sort(scratch_.begin(), scratch_.end(), byKey);
+    if (!held_.empty()) {
+        const size_t fromManifolds = scratch_.size();
+        for (const HeldPair& h : held_)
+            if (!gone(*h.pair.a) && !gone(*h.pair.b)) scratch_.push_back(h.pair);
+        merged_.clear();
+        std::merge(scratch_.begin(), scratch_.begin() + static_cast<std::ptrdiff_t>(fromManifolds),
+                   scratch_.begin() + static_cast<std::ptrdiff_t>(fromManifolds), scratch_.end(),
+                   std::back_inserter(merged_), byKey);
+        scratch_.swap(merged_);
+    }
     scratch_.erase(std::unique(scratch_.begin(), scratch_.end(),
                                [](const Pair& x, const Pair& y) { return x.key == y.key; }),
                    scratch_.end());

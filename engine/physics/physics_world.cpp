@@ -326,13 +326,14 @@ void World::ErasePairs(const Entry& e) {
 }
 
 void World::Unhold(const BodyEntry& b) {
-    if (!held_.empty()) std::erase_if(held_, [&b](const HeldPair& h) { return h.body == &b; });
+    if (!b.everHeld || held_.empty()) return;
+    if (std::erase_if(held_, [&b](const HeldPair& h) { return h.body == &b; }) > 0) foundValid_ = false;
 }
 
 void World::Unhold(const ColliderEntry& c) {
-    if (held_.empty()) return;
-    std::erase_if(held_,
-                  [&c](const HeldPair& h) { return h.trigger == &c || h.pair.a == &c || h.pair.b == &c; });
+    if (!c.everHeld || held_.empty()) return;
+    const auto of = [&c](const HeldPair& h) { return h.trigger == &c || h.pair.a == &c || h.pair.b == &c; };
+    if (std::erase_if(held_, of) > 0) foundValid_ = false;
 }
 
 // --- Building -----------------------------------------------------------------------------------------

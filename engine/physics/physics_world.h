@@ -37,6 +37,8 @@ struct Entry {
     // A kinematic body or a moved collider asleep: out of Bullet's object lists, in its broadphase, until
     // it moves again (World::Park).
     bool parked = false;
+    // Once in a held pair (World::held_): only then does a move or a wake-up look through them.
+    bool everHeld = false;
 };
 
 struct ColliderEntry : Entry {
@@ -303,9 +305,11 @@ class World {
     std::vector<BodyEntry*> dirtyBodies_;
     std::vector<Pair> pairs_;
     std::vector<Pair> scratch_;
+    std::vector<Pair> merged_;
+    // In key order.
     std::vector<HeldPair> held_;
-    // The keys of the last step's pairs in the order the manifolds gave them; not valid once a pair is
-    // erased between steps.
+    // The keys of the last step's pairs in the order the manifolds gave them (the held ones apart); not
+    // valid once a pair is erased, held or let go between steps.
     std::vector<std::uint64_t> found_;
     // Resting bodies touched in this step, and scratch lists of the step's walk over moving bodies.
     std::vector<BodyEntry*> touched_;
