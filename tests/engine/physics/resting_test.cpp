@@ -168,7 +168,8 @@ TEST_F(Resting, ARestingBodyKeepsItsTriggerPairs) {
     EXPECT_EQ(last->rfind("exit box@", 0), 0u) << *last;
 
     ASSERT_EQ(movedLog->lines.back().rfind("stay lying@", 0), 0u) << movedLog->lines.back();
-    moved->transform->SetPosition({10, 0.5f, 20});
+    // Up in the air, where it meets nothing new: only the held pair ends.
+    moved->transform->SetPosition({10, 10.5f, 20});
     Frames(1);
     EXPECT_EQ(movedLog->lines.back(), "exit lying@" + std::to_string(rt.time.frameCount));
 }
