@@ -481,10 +481,8 @@ void World::Unpark(Entry& e, btCollisionObject& o) {
 }
 
 void World::Touched(const btCollisionObject& o) {
-    auto& b = *static_cast<BodyEntry*>(static_cast<Entry*>(o.getUserPointer()));
-    if (b.touched) return;
-    b.touched = true;
-    touched_.push_back(&b);
+    ListOnce(touched_, *static_cast<BodyEntry*>(static_cast<Entry*>(o.getUserPointer())),
+             &BodyEntry::touched);
 }
 
 void World::RouseTouched() {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <type_traits>
+#include <vector>
 
 #include "engine/physics/physics_world.h"
 
@@ -24,6 +26,14 @@ inline constexpr float kPieceHalfSize = 0.5f;
 // Bullet puts a body to sleep once it has been nearly still (its sleeping thresholds) for two seconds; a
 // piece that has landed sleeps after this long instead. Slow pieces cost most of a level's physics.
 inline constexpr float kPieceSleepDelay = 0.5f;
+
+// Appends `item` to `list` unless its `listed` flag says it is there; whoever empties the list clears it.
+template <class T>
+void ListOnce(std::vector<T*>& list, T& item, bool std::type_identity_t<T>::*listed) {
+    if (item.*listed) return;
+    item.*listed = true;
+    list.push_back(&item);
+}
 
 inline btVector3 Bt(const Vector3& v) {
     return {v.x, v.y, v.z};

@@ -232,21 +232,15 @@ void World::Moved(TransformWatch& w) {
 }
 
 void World::Queue(BodyEntry& b) {
-    if (b.queued) return;
-    b.queued = true;
-    queued_.push_back(&b);
+    ListOnce(queued_, b, &BodyEntry::queued);
 }
 
 void World::List(ColliderEntry& c) {
-    if (c.listed) return;
-    c.listed = true;
-    listed_.push_back(&c);
+    ListOnce(listed_, c, &ColliderEntry::listed);
 }
 
 void World::Awake(ColliderEntry& c) {
-    if (c.awake) return;
-    c.awake = true;
-    awake_.push_back(&c);
+    ListOnce(awake_, c, &ColliderEntry::awake);
 }
 
 void World::Watch(Entry& e, Transform& t) {
@@ -308,15 +302,11 @@ void World::Candidates() {
 }
 
 void World::MarkPending(ColliderEntry& c) {
-    if (c.pending) return;
-    c.pending = true;
-    pendingColliders_.push_back(&c);
+    ListOnce(pendingColliders_, c, &ColliderEntry::pending);
 }
 
 void World::MarkDirty(BodyEntry& b) {
-    if (b.dirty) return;
-    b.dirty = true;
-    dirtyBodies_.push_back(&b);
+    ListOnce(dirtyBodies_, b, &BodyEntry::dirty);
 }
 
 void World::ErasePairs(const Entry& e) {
