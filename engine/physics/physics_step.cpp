@@ -99,7 +99,10 @@ void World::SyncShapes(bool full) {
 // Bullet wants a body out of the world while it changes between kinematic and dynamic; it starts from
 // where its transform is now.
 void World::SwitchMode(BodyEntry& b) {
-    if (!b.fallen) world_->removeRigidBody(b.body.get());
+    if (!b.fallen) {
+        Relist(*b.body);
+        world_->removeRigidBody(b.body.get());
+    }
     b.fallen = false;
     b.resting = false;
     b.parked = false;
@@ -142,14 +145,14 @@ void World::SyncBare(ColliderEntry& c, bool full) {
         c.local = s;
         c.scale = p.scale;
         c.shape = MakeShape(s, p.scale);
-        world_->removeCollisionObject(c.object.get());
+        Remove(c, *c.object);
         c.object->setCollisionShape(c.shape.get());
         readd = true;
     }
     if (m != c.matrix && !c.moving) {
         // The first move: from now on it is checked against colliders that stand still.
         c.moving = c.collider->moved_ = true;
-        if (!readd) world_->removeCollisionObject(c.object.get());
+        if (!readd) Remove(c, *c.object);
         readd = true;
     }
     if (m != c.matrix || readd) Unhold(c);
@@ -459,10 +462,10 @@ void World::Park() {
     for (int i = 0; i < objects.size(); ++i) {
         btCollisionObject* o = objects[i];
         if (out(o)) {
-            o->setWorldArrayIndex(-1);
-            o->setIslandTag(-1);
-            o->setCompanionId(-2);
-            if (Parks(o)) static_cast<Entry*>(o->getUserPointer())->parked = true;
+            if (Parks(o))
+                Parked(*static_cast<Entry*>(o->getUserPointer()), *o);
+            else
+                Unlisted(*o);
             continue;
         }
         o->setWorldArrayIndex(kept);
@@ -471,13 +474,37 @@ void World::Park() {
     objects.resize(kept);
 }
 
+// Out of the lists, it takes what Bullet's step would have left on an object that is not in them.
+void World::Unlisted(btCollisionObject& o) {
+    o.setWorldArrayIndex(-1);
+    o.setIslandTag(-1);
+    o.setCompanionId(-2);
+}
+
+void World::Parked(Entry& e, btCollisionObject& o) {
+    Unlisted(o);
+    e.parked = true;
+}
+
 void World::Unpark(Entry& e, btCollisionObject& o) {
     if (!e.parked) return;
     e.parked = false;
+    Relist(o);
+}
+
+void World::Relist(btCollisionObject& o) {
+    if (o.getWorldArrayIndex() >= 0) return;
     auto& objects = world_->getCollisionObjectArray();
     o.setWorldArrayIndex(objects.size());
     objects.push_back(&o);
-    if (e.isBody) world_->getNonStaticRigidBodies().push_back(static_cast<btRigidBody*>(&o));
+    if (o.getInternalType() == btCollisionObject::CO_RIGID_BODY)
+        world_->getNonStaticRigidBodies().push_back(static_cast<btRigidBody*>(&o));
+}
+
+void World::Remove(ColliderEntry& c, btCollisionObject& o) {
+    Relist(o);
+    c.parked = false;
+    world_->removeCollisionObject(&o);
 }
 
 void World::Touched(const btCollisionObject& o) {

@@ -130,7 +130,7 @@ World::~World() {
     for (auto& b : bodies_)
         TakeOut(*b);
     for (auto& c : colliders_)
-        if (c->object) world_->removeCollisionObject(c->object.get());
+        if (c->object) Remove(*c, *c->object);
     bodies_.clear();
     colliders_.clear();
     bare_.clear();
@@ -213,7 +213,10 @@ void World::Reach(const btCollisionObject& o) {
 
 void World::TakeOut(BodyEntry& b) {
     Unhold(b);
-    if (b.inWorld && !b.fallen) world_->removeRigidBody(b.body.get());
+    if (b.inWorld && !b.fallen) {
+        Relist(*b.body);
+        world_->removeRigidBody(b.body.get());
+    }
     b.inWorld = false;
     b.fallen = false;
     b.resting = false;
@@ -380,8 +383,7 @@ void World::Detach(ColliderEntry& c) {
         MarkDirty(b);
         c.inCompound = false;
     } else if (c.object) {
-        world_->removeCollisionObject(c.object.get());
-        c.parked = false;
+        Remove(c, *c.object);
         c.object.reset();
         bare_.erase(std::lower_bound(bare_.begin(), bare_.end(), &c, ById));
     }
@@ -430,6 +432,12 @@ void World::AddBare(ColliderEntry& c) {
     if (!c.moving) rouseKinematic_ = true;
     world_->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     Reach(o);
+    // One that stands still is parked from the start: Bullet's step has nothing to do with a static object
+    // but walk past it in its object lists (the track's triggers outnumber everything else).
+    if (!c.moving) {
+        world_->getCollisionObjectArray().pop_back();
+        Parked(c, o);
+    }
 }
 
 void World::Rebuild(BodyEntry& b) {

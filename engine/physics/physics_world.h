@@ -271,7 +271,14 @@ class World {
     void Unhold(const ColliderEntry& c);
     // Takes resting bodies and sleeping kinematic objects out of Bullet's object lists.
     void Park();
+    void Parked(Entry& e, btCollisionObject& o);
+    void Unlisted(btCollisionObject& o);
     void Unpark(Entry& e, btCollisionObject& o);
+    // Back at the end of Bullet's lists, if out of them: Bullet finds an object it takes out by its place in
+    // its list, and searches the whole list for one that is not there.
+    void Relist(btCollisionObject& o);
+    // Takes a bare collider's object out of Bullet's world.
+    void Remove(ColliderEntry& c, btCollisionObject& o);
     void Rouse(BodyEntry& b);
     // Every body and collider has its transform watched: a sync looks only at what moved or was marked,
     // never at everything.
