@@ -208,14 +208,15 @@ void World::SyncKinematic(BodyEntry& b) {
         moved |= partsMoved;
     }
     if (!moved) return;
-    world_->updateSingleAabb(b.body.get());
-    Reach(*b.body);
-    b.movedThisStep = true;
-    // Awake before the step, so that Bullet takes its velocity from this move.
+    // Awake before the step, so that Bullet takes its velocity from this move; and before its box moves,
+    // so that the broadphase pairs it with what it meets there.
     if (b.body->getActivationState() == ISLAND_SLEEPING) {
         b.body->forceActivationState(DISABLE_DEACTIVATION);
         Unpark(b, *b.body);
     }
+    world_->updateSingleAabb(b.body.get());
+    Reach(*b.body);
+    b.movedThisStep = true;
 }
 
 void World::Prepare() {
@@ -462,10 +463,13 @@ void World::Park() {
     for (int i = 0; i < objects.size(); ++i) {
         btCollisionObject* o = objects[i];
         if (out(o)) {
-            if (Parks(o))
-                Parked(*static_cast<Entry*>(o->getUserPointer()), *o);
-            else
+            if (Parks(o)) {
+                Entry& e = *static_cast<Entry*>(o->getUserPointer());
+                Parked(e, *o);
+                ListOnce(parking_, e, &Entry::parking);
+            } else {
                 Unlisted(*o);
+            }
             continue;
         }
         o->setWorldArrayIndex(kept);
@@ -490,6 +494,81 @@ void World::Unpark(Entry& e, btCollisionObject& o) {
     if (!e.parked) return;
     e.parked = false;
     Relist(o);
+    if (e.isBody)
+        Unhold(static_cast<BodyEntry&>(e));
+    else
+        Unhold(static_cast<ColliderEntry&>(e));
+    Repair(o);
+}
+
+namespace {
+
+// The proxies whose boxes meet a box, as Bullet's broadphase keeps them.
+struct Near : btBroadphaseAabbCallback {
+    std::vector<btBroadphaseProxy*> found;
+    bool process(const btBroadphaseProxy* p) override {
+        found.push_back(const_cast<btBroadphaseProxy*>(p));
+        return true;
+    }
+};
+
+// What Bullet's broadphase pairs a proxy with: the proxies whose (enlarged) boxes meet its own.
+void Neighbours(btDbvtBroadphase& broadphase, const btBroadphaseProxy* self, Near& near) {
+    const btDbvtVolume& box = static_cast<const btDbvtProxy*>(self)->leaf->volume;
+    near.found.clear();
+    broadphase.aabbTest(box.Mins(), box.Maxs(), near);
+}
+
+}  // namespace
+
+// Both sides asleep, Bullet would leave their pairs as they are, walking past them a few times a step: the
+// overlaps go on as held pairs, and the pairs leave Bullet until the sleeper wakes. A trigger that never
+// moved is left to move before it wakes anything (SyncBare lets its held pairs go).
+void World::HoldParked() {
+    const auto owner = [](ColliderEntry* c) -> Entry* {
+        return c->inCompound ? static_cast<Entry*>(c->body) : static_cast<Entry*>(c);
+    };
+    const size_t before = held_.size();
+    for (const Pair& p : pairs_) {
+        Entry* a = owner(p.a);
+        Entry* b = owner(p.b);
+        Entry* sleeper = a->parking && StillTrigger(b) ? a : b->parking && StillTrigger(a) ? b : nullptr;
+        if (!sleeper) continue;
+        const ColliderEntry* trigger = sleeper == a ? p.b : p.a;
+        held_.push_back({p, sleeper->isBody ? static_cast<BodyEntry*>(sleeper) : nullptr, trigger});
+        p.a->everHeld = p.b->everHeld = sleeper->everHeld = true;
+        foundValid_ = false;
+    }
+    if (held_.size() > before)
+        std::sort(held_.begin(), held_.end(),
+                  [](const HeldPair& x, const HeldPair& y) { return x.pair.key < y.pair.key; });
+    btOverlappingPairCache& cache = *broadphase_->getOverlappingPairCache();
+    Near near;
+    for (Entry* e : parking_) {
+        e->parking = false;
+        btCollisionObject* o = e->isBody
+                                   ? static_cast<btCollisionObject*>(static_cast<BodyEntry*>(e)->body.get())
+                                   : static_cast<ColliderEntry*>(e)->object.get();
+        btBroadphaseProxy* self = o->getBroadphaseHandle();
+        Neighbours(*broadphase_, self, near);
+        for (btBroadphaseProxy* other : near.found) {
+            const Entry* oe = EntryOf(static_cast<const btCollisionObject*>(other->m_clientObject));
+            if (other == self || !oe || !StillTrigger(oe) || !cache.findPair(self, other)) continue;
+            cache.removeOverlappingPair(self, other, dispatcher_.get());
+        }
+    }
+    parking_.clear();
+}
+
+void World::Repair(btCollisionObject& o) {
+    btBroadphaseProxy* self = o.getBroadphaseHandle();
+    Near near;
+    Neighbours(*broadphase_, self, near);
+    btOverlappingPairCache& cache = *broadphase_->getOverlappingPairCache();
+    for (btBroadphaseProxy* other : near.found) {
+        const Entry* oe = EntryOf(static_cast<const btCollisionObject*>(other->m_clientObject));
+        if (other != self && oe && StillTrigger(oe)) cache.addOverlappingPair(self, other);
+    }
 }
 
 void World::Relist(btCollisionObject& o) {
@@ -544,13 +623,7 @@ void World::Rouse(BodyEntry& first) {
         objects.push_back(&body);
         woken.push_back(&b);
     };
-    struct Near : btBroadphaseAabbCallback {
-        std::vector<btBroadphaseProxy*> found;
-        bool process(const btBroadphaseProxy* p) override {
-            found.push_back(const_cast<btBroadphaseProxy*>(p));
-            return true;
-        }
-    } near;
+    Near near;
     std::vector<std::pair<btBroadphaseProxy*, btBroadphaseProxy*>> candidates;
     wake(first);
     for (size_t i = 0; i < woken.size(); ++i) {
@@ -600,6 +673,11 @@ void World::Land(BodyEntry& b) {
 // Two colliders overlap when a contact point of their manifold has no gap: Bullet keeps points a little
 // apart too, and those are not an overlap.
 void World::UpdatePairs(std::vector<TriggerEvent>& events, bool destroyPending) {
+    ComparePairs(events, destroyPending);
+    if (!parking_.empty()) HoldParked();
+}
+
+void World::ComparePairs(std::vector<TriggerEvent>& events, bool destroyPending) {
     const auto gone = [destroyPending](const ColliderEntry& c) { return destroyPending && Gone(c); };
     scratch_.clear();
     const int n = dispatcher_->getNumManifolds();

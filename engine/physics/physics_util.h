@@ -111,6 +111,18 @@ inline bool Parks(const btCollisionObject* o) {
     return o->isKinematicObject() && o->getActivationState() == ISLAND_SLEEPING;
 }
 
+// A trigger that has never moved: it sleeps for good, and pairs with what sleeps are held by the world.
+inline bool StillTrigger(const Entry* e) {
+    return !e->isBody && e->trigger && !static_cast<const ColliderEntry*>(e)->moving;
+}
+
+// Sleeps until something wakes it: a resting body, or a kinematic body or moved collider out of Bullet's
+// lists. (A collider that never moved is parked too, but pairs with nothing else that stands still.)
+inline bool Sleeps(const Entry* e) {
+    return e->isBody ? e->parked || static_cast<const BodyEntry*>(e)->resting
+                     : e->parked && static_cast<const ColliderEntry*>(e)->moving;
+}
+
 inline bool ById(const Entry* a, const Entry* b) {
     return a->id < b->id;
 }

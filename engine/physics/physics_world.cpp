@@ -47,10 +47,9 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
                          : static_cast<const ColliderEntry*>(e)->moving;
     };
     if (a->trigger || b->trigger) {
-        // A resting body and a trigger that never moved: the world holds their pair (World::Rest).
-        const Entry* other = a->trigger ? b : a;
-        const auto* trigger = static_cast<const ColliderEntry*>(a->trigger ? a : b);
-        if (resting(other) && !trigger->moving) return false;
+        // A trigger that never moved and something asleep: the world holds their pair (World::Rest,
+        // World::HoldParked).
+        if ((StillTrigger(a) && Sleeps(b)) || (StillTrigger(b) && Sleeps(a))) return false;
         return movable(a) || movable(b);
     }
     if (dynamic(a) || dynamic(b)) return true;

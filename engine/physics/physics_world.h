@@ -39,6 +39,9 @@ struct Entry {
     bool parked = false;
     // Once in a held pair (World::held_): only then does a move or a wake-up look through them.
     bool everHeld = false;
+    // Parked in this step: its pairs with triggers that never moved are held once this step's pairs are
+    // known (World::HoldParked).
+    bool parking = false;
 };
 
 struct ColliderEntry : Entry {
@@ -272,6 +275,13 @@ class World {
     // Takes resting bodies and sleeping kinematic objects out of Bullet's object lists.
     void Park();
     void Parked(Entry& e, btCollisionObject& o);
+    void ComparePairs(std::vector<TriggerEvent>& events, bool destroyPending);
+    // The pairs of what parked in this step with triggers that never moved: the overlaps are held, and
+    // Bullet's pairs dropped (see PairFilter), until it wakes.
+    void HoldParked();
+    // A sleeper that wakes gets back its pairs with triggers that never moved: those HoldParked dropped,
+    // and those the broadphase found while it slept (PairFilter refuses them).
+    void Repair(btCollisionObject& o);
     void Unlisted(btCollisionObject& o);
     void Unpark(Entry& e, btCollisionObject& o);
     // Back at the end of Bullet's lists, if out of them: Bullet finds an object it takes out by its place in
@@ -320,6 +330,7 @@ class World {
     std::vector<std::uint64_t> found_;
     // Resting bodies touched in this step, and scratch lists of the step's walk over moving bodies.
     std::vector<BodyEntry*> touched_;
+    std::vector<Entry*> parking_;
     std::vector<btRigidBody*> movers_;
     std::vector<BodyEntry*> resting_;
     std::vector<BodyEntry*> queued_;

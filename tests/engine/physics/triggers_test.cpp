@@ -287,7 +287,8 @@ TEST_F(Triggers, AListenerAddedToAQuietPairHearsItFromTheNextStep) {
 }
 
 // A kinematic body (or a collider code has moved) that stands still sleeps, but a trigger placed over it
-// later still sees it enter, and one it moves into after a long rest still sees it.
+// later still sees it enter and stay, and sees it leave after a long rest; one it moves into then still sees
+// it.
 TEST_F(Triggers, AKinematicBodyAtRestStillMeetsTriggers) {
     GameObject* coin = Box("coin", {0, 0, 0}, {1, 1, 1});
     Body(coin, 1.0f, /*kinematic=*/true);
@@ -302,11 +303,15 @@ TEST_F(Triggers, AKinematicBodyAtRestStillMeetsTriggers) {
     auto* farLog = far->AddComponent<TriggerLog>();
     Frames(22);
     coin->transform->SetPosition({10, 0, 0});
+    door->transform->SetPosition({0, 0, 30});
     Frames(1);
     ASSERT_EQ(log->lines.size(), 23u);
     EXPECT_EQ(log->lines.front(), "enter coin@11");
+    EXPECT_EQ(log->lines[21], "stay coin@32");
     EXPECT_EQ(log->lines.back(), "exit coin@33");
     EXPECT_EQ(farLog->lines, (std::vector<std::string>{"enter coin@33"}));
-    ASSERT_FALSE(doorLog->lines.empty());
+    ASSERT_EQ(doorLog->lines.size(), 23u);
     EXPECT_EQ(doorLog->lines.front(), "enter door@11");
+    EXPECT_EQ(doorLog->lines[21], "stay door@32");
+    EXPECT_EQ(doorLog->lines.back(), "exit door@33");
 }
