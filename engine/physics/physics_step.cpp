@@ -3,7 +3,6 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
-#include <iterator>
 #include <limits>
 
 #include "engine/core/game_object.h"
@@ -436,12 +435,15 @@ void World::Rest(const std::vector<BodyEntry*>& bodies) {
         p.a->everHeld = p.b->everHeld = body->everHeld = true;
     };
     const size_t before = held_.size();
-    for (const Pair& p : pairs_) {
+    std::erase_if(pairs_, [&](const Pair& p) {
         if (justRested(p.a) && stillTrigger(p.b))
             hold(p, p.a->body, p.b);
         else if (justRested(p.b) && stillTrigger(p.a))
             hold(p, p.b->body, p.a);
-    }
+        else
+            return false;
+        return true;
+    });
     // Kept in key order, so that UpdatePairs merges them with the manifolds' pairs instead of sorting all.
     if (held_.size() > before)
         std::sort(held_.begin(), held_.end(),
@@ -529,16 +531,17 @@ void World::HoldParked() {
         return c->inCompound ? static_cast<Entry*>(c->body) : static_cast<Entry*>(c);
     };
     const size_t before = held_.size();
-    for (const Pair& p : pairs_) {
+    std::erase_if(pairs_, [&](const Pair& p) {
         Entry* a = owner(p.a);
         Entry* b = owner(p.b);
         Entry* sleeper = a->parking && StillTrigger(b) ? a : b->parking && StillTrigger(a) ? b : nullptr;
-        if (!sleeper) continue;
+        if (!sleeper) return false;
         const ColliderEntry* trigger = sleeper == a ? p.b : p.a;
         held_.push_back({p, sleeper->isBody ? static_cast<BodyEntry*>(sleeper) : nullptr, trigger});
         p.a->everHeld = p.b->everHeld = sleeper->everHeld = true;
         foundValid_ = false;
-    }
+        return true;
+    });
     if (held_.size() > before)
         std::sort(held_.begin(), held_.end(),
                   [](const HeldPair& x, const HeldPair& y) { return x.pair.key < y.pair.key; });
@@ -741,14 +744,25 @@ void World::ComparePairs(std::vector<TriggerEvent>& events, bool destroyPending)
         else
             p.quietAt = quiet;
     };
+    // Held pairs stay apart from the manifolds' pairs and do not change while held: they are walked in key
+    // order with the others, so that events come in the one key order, but never copied or diffed.
+    constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
+    const auto keyAt = [](const std::vector<Pair>& list, size_t i) {
+        return i < list.size() ? list[i].key : kEnd;
+    };
+    const auto heldAt = [this](size_t k) { return k < held_.size() ? held_[k].pair.key : kEnd; };
     // Most steps find the very pairs of the last one, in the same order: then nothing entered or left.
-    // The held pairs count as the same while none was held or let go since (each change clears
-    // foundValid_) and no collider is on its way out.
+    // No pair was held or let go since (each change clears foundValid_) and no collider is on its way out.
     const auto sameKey = [](const Pair& p, std::uint64_t key) { return p.key == key; };
     if (foundValid_ && !destroyPending &&
         std::equal(scratch_.begin(), scratch_.end(), found_.begin(), found_.end(), sameKey)) {
-        for (Pair& p : pairs_)
-            stay(p);
+        size_t i = 0, k = 0;
+        while (i < pairs_.size() || k < held_.size()) {
+            if (heldAt(k) < keyAt(pairs_, i))
+                stay(held_[k++].pair);
+            else
+                stay(pairs_[i++]);
+        }
         return;
     }
     found_.clear();
@@ -756,46 +770,45 @@ void World::ComparePairs(std::vector<TriggerEvent>& events, bool destroyPending)
         found_.push_back(p.key);
     foundValid_ = !destroyPending;
 
-    const auto byKey = [](const Pair& x, const Pair& y) { return x.key < y.key; };
-    std::sort(scratch_.begin(), scratch_.end(), byKey);
-    if (!held_.empty()) {
-        const size_t fromManifolds = scratch_.size();
-        for (const HeldPair& h : held_)
-            if (!gone(*h.pair.a) && !gone(*h.pair.b)) scratch_.push_back(h.pair);
-        merged_.clear();
-        std::merge(scratch_.begin(), scratch_.begin() + static_cast<std::ptrdiff_t>(fromManifolds),
-                   scratch_.begin() + static_cast<std::ptrdiff_t>(fromManifolds), scratch_.end(),
-                   std::back_inserter(merged_), byKey);
-        scratch_.swap(merged_);
-    }
+    std::sort(scratch_.begin(), scratch_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
     scratch_.erase(std::unique(scratch_.begin(), scratch_.end(),
                                [](const Pair& x, const Pair& y) { return x.key == y.key; }),
                    scratch_.end());
 
-    size_t i = 0, j = 0;
-    while (i < pairs_.size() || j < scratch_.size()) {
-        if (j == scratch_.size() || (i < pairs_.size() && pairs_[i].key < scratch_[j].key)) {
+    size_t i = 0, j = 0, k = 0;
+    size_t kept = 0;
+    while (i < pairs_.size() || j < scratch_.size() || k < held_.size()) {
+        const std::uint64_t ki = keyAt(pairs_, i), kj = keyAt(scratch_, j), kk = heldAt(k);
+        if (kk <= ki && kk <= kj) {
+            // Bullet does not pair what is held; should it, the held pair answers for both.
+            Pair& p = held_[k++].pair;
+            if (ki == kk) ++i;
+            if (kj == kk) ++j;
+            if (!gone(*p.a) && !gone(*p.b)) stay(p);
+        } else if (ki < kj) {
             // A collider on its way out (Destroy was called) ends its pairs without an Exit.
             if (!gone(*pairs_[i].a) && !gone(*pairs_[i].b)) event(TriggerKind::Exit, pairs_[i]);
             ++i;
-        } else if (i == pairs_.size() || scratch_[j].key < pairs_[i].key) {
-            Pair& p = scratch_[j];
+        } else if (kj < ki) {
+            Pair& p = scratch_[j++];
             if (!p.a) {
                 // Both objects carry one collider each (their ids say so).
                 p.a = Resolve(EntryOf(p.objects[0]), -1);
                 p.b = Resolve(EntryOf(p.objects[1]), -1);
             }
             event(TriggerKind::Enter, p);
-            ++j;
+            scratch_[kept++] = p;
         } else {
-            scratch_[j].a = pairs_[i].a;
-            scratch_[j].b = pairs_[i].b;
-            scratch_[j].quietAt = pairs_[i].quietAt;
-            stay(scratch_[j]);
+            Pair& p = scratch_[j++];
+            p.a = pairs_[i].a;
+            p.b = pairs_[i].b;
+            p.quietAt = pairs_[i].quietAt;
             ++i;
-            ++j;
+            stay(p);
+            scratch_[kept++] = p;
         }
     }
+    scratch_.resize(kept);
     pairs_.swap(scratch_);
 }
 

@@ -317,15 +317,26 @@ void World::ErasePairs(const Entry& e) {
     foundValid_ = false;
 }
 
+template <class Pred>
+void World::LetGo(Pred&& of) {
+    std::erase_if(held_, [&](const HeldPair& h) {
+        if (!of(h)) return false;
+        const auto at = std::lower_bound(pairs_.begin(), pairs_.end(), h.pair.key,
+                                         [](const Pair& p, std::uint64_t key) { return p.key < key; });
+        if (at == pairs_.end() || at->key != h.pair.key) pairs_.insert(at, h.pair);
+        foundValid_ = false;
+        return true;
+    });
+}
+
 void World::Unhold(const BodyEntry& b) {
     if (!b.everHeld || held_.empty()) return;
-    if (std::erase_if(held_, [&b](const HeldPair& h) { return h.body == &b; }) > 0) foundValid_ = false;
+    LetGo([&b](const HeldPair& h) { return h.body == &b; });
 }
 
 void World::Unhold(const ColliderEntry& c) {
     if (!c.everHeld || held_.empty()) return;
-    const auto of = [&c](const HeldPair& h) { return h.trigger == &c || h.pair.a == &c || h.pair.b == &c; };
-    if (std::erase_if(held_, of) > 0) foundValid_ = false;
+    LetGo([&c](const HeldPair& h) { return h.trigger == &c || h.pair.a == &c || h.pair.b == &c; });
 }
 
 // --- Building -----------------------------------------------------------------------------------------

@@ -245,7 +245,7 @@ class World {
 
     const std::vector<std::unique_ptr<ColliderEntry>>& colliders() const { return colliders_; }
     const std::vector<std::unique_ptr<BodyEntry>>& bodies() const { return bodies_; }
-    size_t pairCount() const { return pairs_.size(); }
+    size_t pairCount() const { return pairs_.size() + held_.size(); }
     int simulatedBodyCount() const { return world_->getNonStaticRigidBodies().size(); }
 
   private:
@@ -269,9 +269,12 @@ class World {
     void Fall(BodyEntry& b);
     void Land(BodyEntry& b);
     void Rest(const std::vector<BodyEntry*>& bodies);
-    // Lets go of the held pairs of a body that wakes or leaves, or of a trigger that moves or leaves.
+    // Lets go of the held pairs of a body that wakes or leaves, or of a trigger that moves or leaves: they
+    // go back among the overlapping pairs, and the next step's manifolds tell whether they go on.
     void Unhold(const BodyEntry& b);
     void Unhold(const ColliderEntry& c);
+    template <class Pred>
+    void LetGo(Pred&& of);
     // Takes resting bodies and sleeping kinematic objects out of Bullet's object lists.
     void Park();
     void Parked(Entry& e, btCollisionObject& o);
@@ -320,9 +323,9 @@ class World {
     std::vector<ColliderEntry*> pendingColliders_;
     std::vector<BodyEntry*> pendingBodies_;
     std::vector<BodyEntry*> dirtyBodies_;
+    // The overlapping pairs the manifolds gave, in key order; the held ones apart.
     std::vector<Pair> pairs_;
     std::vector<Pair> scratch_;
-    std::vector<Pair> merged_;
     // In key order.
     std::vector<HeldPair> held_;
     // The keys of the last step's pairs in the order the manifolds gave them (the held ones apart); not
