@@ -112,8 +112,9 @@ std::optional<RaycastHit> Physics::Raycast(const Vector3& origin, const Vector3&
     if (!(length > 1e-12f) || !(maxDistance > 0.0f)) return std::nullopt;
     // An endless ray is a long one: Bullet needs an end point.
     const float reach = std::isfinite(maxDistance) ? maxDistance : 1e6f;
-    // Only what moved since the last sync; changed shape fields and trigger flags wait for the next step.
-    world_->SyncShapes(false);
+    // Only what moved since the last sync and the ray can hit; changed shape fields and trigger flags wait
+    // for the next step.
+    world_->SyncShapes(false, layerMask);
     const auto r = world_->Raycast(origin, origin + direction / length * reach, layerMask);
     if (!r) return std::nullopt;
     RaycastHit hit;

@@ -58,9 +58,12 @@ Pair MakePair(ColliderEntry* a, ColliderEntry* b) {
 
 // --- Before the step ----------------------------------------------------------------------------------
 
-void World::SyncShapes(bool full) {
+void World::SyncShapes(bool full, int rayMask) {
     Reconcile();
     Drain();
+    // A ray cast's sync takes only what the ray can hit (solid colliders in its mask); the rest stays
+    // listed for the next sync.
+    const auto hittable = [rayMask](const ColliderEntry& c) { return !c.trigger && InMask(c, rayMask); };
     // Bare colliders that moved or that a setter marked, by id (the order Bullet has always had them in).
     syncing_.swap(listed_);
     listed_.clear();
@@ -68,11 +71,16 @@ void World::SyncShapes(bool full) {
     for (ColliderEntry* c : syncing_) {
         c->listed = false;
         if (!c->object || c->inCompound) continue;
+        if (!full && !hittable(*c)) {
+            List(*c);
+            continue;
+        }
         SyncBare(*c, full);
         // Changed shape fields and trigger flags wait for a full sync.
         if (c->changed) List(*c);
     }
-    // Bodies that moved (kinematic ones follow their transforms) or that a setter marked.
+    // Bodies that moved (kinematic ones follow their transforms) or that a setter marked; the list is kept
+    // until Prepare.
     Candidates();
     for (BodyEntry* entry : candidates_) {
         BodyEntry& b = *entry;
@@ -89,10 +97,14 @@ void World::SyncShapes(bool full) {
             }
         }
         if (b.changed && b.rb->isKinematic_ != b.kinematic) SwitchMode(b);
-        if (b.kinematic) SyncKinematic(b);
+        if (b.kinematic && (full || std::any_of(b.parts.begin(), b.parts.end(),
+                                                [&](const ColliderEntry* p) { return hittable(*p); })))
+            SyncKinematic(b);
     }
     Reconcile();
-    syncedAt_ = Transform::ChangeClock();
+    // Only a full sync has looked at everything that moved: a ray cast's leaves the clock where it was, so
+    // that what it skipped is still seen as moved.
+    if (full) syncedAt_ = Transform::ChangeClock();
 }
 
 // Bullet wants a body out of the world while it changes between kinematic and dynamic; it starts from

@@ -217,8 +217,9 @@ class World {
     void SetGravity(const Vector3& g);
     // Builds what was added and puts colliders and kinematic bodies where their transforms are. Only
     // transforms that changed since the last sync are read. A full sync (before a step) also picks up
-    // changed shape fields and trigger flags; a ray cast's sync takes only what moved.
-    void SyncShapes(bool full = true);
+    // changed shape fields and trigger flags; a ray cast's sync takes only what moved and what a ray in
+    // `rayMask` can hit.
+    void SyncShapes(bool full = true, int rayMask = ~0);
     // SyncShapes, then hands dynamic bodies what code changed on them (fields, teleports, forces).
     void Prepare();
     // Steps Bullet and writes dynamic bodies back to their transforms.
@@ -351,7 +352,7 @@ class World {
     // A collider that stands still joined the world: sleeping kinematic bodies and moving colliders must
     // look at it once.
     bool rouseKinematic_ = false;
-    // Transform::ChangeClock() at the end of the last sync: a transform stamped at or below it has not
+    // Transform::ChangeClock() at the end of the last full sync: a transform stamped at or below it has not
     // moved since.
     std::uint64_t syncedAt_ = 0;
 };

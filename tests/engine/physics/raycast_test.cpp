@@ -199,3 +199,36 @@ TEST_F(Raycast, EachCastSeesWhatMovedSinceTheLastOne) {
     EXPECT_EQ(hitAt({0, 0, 0}), nullptr);
     EXPECT_EQ(hitAt({-5, 0, -3}), nullptr);
 }
+
+// A cast syncs only what it can hit; what it passed over (a trigger, a body out of its mask) is still put
+// where its transform is before the next step.
+TEST_F(Raycast, WhatACastSkipsStillMovesBeforeTheStep) {
+    struct Case {
+        const char* what;
+        bool trigger;
+        bool kinematicBody;
+    };
+    for (const Case& c : {Case{"a moved trigger", true, false}, Case{"a kinematic body", false, true}}) {
+        SCOPED_TRACE(c.what);
+        Headless fresh;
+        fresh.rt().scenes.CreateScene("Test");
+        Physics& world = fresh.rt().Get<Physics>();
+        GameObject* gate = GameObject::New("gate");
+        gate->AddComponent<BoxCollider>()->SetTrigger(!c.trigger);
+        auto* log = gate->AddComponent<TriggerLog>();
+        GameObject* mover = GameObject::New("mover");
+        mover->transform->SetPosition({20, 0, 0});
+        mover->layer = 3;
+        mover->AddComponent<BoxCollider>()->SetTrigger(c.trigger);
+        if (c.kinematicBody) mover->AddComponent<Rigidbody>()->SetKinematic(true);
+        for (int i = 0; i < 2; ++i)
+            fresh.rt().Frame(kStep);
+        ASSERT_TRUE(log->lines.empty());
+
+        mover->transform->SetPosition({0, 0, 0});
+        // Far off: only the sync it makes matters.
+        EXPECT_FALSE(world.Raycast({100, 5, 0}, {0, -1, 0}, 10.0f, ~(1 << 3)));
+        fresh.rt().Frame(kStep);
+        EXPECT_EQ(log->lines, std::vector<std::string>{"enter mover@3"});
+    }
+}
