@@ -444,6 +444,7 @@ void World::Rest(const std::vector<BodyEntry*>& bodies) {
     const auto hold = [this](const Pair& p, BodyEntry* body, ColliderEntry* trigger) {
         held_.push_back({p, body, trigger});
         foundValid_ = false;
+        heldQuietAt_ = 0;
         p.a->everHeld = p.b->everHeld = body->everHeld = true;
     };
     const size_t before = held_.size();
@@ -552,6 +553,7 @@ void World::HoldParked() {
         held_.push_back({p, sleeper->isBody ? static_cast<BodyEntry*>(sleeper) : nullptr, trigger});
         p.a->everHeld = p.b->everHeld = sleeper->everHeld = true;
         foundValid_ = false;
+        heldQuietAt_ = 0;
         return true;
     });
     if (held_.size() > before)
@@ -757,24 +759,40 @@ void World::ComparePairs(std::vector<TriggerEvent>& events, bool destroyPending)
             p.quietAt = quiet;
     };
     // Held pairs stay apart from the manifolds' pairs and do not change while held: they are walked in key
-    // order with the others, so that events come in the one key order, but never copied or diffed.
+    // order with the others, so that events come in the one key order, but never copied or diffed. Bullet
+    // never pairs what is held. Once every held pair was quiet, none is walked until a pair is held or a
+    // component is attached (only that can make a side take Stay).
     constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
+    const size_t heldCount = heldQuietAt_ == quiet ? 0 : held_.size();
+    bool heldQuiet = true;
     const auto keyAt = [](const std::vector<Pair>& list, size_t i) {
         return i < list.size() ? list[i].key : kEnd;
     };
-    const auto heldAt = [this](size_t k) { return k < held_.size() ? held_[k].pair.key : kEnd; };
+    const auto heldAt = [&](size_t k) { return k < heldCount ? held_[k].pair.key : kEnd; };
+    const auto stayHeld = [&](Pair& p) {
+        if (gone(*p.a) || gone(*p.b)) {
+            heldQuiet = false;
+            return;
+        }
+        stay(p);
+        heldQuiet = heldQuiet && p.quietAt == quiet;
+    };
+    const auto noteHeld = [&] {
+        if (heldCount > 0 && heldQuiet) heldQuietAt_ = quiet;
+    };
     // Most steps find the very pairs of the last one, in the same order: then nothing entered or left.
     // No pair was held or let go since (each change clears foundValid_) and no collider is on its way out.
     const auto sameKey = [](const Pair& p, std::uint64_t key) { return p.key == key; };
     if (foundValid_ && !destroyPending &&
         std::equal(scratch_.begin(), scratch_.end(), found_.begin(), found_.end(), sameKey)) {
         size_t i = 0, k = 0;
-        while (i < pairs_.size() || k < held_.size()) {
+        while (i < pairs_.size() || k < heldCount) {
             if (heldAt(k) < keyAt(pairs_, i))
-                stay(held_[k++].pair);
+                stayHeld(held_[k++].pair);
             else
                 stay(pairs_[i++]);
         }
+        noteHeld();
         return;
     }
     found_.clear();
@@ -789,14 +807,10 @@ void World::ComparePairs(std::vector<TriggerEvent>& events, bool destroyPending)
 
     size_t i = 0, j = 0, k = 0;
     size_t kept = 0;
-    while (i < pairs_.size() || j < scratch_.size() || k < held_.size()) {
+    while (i < pairs_.size() || j < scratch_.size() || k < heldCount) {
         const std::uint64_t ki = keyAt(pairs_, i), kj = keyAt(scratch_, j), kk = heldAt(k);
-        if (kk <= ki && kk <= kj) {
-            // Bullet does not pair what is held; should it, the held pair answers for both.
-            Pair& p = held_[k++].pair;
-            if (ki == kk) ++i;
-            if (kj == kk) ++j;
-            if (!gone(*p.a) && !gone(*p.b)) stay(p);
+        if (kk < ki && kk < kj) {
+            stayHeld(held_[k++].pair);
         } else if (ki < kj) {
             // A collider on its way out (Destroy was called) ends its pairs without an Exit.
             if (!gone(*pairs_[i].a) && !gone(*pairs_[i].b)) event(TriggerKind::Exit, pairs_[i]);
@@ -822,6 +836,7 @@ void World::ComparePairs(std::vector<TriggerEvent>& events, bool destroyPending)
     }
     scratch_.resize(kept);
     pairs_.swap(scratch_);
+    noteHeld();
 }
 
 // --- Queries ------------------------------------------------------------------------------------------

@@ -329,6 +329,8 @@ class World {
     std::vector<Pair> scratch_;
     // In key order.
     std::vector<HeldPair> held_;
+    // GameObject::AttachClock() + 1 when every held pair was last found quiet (see UpdatePairs).
+    std::uint64_t heldQuietAt_ = 0;
     // The keys of the last step's pairs in the order the manifolds gave them (the held ones apart); not
     // valid once a pair is erased, held or let go between steps.
     std::vector<std::uint64_t> found_;

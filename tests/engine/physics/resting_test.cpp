@@ -174,6 +174,20 @@ TEST_F(Resting, ARestingBodyKeepsItsTriggerPairs) {
     EXPECT_EQ(movedLog->lines.back(), "exit lying@" + std::to_string(rt.time.frameCount));
 }
 
+// A held pair nobody listens to raises nothing; a listener attached later hears its Stay from the next step.
+TEST_F(Resting, AHeldPairNobodyHeardIsHeardOnceAListenerComes) {
+    Ground();
+    GameObject* zone = Box("zone", {0, 0.5f, 0}, {2, 1, 2}, /*trigger=*/true);
+    RestingBox("box", 0, 0.5f);
+    Settle();
+    ASSERT_EQ(physics.simulatedBodyCount(), 0);
+    ASSERT_EQ(physics.overlappingPairCount(), 1);
+    auto* log = zone->AddComponent<TriggerLog>();
+    Frames(2);
+    EXPECT_EQ(log->lines, (std::vector<std::string>{"stay box@" + std::to_string(rt.time.frameCount - 1),
+                                                    "stay box@" + std::to_string(rt.time.frameCount)}));
+}
+
 }  // namespace
 
 namespace {
