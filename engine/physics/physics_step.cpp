@@ -443,9 +443,9 @@ void World::Rest(const std::vector<BodyEntry*>& bodies) {
     };
     const auto hold = [this](const Pair& p, BodyEntry* body, ColliderEntry* trigger) {
         held_.push_back({p, body, trigger});
+        held_.back().Count(1);
         foundValid_ = false;
         heldQuietAt_ = 0;
-        p.a->everHeld = p.b->everHeld = body->everHeld = true;
     };
     const size_t before = held_.size();
     std::erase_if(pairs_, [&](const Pair& p) {
@@ -551,7 +551,7 @@ void World::HoldParked() {
         if (!sleeper) return false;
         const ColliderEntry* trigger = sleeper == a ? p.b : p.a;
         held_.push_back({p, sleeper->isBody ? static_cast<BodyEntry*>(sleeper) : nullptr, trigger});
-        p.a->everHeld = p.b->everHeld = sleeper->everHeld = true;
+        held_.back().Count(1);
         foundValid_ = false;
         heldQuietAt_ = 0;
         return true;

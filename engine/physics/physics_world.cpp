@@ -311,9 +311,19 @@ void World::MarkDirty(BodyEntry& b) {
     ListOnce(dirtyBodies_, b, &BodyEntry::dirty);
 }
 
+void HeldPair::Count(int d) const {
+    pair.a->held += d;
+    pair.b->held += d;
+    if (body) body->held += d;
+}
+
 void World::ErasePairs(const Entry& e) {
     std::erase_if(pairs_, [&e](const Pair& p) { return p.a == &e || p.b == &e; });
-    std::erase_if(held_, [&e](const HeldPair& h) { return h.pair.a == &e || h.pair.b == &e; });
+    std::erase_if(held_, [&e](const HeldPair& h) {
+        if (h.pair.a != &e && h.pair.b != &e) return false;
+        h.Count(-1);
+        return true;
+    });
     foundValid_ = false;
 }
 
@@ -321,6 +331,7 @@ template <class Pred>
 void World::LetGo(Pred&& of) {
     std::erase_if(held_, [&](const HeldPair& h) {
         if (!of(h)) return false;
+        h.Count(-1);
         const auto at = std::lower_bound(pairs_.begin(), pairs_.end(), h.pair.key,
                                          [](const Pair& p, std::uint64_t key) { return p.key < key; });
         if (at == pairs_.end() || at->key != h.pair.key) pairs_.insert(at, h.pair);
@@ -330,12 +341,12 @@ void World::LetGo(Pred&& of) {
 }
 
 void World::Unhold(const BodyEntry& b) {
-    if (!b.everHeld || held_.empty()) return;
+    if (b.held == 0) return;
     LetGo([&b](const HeldPair& h) { return h.body == &b; });
 }
 
 void World::Unhold(const ColliderEntry& c) {
-    if (!c.everHeld || held_.empty()) return;
+    if (c.held == 0) return;
     LetGo([&c](const HeldPair& h) { return h.trigger == &c || h.pair.a == &c || h.pair.b == &c; });
 }
 

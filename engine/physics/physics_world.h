@@ -37,8 +37,9 @@ struct Entry {
     // A kinematic body or a moved collider asleep: out of Bullet's object lists, in its broadphase, until
     // it moves again (World::Park).
     bool parked = false;
-    // Once in a held pair (World::held_): only then does a move or a wake-up look through them.
-    bool everHeld = false;
+    // The held pairs it is in (World::held_): only while there are any does a move or a wake-up look
+    // through them.
+    int held = 0;
     // Parked in this step: its pairs with triggers that never moved are held once this step's pairs are
     // known (World::HoldParked).
     bool parking = false;
@@ -155,8 +156,10 @@ struct Pair {
 // moves or wakes, so the world keeps it itself instead of Bullet's pair and manifold.
 struct HeldPair {
     Pair pair;
-    const BodyEntry* body = nullptr;
+    BodyEntry* body = nullptr;
     const ColliderEntry* trigger = nullptr;
+    // Counts the pair in (1) or out (-1) of what it holds.
+    void Count(int d) const;
 };
 
 enum class TriggerKind { Enter, Stay, Exit };
