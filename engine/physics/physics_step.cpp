@@ -60,10 +60,21 @@ Pair MakePair(ColliderEntry* a, ColliderEntry* b) {
 
 void World::SyncShapes(bool full, int rayMask) {
     Reconcile();
-    Drain();
-    // A ray cast's sync takes only what the ray can hit (solid colliders in its mask); the rest stays
-    // listed for the next sync.
+    // A ray cast's sync takes only what the ray can hit (solid colliders in its mask, bare or parts of a
+    // kinematic body); the rest stays listed, or told, for the next sync.
     const auto hittable = [rayMask](const ColliderEntry& c) { return !c.trigger && InMask(c, rayMask); };
+    if (full)
+        Drain();
+    else
+        Drain([&](const Entry& e) {
+            if (e.isBody) {
+                const auto& b = static_cast<const BodyEntry&>(e);
+                return b.kinematic && std::any_of(b.parts.begin(), b.parts.end(),
+                                                  [&](const ColliderEntry* p) { return hittable(*p); });
+            }
+            const auto& c = static_cast<const ColliderEntry&>(e);
+            return c.inCompound ? c.body->kinematic && hittable(c) : c.object && hittable(c);
+        });
     // Bare colliders that moved or that a setter marked, by id (the order Bullet has always had them in).
     syncing_.swap(listed_);
     listed_.clear();

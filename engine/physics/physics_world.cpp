@@ -269,9 +269,15 @@ void World::Unwatch(Entry& e, const Transform& t) {
     watches_.erase(it);
 }
 
-void World::Drain() {
+void World::Drain(const std::function<bool(const Entry&)>& wanted) {
+    size_t kept = 0;
     for (size_t i = 0; i < told_.size(); ++i) {
         TransformWatch& w = *told_[i];
+        if (wanted &&
+            std::none_of(w.entries.begin(), w.entries.end(), [&](const Entry* e) { return wanted(*e); })) {
+            told_[kept++] = &w;
+            continue;
+        }
         w.queued = false;
         // Cached again, so that it tells of the next move.
         w.transform->localToWorldMatrix();
@@ -292,7 +298,7 @@ void World::Drain() {
             }
         }
     }
-    told_.clear();
+    told_.resize(kept);
 }
 
 void World::Candidates() {

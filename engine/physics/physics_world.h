@@ -2,6 +2,7 @@
 // The Bullet side of the physics world. Only this folder's .cpp files include it: the game sees Physics,
 // Collider and Rigidbody and never a Bullet type.
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -301,8 +302,9 @@ class World {
     // never at everything.
     void Watch(Entry& e, Transform& t);
     void Unwatch(Entry& e, const Transform& t);
-    // Reads the watches that told of a move into the lists below.
-    void Drain();
+    // Reads the watches that told of a move into the lists below; with `wanted`, only those with an entry
+    // it wants (the others stay told, their transforms uncached).
+    void Drain(const std::function<bool(const Entry&)>& wanted = {});
     // The bodies a sync or a Prepare looks at (marked or moved), by id.
     void Candidates();
     void Awake(ColliderEntry& c);
