@@ -277,6 +277,31 @@ bool EnvOff(const char* name) {
     return v && (std::string(v) == "0" || std::string(v) == "off");
 }
 
+// The sky's colour below the horizon reaches the ground's where the ray points this far down (the sky
+// shader's smoothstep).
+constexpr float kSkyBelowFull = 0.2f;
+
+// The lowest row of the picture (from the bottom) at or above which some pixel's ray points less than
+// kSkyBelowFull down; below it the sky is the plain ground colour the picture is cleared to. 0 where that
+// cannot be told: a camera rolled off level.
+int SkyRowsFrom(const View& view, Vector2 size) {
+    if (std::abs(view.right.y) > 1e-4f) return 0;
+    const Matrix4 inv = glm::inverse(view.viewProj);
+    auto down = [&](float x, float y) {
+        const Vector4 n = inv * Vector4(x, y, -1.0f, 1.0f), f = inv * Vector4(x, y, 1.0f, 1.0f);
+        return -glm::normalize(Vector3(f) / f.w - Vector3(n) / n.w).y;
+    };
+    // Level, a row's ray points least down at its ends where it points down, and at its middle where
+    // it points up.
+    const int rows = int(size.y);
+    for (int row = 0; row < rows; ++row) {
+        const float y = (float(row) + 0.5f) / size.y * 2.0f - 1.0f;
+        if (std::min({down(-1.0f, y), down(0.0f, y), down(1.0f, y)}) < kSkyBelowFull + 1e-3f)
+            return std::max(0, row - 2);
+    }
+    return rows;
+}
+
 // The sun: from behind the camera's left shoulder, high enough that shadows fall short and forward.
 const Vector3 kSun = glm::normalize(Vector3(-0.4f, -1.0f, 0.55f));
 
@@ -468,7 +493,8 @@ void GlRenderer::DrawScene(Vector2 size) {
     const Vector3 skyHorizon = look.hasSky ? look.skyHorizon : camSky;
     const Vector3 fog = look.hasFog ? look.fog : skyHorizon;
     const Vector3 below = look.hasSky ? look.below : fog;
-    glClearColor(fog.r, fog.g, fog.b, 1.0f);
+    // The ground's colour: the sky draws only the rows above where the picture is plain ground.
+    glClearColor(below.r, below.g, below.b, 1.0f);
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_CULL_FACE);
@@ -527,8 +553,10 @@ void GlRenderer::DrawScene(Vector2 size) {
     glDisable(GL_BLEND);
     drawMeshes(g.opaque);
 
-    // The sky after the opaque meshes, behind all of them: only the pixels they left are shaded.
+    // The sky after the opaque meshes, behind all of them, and only in the rows where it is more than
+    // the plain ground: under multisampling a software rasterizer shades even the hidden pixels.
     glDepthMask(GL_FALSE);
+    const int skyFrom = SkyRowsFrom(view, size);
     glUseProgram(pass.skyProgram);
     const Matrix4 invViewProj = glm::inverse(view.viewProj);
     glUniformMatrix4fv(pass.sky.invViewProj, 1, GL_FALSE, glm::value_ptr(invViewProj));
@@ -536,8 +564,13 @@ void GlRenderer::DrawScene(Vector2 size) {
     glUniform3fv(pass.sky.horizon, 1, glm::value_ptr(skyHorizon));
     glUniform3fv(pass.sky.below, 1, glm::value_ptr(below));
     glBindVertexArray(pass.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats_.drawCalls;
+    if (skyFrom < int(size.y)) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, skyFrom, GLsizei(size.x), GLsizei(size.y) - skyFrom);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDisable(GL_SCISSOR_TEST);
+        ++stats_.drawCalls;
+    }
 
     std::sort(g.transparent.begin(), g.transparent.end(),
               [](const MeshDraw& a, const MeshDraw& b) { return a.depth > b.depth; });

@@ -186,6 +186,7 @@ uniform vec3 uBelow;
 out vec4 fragColor;
 void main() {
     vec3 d = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
+    // Plain uBelow from 0.2 down: the renderer clears to it and draws the sky only above (kSkyBelowFull).
     vec3 c = d.y > 0.0 ? mix(uHorizon, uTop, smoothstep(0.0, 0.5, d.y))
                        : mix(uHorizon, uBelow, smoothstep(0.0, 0.2, -d.y));
     fragColor = vec4(c, 1.0);

@@ -12,6 +12,7 @@
 #include "engine/anim/particle_system.h"
 #include "engine/anim/point_cache.h"
 #include "engine/core/game_object.h"
+#include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/render_assets.h"
@@ -121,6 +122,34 @@ TEST_F(WindowTest, APointCacheCrushesTheMeshOntoItsBase) {
     Draw();
     EXPECT_TRUE(IsSky(At(0.5f, 0.6f)));
     EXPECT_TRUE(IsRed(At(0.5f, 0.35f)));
+}
+
+TEST_F(WindowTest, TheSkyFadesToTheGroundColourBelowTheHorizon) {
+    h_.rt().scenes.activeScene()->settings = {
+        {"look", {{"skyTop", {0.0, 0.0, 1.0}}, {"skyHorizon", {1.0, 1.0, 1.0}}, {"below", {0.0, 0.5, 0.0}}}}};
+    // Looking 10 degrees down, the picture's middle column sees from 40 degrees below the horizon to 20
+    // above.
+    camera_->transform->SetLocalEulerAngles(Vector3(10.0f, 0.0f, 0.0f));
+    Draw();
+    auto atElevation = [&](float fx, float degrees) {
+        const float ndc = std::tan(glm::radians(degrees + 10.0f)) / std::tan(glm::radians(30.0f));
+        return At(fx, 0.5f + 0.5f * ndc);
+    };
+    // 8 degrees down the ray points 0.14 down: most of the way from the horizon's white to the ground's
+    // green (0.78), close to where the ground's colour is reached at 0.2.
+    const Rgb band = atElevation(0.5f, -8.0f);
+    EXPECT_NEAR(band.r, 56, 12);
+    EXPECT_NEAR(band.g, 156, 12);
+    const Rgb ground = atElevation(0.5f, -30.0f);
+    EXPECT_NEAR(ground.r, 0, 2);
+    EXPECT_NEAR(ground.g, 128, 2);
+    const Rgb corner = At(0.0f, 0.0f);
+    EXPECT_NEAR(corner.g, 128, 2);
+    // Above the horizon, toward the top's blue.
+    const Rgb up = atElevation(0.5f, 15.0f);
+    EXPECT_GT(up.b, 240);
+    EXPECT_LT(up.r, 200);
+    EXPECT_GT(up.r, 40);
 }
 
 TEST_F(WindowTest, SpritesTakeTheirShapeAndParticlesShow) {
