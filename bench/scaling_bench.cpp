@@ -42,6 +42,7 @@ constexpr float kRowsLength = 120.0f;
 constexpr float kSpacing = 6.0f;
 constexpr float kDenseSpacing = 2.5f;
 constexpr float kLaneClearance = 4.0f;
+constexpr int kWarmUpFrames = 30;
 
 int Rows(float spacing) {
     return static_cast<int>(kRowsLength / spacing) + 1;
@@ -130,6 +131,12 @@ void BM_ScalingFrame(benchmark::State& state) {
     const bool walking = state.range(1) != 0;
     const bool dense = state.range(2) != 0;
     ScalingTrack track(items, dense ? kDenseSpacing : kSpacing, ItemKinds());
+    // The scene wakes at the end of the first frame and its items start in the next: that build is not a
+    // frame's work.
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        if (walking) track.Drive();
+        track.rt().Frame(1.0f / 30.0f);
+    }
     for (auto _ : state) {
         if (walking) track.Drive();
         track.rt().Frame(1.0f / 30.0f);
