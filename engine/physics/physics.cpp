@@ -51,9 +51,12 @@ void Physics::SyncTransforms() {
 // Runs the callbacks of this step's pair changes. Each may deactivate, disable or destroy either collider
 // (or load a scene), so both are checked again before every call.
 void Physics::Dispatch(const std::vector<TriggerEvent>& events) {
-    const auto live = [](const Handle<Collider>& h, std::uint32_t id) {
-        const Collider* c = h.get();
-        return c && c->entry_ && c->entry_->id == id && !c->isDestroying();
+    // A collider that left the world (deactivated, disabled, removed) is no longer its entry's; nothing is
+    // being destroyed while no Destroy is pending.
+    const auto live = [this](const TriggerEvent& e) {
+        if (!world_->Has(e.idA) || !world_->Has(e.idB)) return false;
+        return !runtime.destroyPending() ||
+               (!e.a->collider->isDestroying() && !e.b->collider->isDestroying());
     };
     struct Call {
         Component* receiver;
@@ -68,38 +71,44 @@ void Physics::Dispatch(const std::vector<TriggerEvent>& events) {
                                    : e.kind == TriggerKind::Stay ? Component::kSkipTriggerStay
                                                                  : Component::kSkipTriggerExit;
         for (int side = 0; side < 2; ++side) {
-            if (!live(e.a, e.idA) || !live(e.b, e.idB)) break;
-            Collider* self = side == 0 ? e.a.get() : e.b.get();
-            Collider* other = side == 0 ? e.b.get() : e.a.get();
+            if (!live(e)) break;
+            physics_detail::ColliderEntry& selfEntry = side == 0 ? *e.a : *e.b;
+            Collider* self = selfEntry.collider;
+            Collider* other = side == 0 ? e.b->collider : e.a->collider;
+            if (e.kind == TriggerKind::Stay) {
+                // Stays come every step: their receivers are looked up once and kept (World::StayReceivers).
+                const auto stay = physics_detail::World::StayReceivers(selfEntry);
+                for (const Handle<Component>& h : *stay) {
+                    if (!live(e)) break;
+                    Component* c = h.get();
+                    if (!c || (c->skip_ & skip) || !c->isActiveAndEnabled()) continue;
+                    runtime.Guard("OnTriggerStay", c->name(), [c, other] { c->OnTriggerStay(other); });
+                    // One whose class turned out not to take it leaves the list at its next look-up.
+                    if (const Component* after = h.get(); after && (after->skip_ & skip) && live(e))
+                        selfEntry.stay.reset();
+                }
+                continue;
+            }
             receivers.clear();
             for (auto& c : self->gameObject->components())
                 if (!(c->skip_ & skip)) receivers.emplace_back(c.get());
-            if (const physics_detail::BodyEntry* body = self->entry_->body) {
+            if (const physics_detail::BodyEntry* body = selfEntry.body) {
                 GameObject* owner = body->rb->gameObject;
                 if (owner != self->gameObject)
                     for (auto& c : owner->components())
                         if (!(c->skip_ & skip)) receivers.emplace_back(c.get());
             }
             for (const Handle<Component>& h : receivers) {
-                if (!live(e.a, e.idA) || !live(e.b, e.idB)) break;
+                if (!live(e)) break;
                 Component* c = h.get();
                 if (!c || !c->isActiveAndEnabled()) continue;
                 Call call{c, other, e.kind};
-                const char* what = e.kind == TriggerKind::Enter  ? "OnTriggerEnter"
-                                   : e.kind == TriggerKind::Stay ? "OnTriggerStay"
-                                                                 : "OnTriggerExit";
+                const char* what = e.kind == TriggerKind::Enter ? "OnTriggerEnter" : "OnTriggerExit";
                 runtime.Guard(what, c->name(), [&call] {
-                    switch (call.kind) {
-                        case TriggerKind::Enter:
-                            call.receiver->OnTriggerEnter(call.other);
-                            break;
-                        case TriggerKind::Stay:
-                            call.receiver->OnTriggerStay(call.other);
-                            break;
-                        case TriggerKind::Exit:
-                            call.receiver->OnTriggerExit(call.other);
-                            break;
-                    }
+                    if (call.kind == TriggerKind::Enter)
+                        call.receiver->OnTriggerEnter(call.other);
+                    else
+                        call.receiver->OnTriggerExit(call.other);
                 });
             }
         }

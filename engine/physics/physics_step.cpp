@@ -33,19 +33,8 @@ bool InMask(const ColliderEntry& c, int mask) {
 
 // Whether any component that a trigger callback of `c` goes to takes OnTriggerStay.
 bool TakesStay(ColliderEntry& c) {
-    const std::uint64_t clock = GameObject::AttachClock();
-    if (c.quiet && c.quietAt == clock) return false;
-    const GameObject* self = c.collider->gameObject;
-    for (const auto& comp : self->components())
-        if (comp->takesTriggerStay()) return true;
-    if (c.body) {
-        const GameObject* owner = c.body->rb->gameObject;
-        if (owner != self)
-            for (const auto& comp : owner->components())
-                if (comp->takesTriggerStay()) return true;
-    }
-    c.quiet = true;
-    c.quietAt = clock;
+    for (const Handle<Component>& h : *World::StayReceivers(c))
+        if (const Component* comp = h.get(); comp && comp->takesTriggerStay()) return true;
     return false;
 }
 
@@ -55,6 +44,24 @@ Pair MakePair(ColliderEntry* a, ColliderEntry* b) {
 }
 
 }  // namespace
+
+const std::shared_ptr<const std::vector<Handle<Component>>>& World::StayReceivers(ColliderEntry& c) {
+    const std::uint64_t clock = GameObject::AttachClock();
+    if (c.stay && c.stayAt == clock) return c.stay;
+    auto list = std::make_shared<std::vector<Handle<Component>>>();
+    const GameObject* self = c.collider->gameObject;
+    for (const auto& comp : self->components())
+        if (comp->takesTriggerStay()) list->emplace_back(comp.get());
+    if (c.body) {
+        const GameObject* owner = c.body->rb->gameObject;
+        if (owner != self)
+            for (const auto& comp : owner->components())
+                if (comp->takesTriggerStay()) list->emplace_back(comp.get());
+    }
+    c.stay = std::move(list);
+    c.stayAt = clock;
+    return c.stay;
+}
 
 // --- Before the step ----------------------------------------------------------------------------------
 
@@ -757,7 +764,7 @@ void World::ComparePairs(std::vector<TriggerEvent>& events, bool destroyPending)
     }
     const auto event = [&events](TriggerKind kind, const Pair& p) {
         events.push_back(
-            {kind, Handle<Collider>(p.a->collider), Handle<Collider>(p.b->collider), p.a->id, p.b->id});
+            {kind, p.a, p.b, static_cast<std::uint32_t>(p.key >> 32), static_cast<std::uint32_t>(p.key)});
     };
     // Most pairs are loose pieces resting in an item's trigger, and nothing on either side listens to their
     // Stay: such a Stay is not raised at all, and the pair remembers it until a component is added anywhere.

@@ -151,12 +151,15 @@ ColliderEntry* World::Add(Collider& c) {
     e->id = nextId_++;
     ColliderEntry* raw = e.get();
     colliders_.push_back(std::move(e));
+    present_.resize(nextId_);
+    present_[raw->id] = true;
     Watch(*raw, *c.transform);
     MarkPending(*raw);
     return raw;
 }
 
 void World::Remove(ColliderEntry* e) {
+    present_[e->id] = false;
     Unwatch(*e, *e->transform);
     Detach(*e);
     ErasePairs(*e);
@@ -191,11 +194,13 @@ void World::Remove(BodyEntry* b) {
     for (ColliderEntry* part : b->parts) {
         part->inCompound = false;
         part->body = nullptr;
+        part->stay.reset();
         part->shape.reset();
         MarkPending(*part);
     }
     for (ColliderEntry* f : b->followers) {
         f->body = nullptr;
+        f->stay.reset();
         MarkPending(*f);
     }
     if (b->pending) EraseOne(pendingBodies_, b);
@@ -388,8 +393,8 @@ void World::Assign(ColliderEntry& c) {
         if (Rigidbody* rb = o->GetComponent<Rigidbody>()) owner = rb->entry_;
     Detach(c);
     c.trigger = c.collider->isTrigger_;
-    c.quiet = false;
     c.body = owner;
+    c.stay.reset();
     if (owner && !c.trigger) {
         c.inCompound = true;
         owner->parts.push_back(&c);
@@ -416,6 +421,7 @@ void World::Detach(ColliderEntry& c) {
     }
     if (c.body) EraseOne(c.body->followers, &c);
     c.body = nullptr;
+    c.stay.reset();
     c.shape.reset();
     if (c.listed) EraseOne(listed_, &c);
     if (c.awake) EraseOne(awake_, &c);

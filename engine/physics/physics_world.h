@@ -11,6 +11,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
@@ -57,10 +58,12 @@ struct ColliderEntry : Entry {
     BodyEntry* body = nullptr;
     // A solid part of `body`'s shape, with no Bullet object of its own.
     bool inCompound = false;
-    // No component its trigger callbacks go to takes OnTriggerStay, as of GameObject::AttachClock() ==
-    // `quietAt` (a component's class does not change, so only a new component can end this).
-    bool quiet = false;
-    std::uint64_t quietAt = 0;
+    // The components its OnTriggerStay goes to (those of its object, then of its body's object whose class
+    // takes it), as of GameObject::AttachClock() == `stayAt`: only a new component or another body can add
+    // one (a component's class does not change), and one that is gone reads null. Shared, so that a
+    // dispatch keeps the list it walks while a callback changes the world.
+    std::shared_ptr<const std::vector<Handle<Component>>> stay;
+    std::uint64_t stayAt = 0;
     // A bare collider whose transform code has moved: it is checked against colliders that stand still.
     bool moving = false;
     // Moving: code moved it since the last step. Like a kinematic body, one that stood still through a
@@ -165,9 +168,12 @@ struct HeldPair {
 
 enum class TriggerKind { Enter, Stay, Exit };
 
+// The colliders of an event are asked of the world before each callback (World::Has): one may have left it
+// since.
 struct TriggerEvent {
     TriggerKind kind;
-    Handle<Collider> a, b;
+    ColliderEntry* a = nullptr;
+    ColliderEntry* b = nullptr;
     std::uint32_t idA = 0, idB = 0;
 };
 
@@ -242,11 +248,18 @@ class World {
     void List(ColliderEntry& c);
     void Moved(TransformWatch& w);
 
+    // The components OnTriggerStay of `c` goes to (ColliderEntry::stay).
+    static const std::shared_ptr<const std::vector<Handle<Component>>>& StayReceivers(ColliderEntry& c);
+
     // Inside the step: a moving object touched the resting body behind `o`; it wakes before the islands
     // are built.
     void Touched(const btCollisionObject& o);
     // Inside the step, before the islands: wakes what was touched.
     void RouseTouched();
+
+    // Whether the collider with this id is still in the world. A collider leaves it before it is freed, so
+    // an event's entries are there while their ids are.
+    bool Has(std::uint32_t id) const { return id < present_.size() && present_[id]; }
 
     const std::vector<std::unique_ptr<ColliderEntry>>& colliders() const { return colliders_; }
     const std::vector<std::unique_ptr<BodyEntry>>& bodies() const { return bodies_; }
@@ -352,6 +365,8 @@ class World {
     std::vector<ColliderEntry*> awake_;
     std::vector<TransformWatch*> told_;
     std::unordered_map<const Transform*, std::unique_ptr<TransformWatch>> watches_;
+    // By collider id: in the world.
+    std::vector<bool> present_;
     bool foundValid_ = false;
     std::uint32_t nextId_ = 1;
     // The lowest bottom of any bare collider or kinematic body so far: nothing can land on a body below it.

@@ -1,6 +1,7 @@
 // Trigger pairs: Enter, Stay and Exit through the frame, who hears them, and pairs that end early.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 #include "engine/physics/sphere_collider.h"
@@ -243,6 +244,62 @@ TEST_F(Triggers, CallbackMayRemoveBothSides) {
     EXPECT_TRUE(shoeLog->lines.empty());
     EXPECT_TRUE(walkerLog->lines.empty());
     EXPECT_EQ(physics.overlappingPairCount(), 0);
+}
+
+// A Stay that ends the other side (its collider disabled, its object destroyed) leaves that side unheard
+// from then on, in the same step too (the item, made first, is called first).
+TEST_F(Triggers, AStayThatEndsTheOtherSideSilencesIt) {
+    struct Ender : Component {
+        std::function<void(Collider*)> onStay;
+        void OnTriggerStay(Collider* other) override { onStay(other); }
+    };
+    // Kept outside the mover, which may be gone.
+    struct Heard : Component {
+        std::vector<std::string>* lines = nullptr;
+        void OnTriggerEnter(Collider*) override { lines->push_back("enter@" + Frame()); }
+        void OnTriggerStay(Collider*) override { lines->push_back("stay@" + Frame()); }
+        std::string Frame() const { return std::to_string(runtime().time.frameCount); }
+    };
+    const std::vector<std::function<void(GameObject*)>> ways = {
+        [](GameObject* mover) { mover->GetComponent<BoxCollider>()->SetEnabled(false); },
+        [](GameObject* mover) { Destroy(mover); },
+    };
+    std::vector<std::vector<std::string>> heard(ways.size());
+    std::vector<GameObject*> movers;
+    for (size_t i = 0; i < ways.size(); ++i) {
+        const float x = 10.0f * static_cast<float>(i);
+        GameObject* item = Box("item", {x, 0, 0}, {2, 2, 2}, true);
+        GameObject* mover = Box("mover", {x - 3, 0, 0}, {1, 1, 1});
+        item->AddComponent<Ender>()->onStay = [&ways, i](Collider* other) { ways[i](other->gameObject); };
+        mover->AddComponent<Heard>()->lines = &heard[i];
+        movers.push_back(mover);
+    }
+    Frames(1);
+    for (size_t i = 0; i < ways.size(); ++i)
+        movers[i]->transform->SetPosition({10.0f * static_cast<float>(i), 0, 0});
+    Frames(3);
+    for (const auto& lines : heard)
+        EXPECT_EQ(lines, std::vector<std::string>{"enter@2"});
+    EXPECT_EQ(physics.overlappingPairCount(), 0);
+}
+
+// A trigger that moves with a body calls the body's object too, until the body goes.
+TEST_F(Triggers, TheBodysObjectHearsItsTriggerWhileTheBodyIsThere) {
+    GameObject* holder = GameObject::New("holder");
+    Rigidbody* rb = Body(holder, 1.0f, /*kinematic=*/true);
+    GameObject* trigger = Box("trigger", {0, 0, 0}, {2, 2, 2}, true, holder->transform);
+    GameObject* mover = Box("mover", {-3, 0, 0}, {1, 1, 1});
+    auto* holderLog = holder->AddComponent<TriggerLog>();
+    auto* triggerLog = trigger->AddComponent<TriggerLog>();
+    Frames(1);
+    mover->transform->SetPosition({0, 0, 0});
+    Frames(4);
+    rb->SetEnabled(false);
+    Frames(2);
+    const std::vector<std::string> four = {"enter mover@2", "stay mover@3", "stay mover@4", "stay mover@5"};
+    EXPECT_EQ(holderLog->lines, four);
+    ASSERT_EQ(triggerLog->lines.size(), 6u);
+    EXPECT_EQ(triggerLog->lines.back(), "stay mover@7");
 }
 
 TEST_F(Triggers, ThrowingCallbackIsLoggedAndTheOthersStillRun) {
