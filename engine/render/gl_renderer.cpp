@@ -132,6 +132,7 @@ GpuShape Upload(const ShapeMesh& m) {
                           reinterpret_cast<const void*>(offsetof(ShapeVertex, normal)));
     glBindVertexArray(0);
     g.count = GLsizei(m.indices.size());
+    g.winding = ClosedWinding(m);
     return g;
 }
 

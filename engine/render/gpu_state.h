@@ -21,6 +21,8 @@ namespace engine {
 struct GpuShape {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei count = 0;
+    // ClosedWinding of its triangles: a closed mesh needs no back faces drawn.
+    int winding = 0;
 };
 
 // What a material's `texture` name paints, in the second colour (or a darker shade of the first). Stripes,

@@ -54,6 +54,43 @@ struct View {
     }
 };
 
+// Culls the back faces of closed meshes, which never show from outside, for the draws of one view: a
+// software rasterizer under multisampling shades every triangle it covers, hidden or not. Which way a
+// mesh's outside turns on screen follows from its own winding, a mirroring model matrix and the view's.
+class BackFaces {
+  public:
+    BackFaces(const Matrix4& view, bool cull) {
+        if (cull) viewTurn_ = glm::determinant(glm::mat3(view)) < 0.0f ? -1 : 1;
+    }
+    ~BackFaces() {
+        glDisable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
+    }
+    BackFaces(const BackFaces&) = delete;
+    BackFaces& operator=(const BackFaces&) = delete;
+
+    void Before(const MeshDraw& d) {
+        int turn = d.shape->winding * viewTurn_;
+        if (turn != 0 && glm::determinant(glm::mat3(d.model)) < 0.0f) turn = -turn;
+        if (turn == turn_) return;
+        if (turn == 0) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            if (turn_ == 0) {
+                glEnable(GL_CULL_FACE);
+                glCullFace(GL_BACK);
+            }
+            glFrontFace(turn > 0 ? GL_CCW : GL_CW);
+        }
+        turn_ = turn;
+    }
+
+  private:
+    int viewTurn_ = 0;
+    // 0: both sides drawn; +1 or -1: the outside turns counter-clockwise or clockwise.
+    int turn_ = 0;
+};
+
 // Round parts whose radius on screen is below this many pixels are drawn from their coarse build.
 constexpr float kCoarseRadiusPixels = 18.0f;
 
@@ -525,11 +562,13 @@ void GlRenderer::DrawScene(Vector2 size) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? pass.shadowMap.texture() : 0);
     glActiveTexture(GL_TEXTURE0);
-    auto drawMeshes = [&](std::vector<MeshDraw>& list) {
+    auto drawMeshes = [&](std::vector<MeshDraw>& list, bool cullClosed) {
         const GpuShape* bound = nullptr;
         int program = -1;
+        BackFaces backFaces(view.view, cullClosed);
         for (const MeshDraw& d : list) {
             if (!d.inView) continue;
+            backFaces.Before(d);
             if (d.shape != bound) {
                 glBindVertexArray(d.shape->vao);
                 bound = d.shape;
@@ -551,7 +590,7 @@ void GlRenderer::DrawScene(Vector2 size) {
         stats_.meshParts += int(list.size());
     };
     glDisable(GL_BLEND);
-    drawMeshes(g.opaque);
+    drawMeshes(g.opaque, true);
 
     // The sky after the opaque meshes, behind all of them, and only in the rows where it is more than
     // the plain ground: under multisampling a software rasterizer shades even the hidden pixels.
@@ -577,7 +616,8 @@ void GlRenderer::DrawScene(Vector2 size) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawMeshes(g.transparent);
+    // Through a transparent mesh its far side shows.
+    drawMeshes(g.transparent, false);
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);

@@ -1,7 +1,10 @@
 #include "engine/render/shape_mesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
+#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -209,6 +212,41 @@ ShapeMesh BuildShapeMesh(MeshShape shape, float ratio, bool coarse) {
 bool HasCoarseBuild(MeshShape shape) {
     return shape == MeshShape::Sphere || shape == MeshShape::Capsule || shape == MeshShape::Cylinder ||
            shape == MeshShape::Cone || shape == MeshShape::Torus;
+}
+
+int ClosedWinding(const ShapeMesh& mesh) {
+    // Vertices at one place (a seam, a pole) are one point; positions that round apart only make the mesh
+    // look open, which is the safe way to be wrong.
+    std::map<std::array<long long, 3>, std::uint32_t> points;
+    std::vector<std::uint32_t> point(mesh.vertices.size());
+    for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+        const Vector3 p = mesh.vertices[i].position * 1e5f;
+        const std::array<long long, 3> key{std::llround(p.x), std::llround(p.y), std::llround(p.z)};
+        point[i] = points.emplace(key, std::uint32_t(points.size())).first->second;
+    }
+    std::unordered_map<std::uint64_t, int> edges;
+    auto edge = [](std::uint32_t a, std::uint32_t b) { return std::uint64_t(a) << 32 | b; };
+    double volume = 0.0;
+    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const std::uint32_t i[3] = {mesh.indices[t], mesh.indices[t + 1], mesh.indices[t + 2]};
+        const std::uint32_t a = point[i[0]], b = point[i[1]], c = point[i[2]];
+        // A sliver at a pole, where two corners are one point, has no side to show.
+        if (a == b || b == c || c == a) continue;
+        ++edges[edge(a, b)];
+        ++edges[edge(b, c)];
+        ++edges[edge(c, a)];
+        const Vector3 p = mesh.vertices[i[0]].position, q = mesh.vertices[i[1]].position,
+                      r = mesh.vertices[i[2]].position;
+        volume += double(glm::dot(p, glm::cross(q, r)));
+    }
+    if (edges.empty()) return 0;
+    for (const auto& [key, count] : edges) {
+        const auto reverse = edges.find(key << 32 | key >> 32);
+        if (reverse == edges.end() || reverse->second != count) return 0;
+    }
+    // Counter-clockwise seen from outside encloses a positive volume.
+    if (std::abs(volume) < 1e-12) return 0;
+    return volume > 0.0 ? 1 : -1;
 }
 
 float ShapeRatio(MeshShape shape, Vector3 size) {

@@ -18,6 +18,11 @@ ShapeMesh BuildShapeMesh(MeshShape shape, float ratio = 1.0f, bool coarse = fals
 // Round shapes, which have a coarse build.
 bool HasCoarseBuild(MeshShape shape);
 
+// Whether only the mesh's outside can ever be seen: +1 where it is closed (every edge, by position, is met
+// once each way round, so its triangles turn one way) and they turn counter-clockwise seen from outside,
+// -1 clockwise, 0 where it is open (a plane, a cup) or turns both ways.
+int ClosedWinding(const ShapeMesh& mesh);
+
 // The ratio BuildShapeMesh wants for a part of this shape and size, rounded so that similar parts share
 // one mesh; 1 for shapes that scale without distortion.
 float ShapeRatio(MeshShape shape, Vector3 size);

@@ -124,6 +124,23 @@ TEST_F(WindowTest, APointCacheCrushesTheMeshOntoItsBase) {
     EXPECT_TRUE(IsRed(At(0.5f, 0.35f)));
 }
 
+// A closed mesh is drawn without its back faces; a mirrored one (a left shoe made from a right) still shows
+// its outside: lit from above at its top, where its far side seen from within would be in shade.
+TEST_F(WindowTest, AMirroredClosedMeshShowsItsOutside) {
+    auto& assets = h_.rt().Get<RenderAssets>();
+    auto* ball = GameObject::New("Ball");
+    ball->AddComponent<MeshRenderer>(
+        assets.Add(Mesh{.name = "TestBall", .parts = {{.shape = MeshShape::Sphere, .size = Vector3(3.0f)}}}),
+        assets.Add(Material{.name = "Grey", .color = {0.7f, 0.7f, 0.7f, 1.0f}}));
+    Draw();
+    const Rgb top = At(0.5f, 0.62f), middle = At(0.5f, 0.5f);
+    ball->transform->SetLocalScale(Vector3(-1.0f, 1.0f, 1.0f));
+    Draw();
+    const Rgb mirroredTop = At(0.5f, 0.62f);
+    EXPECT_NEAR(mirroredTop.g, top.g, 3);
+    EXPECT_NEAR(At(0.5f, 0.5f).g, middle.g, 3);
+}
+
 TEST_F(WindowTest, TheSkyFadesToTheGroundColourBelowTheHorizon) {
     h_.rt().scenes.activeScene()->settings = {
         {"look", {{"skyTop", {0.0, 0.0, 1.0}}, {"skyHorizon", {1.0, 1.0, 1.0}}, {"below", {0.0, 0.5, 0.0}}}}};

@@ -2,6 +2,9 @@
 // round ends round whatever the part's proportions.
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/mesh_builder.h"
 #include "engine/render/shape_mesh.h"
 
 using namespace engine;
@@ -106,6 +109,33 @@ TEST(ShapeMesh, TheTorusTubeIsAsThickAsThePartSaysAcross) {
         inner = std::min(inner, glm::length(Vector2(p.x, p.z)));
     }
     EXPECT_NEAR(inner, 1.0f - 0.4f, 2e-2f);
+}
+
+// What may skip its back faces: closed meshes all turn the same way seen from outside, whatever builds
+// them; a mirror turns them the other way; anything open shows its back.
+TEST(ShapeMesh, OnlyClosedMeshesHaveOneWindingAndAMirrorTurnsIt) {
+    const int box = ClosedWinding(BuildShapeMesh(MeshShape::Box));
+    ASSERT_NE(box, 0);
+    for (MeshShape shape : {MeshShape::Sphere, MeshShape::Capsule, MeshShape::Cylinder, MeshShape::Cone,
+                            MeshShape::Torus, MeshShape::Wedge})
+        for (bool coarse : {false, true})
+            EXPECT_EQ(ClosedWinding(BuildShapeMesh(shape, 0.5f, coarse)), box) << int(shape) << coarse;
+    EXPECT_EQ(ClosedWinding(BuildShapeMesh(MeshShape::Plane)), 0);
+    EXPECT_EQ(ClosedWinding(BuildShapeMesh(MeshShape::Quad)), 0);
+    const ShapeMesh pot = mesh::Lathe({{0.0f, 0.0f}, {1.0f, 0.2f}, {0.8f, 2.0f}, {0.0f, 2.5f}}, 24);
+    EXPECT_EQ(ClosedWinding(pot), box);
+    EXPECT_EQ(ClosedWinding(mesh::RoundedBox({1.0f, 2.0f, 3.0f}, 0.3f)), box);
+    EXPECT_EQ(ClosedWinding(mesh::TaperedCapsule(0.5f, 0.3f, 2.0f)), box);
+    // A cup: open at its rim.
+    EXPECT_EQ(ClosedWinding(mesh::Lathe({{0.0f, 0.0f}, {1.0f, 0.0f}, {1.2f, 2.0f}}, 24)), 0);
+    ShapeMesh mirrored = pot;
+    mesh::Transform(mirrored, glm::scale(Matrix4(1.0f), Vector3(-1.0f, 1.0f, 1.0f)));
+    EXPECT_EQ(ClosedWinding(mirrored), -box);
+    // A box with one face turned the other way.
+    ShapeMesh flipped = BuildShapeMesh(MeshShape::Box);
+    std::swap(flipped.indices[1], flipped.indices[2]);
+    std::swap(flipped.indices[4], flipped.indices[5]);
+    EXPECT_EQ(ClosedWinding(flipped), 0);
 }
 
 TEST(ShapeMesh, OnlyShapesThatWouldDistortAskForTheirOwnMesh) {
