@@ -81,11 +81,12 @@ void Physics::Dispatch(const std::vector<TriggerEvent>& events) {
                 for (const Handle<Component>& h : *stay) {
                     if (!live(e)) break;
                     Component* c = h.get();
-                    if (!c || (c->skip_ & skip) || !c->isActiveAndEnabled()) continue;
-                    runtime.Guard("OnTriggerStay", c->name(), [c, other] { c->OnTriggerStay(other); });
-                    // One whose class turned out not to take it leaves the list at its next look-up.
-                    if (const Component* after = h.get(); after && (after->skip_ & skip) && live(e))
-                        selfEntry.stay.reset();
+                    if (c && !(c->skip_ & skip) && c->isActiveAndEnabled())
+                        runtime.Guard("OnTriggerStay", c->name(), [c, other] { c->OnTriggerStay(other); });
+                    // One that is gone, or whose class turned out not to take it, leaves the list at its
+                    // next look-up.
+                    const Component* after = h.get();
+                    if ((!after || (after->skip_ & skip)) && live(e)) selfEntry.stay.reset();
                 }
                 continue;
             }

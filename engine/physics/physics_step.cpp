@@ -31,11 +31,10 @@ bool InMask(const ColliderEntry& c, int mask) {
     return layer >= 0 && layer < 32 && ((static_cast<unsigned>(mask) >> layer) & 1u);
 }
 
-// Whether any component that a trigger callback of `c` goes to takes OnTriggerStay.
+// Whether any component that a trigger callback of `c` goes to takes OnTriggerStay. One that turns out not
+// to, or is gone, leaves the list when the dispatch meets it.
 bool TakesStay(ColliderEntry& c) {
-    for (const Handle<Component>& h : *World::StayReceivers(c))
-        if (const Component* comp = h.get(); comp && comp->takesTriggerStay()) return true;
-    return false;
+    return !World::StayReceivers(c)->empty();
 }
 
 Pair MakePair(ColliderEntry* a, ColliderEntry* b) {
