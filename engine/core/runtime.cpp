@@ -1,6 +1,7 @@
 #include "engine/core/runtime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 
 #include "engine/core/game_object.h"
@@ -29,13 +30,18 @@ Runtime::~Runtime() {
     while (!owners_.empty()) {
         Owned last = std::move(owners_.back());
         owners_.pop_back();
-        store_.erase(last.type);
+        store_[last.slot] = nullptr;
         if (last.service) std::erase(services_, last.service);
         last.owner.reset();
     }
     services_.clear();
     store_.clear();
     g_current = saved == this ? previous_ : saved;
+}
+
+size_t Runtime::NextSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
 }
 
 Runtime& Runtime::Current() {

@@ -4,8 +4,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/files.h"
@@ -72,14 +70,12 @@ class Runtime {
     // A module or singleton stored in this runtime, made on first use with T(Runtime&) or T().
     template <class T>
     T& Get() {
-        auto it = store_.find(typeid(T));
-        if (it != store_.end()) return *static_cast<T*>(it->second);
+        if (void* found = Stored(Slot<T>())) return *static_cast<T*>(found);
         return Emplace<T>();
     }
     template <class T>
     T* Find() const {
-        auto it = store_.find(typeid(T));
-        return it == store_.end() ? nullptr : static_cast<T*>(it->second);
+        return static_cast<T*>(Stored(Slot<T>()));
     }
     // Runs `fn`; an exception is caught, logged with `what` and the object's name, and false returned.
     template <class Fn>
@@ -125,10 +121,12 @@ class Runtime {
         else
             obj = std::make_shared<T>();
         T* raw = obj.get();
-        store_[typeid(T)] = raw;
+        const size_t slot = Slot<T>();
+        if (store_.size() <= slot) store_.resize(slot + 1, nullptr);
+        store_[slot] = raw;
         RuntimeService* service = nullptr;
         if constexpr (std::is_base_of_v<RuntimeService, T>) service = raw;
-        owners_.push_back(Owned{typeid(T), obj, service});
+        owners_.push_back(Owned{slot, obj, service});
         if (service) services_.push_back(service);
         return *raw;
     }
@@ -144,10 +142,20 @@ class Runtime {
                      Fn&& call);
     void TearDownComponent(Component& c);
 
-    // Lookup by type; `owners_` owns, in the order of creation.
-    std::unordered_map<std::type_index, void*> store_;
+    // Each stored type has a process-wide slot, given on first use: modules are looked up every frame, and
+    // a lookup is an index, not a hash of the type's name.
+    static size_t NextSlot();
+    template <class T>
+    static size_t Slot() {
+        static const size_t slot = NextSlot();
+        return slot;
+    }
+    void* Stored(size_t slot) const { return slot < store_.size() ? store_[slot] : nullptr; }
+
+    // Lookup by slot; `owners_` owns, in the order of creation.
+    std::vector<void*> store_;
     struct Owned {
-        std::type_index type;
+        size_t slot;
         std::shared_ptr<void> owner;
         RuntimeService* service;
     };
