@@ -92,9 +92,23 @@ Dispatcher::Dispatcher(btCollisionConfiguration* config, World& world)
     setNearCallback(NearCallback);
 }
 
+bool DynamicsWorld::SimulatesDynamicBodies() const {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+        if (!m_nonStaticRigidBodies[i]->isStaticOrKinematicObject()) return true;
+    return false;
+}
+
+// Islands and the solver concern only dynamic bodies. With none in the simulation (a settled track, the
+// walker kinematic: resting pieces are static, sleeping kinematic objects out of the lists) every island is
+// empty and every contact is between two objects the solver cannot move, yet Bullet would still find the
+// unions over every pair, build the islands and run an empty solve each step. The world has no joints.
 void DynamicsWorld::calculateSimulationIslands() {
     world_.RouseTouched();
-    btDiscreteDynamicsWorld::calculateSimulationIslands();
+    if (SimulatesDynamicBodies()) btDiscreteDynamicsWorld::calculateSimulationIslands();
+}
+
+void DynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
+    if (SimulatesDynamicBodies()) btDiscreteDynamicsWorld::solveConstraints(solverInfo);
 }
 
 // Bullet predicts the motion of every dynamic body, asleep or not. A sleeping body has no velocity (Bullet

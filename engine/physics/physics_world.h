@@ -207,8 +207,10 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   protected:
     void predictUnconstraintMotion(btScalar timeStep) override;
     void calculateSimulationIslands() override;
+    void solveConstraints(btContactSolverInfo& solverInfo) override;
 
   private:
+    bool SimulatesDynamicBodies() const;
     World& world_;
 };
 
