@@ -82,6 +82,8 @@ class Component {
     // OnEnable has run without a matching OnDisable.
     bool live_ = false;
     bool destroying_ = false;
+    // Went live while the runtime's lists held: it takes its place in them before the next pass.
+    bool joining_ = false;
     unsigned char skip_ = 0;
     // The runtime's live lists hold this component while `listedBy_` and `listedEpoch_` match the
     // runtime's current lists (see Runtime::RefreshLive).

@@ -64,11 +64,11 @@ GameObject* GameObject::CreateChild(std::string childName) {
 
 void GameObject::HierarchyChanged() const {
     if (!placed()) return;
-    if (Runtime* rt = runtime_ ? runtime_ : Runtime::TryCurrent()) rt->HierarchyChanged();
+    if (Runtime* rt = runtime_ ? runtime_ : Runtime::TryCurrent()) rt->HierarchyChanged(*this);
 }
 
 void GameObject::AdoptChild(std::unique_ptr<GameObject> child, int index) {
-    HierarchyChanged();
+    child->HierarchyChanged();
     GameObject* raw = child.get();
     raw->parent_ = this;
     raw->transform->Changed();

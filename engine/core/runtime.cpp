@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <optional>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -85,17 +86,128 @@ bool Runtime::Listed(const Component& c) const {
     return c.listedBy_ == this && c.listedEpoch_ == liveEpoch_;
 }
 
-void Runtime::ComponentWentLive(const Component& c) {
-    if (!Listed(c)) liveDirty_ = true;
+namespace {
+
+// More joining at once than this (a scene loading, a big tree placed) is cheaper as one rebuild.
+constexpr size_t kMaxJoining = 32;
+
+// The objects from the root down to `o`.
+void Chain(const GameObject* o, std::vector<const GameObject*>& out) {
+    out.clear();
+    for (; o; o = o->parent())
+        out.push_back(o);
+    std::reverse(out.begin(), out.end());
+}
+
+template <class List, class T>
+std::optional<bool> FirstOf(const List& list, const T* x, const T* y) {
+    for (const auto& item : list) {
+        if (&*item == x) return true;
+        if (&*item == y) return false;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void Runtime::ComponentWentLive(Component& c) {
+    if (Listed(c) || liveDirty_) return;
+    if (joining_.size() >= kMaxJoining) {
+        liveDirty_ = true;
+        return;
+    }
+    c.listedBy_ = this;
+    c.listedEpoch_ = liveEpoch_;
+    c.joining_ = true;
+    joining_.push_back(&c);
 }
 
 void Runtime::ComponentGone(const Component& c) {
-    if (Listed(c)) liveDirty_ = true;
+    if (c.joining_)
+        std::erase(joining_, &c);
+    else if (Listed(c))
+        liveDirty_ = true;
+}
+
+void Runtime::HierarchyChanged(const GameObject& moved) {
+    if (liveDirty_) return;
+    // What joins has no place yet: only a listed component that moves changes the order.
+    moved.Walk(true, [this](const GameObject& o) {
+        for (const auto& owned : o.components_)
+            if (Listed(*owned) && !owned->joining_) {
+                liveDirty_ = true;
+                return false;
+            }
+        return true;
+    });
+}
+
+// Each joining component goes where a rebuild would put it: by a binary search of each list, comparing
+// places in the tree (scene, then the branch where two objects part, then the components of one object).
+bool Runtime::Join() {
+    std::vector<Component*> joining;
+    joining.swap(joining_);
+    for (Component* c : joining)
+        c->joining_ = false;
+    const std::vector<Scene*> loaded = scenes.loadedScenes();
+    std::vector<const GameObject*> chain, other;
+    bool placed = true;
+    // Whether `x` comes before the joining component `c`, whose chain is `chain`.
+    const auto before = [&](const Component* x, const Component* c) -> std::optional<bool> {
+        Chain(x->gameObject, other);
+        if (other[0]->scene_ != chain[0]->scene_) {
+            const auto first = FirstOf(loaded, other[0]->scene_, chain[0]->scene_);
+            return first;
+        }
+        size_t d = 0;
+        while (d < other.size() && d < chain.size() && other[d] == chain[d])
+            ++d;
+        if (d == other.size() && d == chain.size()) return FirstOf(chain.back()->components_, x, c);
+        // An object's components come before those of everything below it.
+        if (d == other.size()) return true;
+        if (d == chain.size()) return false;
+        const auto& siblings = d == 0 ? chain[0]->scene_->roots_ : chain[d - 1]->children_;
+        return FirstOf(siblings, other[d], chain[d]);
+    };
+    for (Component* c : joining) {
+        const GameObject* o = c->gameObject;
+        if (!placed || !c->live_ || !o->activeInHierarchy_ || o->destroying_ ||
+            std::find(loaded.begin(), loaded.end(), o->scene_) == loaded.end()) {
+            // Left out, as a rebuild would leave it.
+            c->listedBy_ = nullptr;
+            continue;
+        }
+        Chain(o, chain);
+        const auto place = [&](std::vector<Component*>& list) {
+            size_t lo = 0, hi = list.size();
+            while (lo < hi && placed) {
+                const size_t mid = lo + (hi - lo) / 2;
+                const std::optional<bool> earlier = before(list[mid], c);
+                if (!earlier)
+                    placed = false;
+                else if (*earlier)
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            if (placed) list.insert(list.begin() + static_cast<std::ptrdiff_t>(lo), c);
+        };
+        if (!(c->skip_ & Component::kSkipFixedUpdate)) place(live_.fixedUpdate);
+        if (!c->started_) place(live_.start);
+        if (!(c->skip_ & Component::kSkipUpdate)) place(live_.update);
+        if (!(c->skip_ & Component::kSkipLateUpdate)) place(live_.lateUpdate);
+    }
+    return placed;
 }
 
 void Runtime::RefreshLive() {
+    // A listed component whose place cannot be found means the lists no longer follow the tree.
+    if (!liveDirty_ && !joining_.empty() && !Join()) liveDirty_ = true;
     if (!liveDirty_) return;
     liveDirty_ = false;
+    for (Component* c : joining_)
+        c->joining_ = false;
+    joining_.clear();
     liveEpoch_ = ++g_liveEpoch;
     live_.fixedUpdate.clear();
     live_.start.clear();

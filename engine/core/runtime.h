@@ -103,11 +103,13 @@ class Runtime {
     void TearDown(GameObject& obj);
     bool shuttingDown() const { return shuttingDown_; }
 
-    // The live lists (the components each frame pass calls, in hierarchy order) are kept between passes
-    // and rebuilt from the scene tree only after one of these. A component that leaves the live set stays
-    // listed and is skipped, so that it can come back without a rebuild while the order still holds.
-    void HierarchyChanged() { liveDirty_ = true; }
-    void ComponentWentLive(const Component& c);
+    // The live lists (the components each frame pass calls, in hierarchy order) are kept between passes.
+    // A component that goes live takes its place in them before the next pass; they are rebuilt from the
+    // scene tree only when listed components move in the tree (`moved` is about to move or join it) or a
+    // listed one is freed. A component that leaves the live set stays listed and is skipped, so that it can
+    // come back without a rebuild while the order still holds.
+    void HierarchyChanged(const GameObject& moved);
+    void ComponentWentLive(Component& c);
     void ComponentGone(const Component& c);
     // Inside Frame(): callbacks are under way.
     bool inFrame() const { return inFrame_; }
@@ -137,6 +139,8 @@ class Runtime {
     void RunPhase(FramePhase phase);
     bool Listed(const Component& c) const;
     void RefreshLive();
+    // Puts the joining components in their places; false when the lists must be rebuilt instead.
+    bool Join();
     template <class Fn>
     void ForEachLive(const char* what, std::vector<Component*> LiveLists::*list, unsigned char skipBit,
                      Fn&& call);
@@ -165,6 +169,7 @@ class Runtime {
     std::vector<Handle<GameObject>> destroyObjects_;
     std::vector<Handle<Component>> destroyComponents_;
     LiveLists live_;
+    std::vector<Component*> joining_;
     std::uint64_t liveEpoch_ = 0;
     bool liveDirty_ = true;
     std::vector<Component*> scratch_;

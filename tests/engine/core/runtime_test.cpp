@@ -135,6 +135,42 @@ TEST(LiveLists, OrderFollowsTheTreeAfterEveryChangeBetweenFrames) {
          },
          {"d", "a", "a1", "b", "c"},
          {"d", "a", "a1", "b", "c"}},
+        // New objects join the lists where the tree has them, however they got there.
+        {"a new child placed before an existing one",
+         [](Tree& t, GameObject* a, GameObject*, GameObject*) {
+             t.Make("d", a)->transform->SetAsFirstSibling();
+         },
+         {"a", "d", "a1", "b", "c"},
+         {"a", "d", "a1", "b", "c"}},
+        {"a new root moved under an object, as the pool places its effects",
+         [](Tree& t, GameObject*, GameObject* b, GameObject*) {
+             t.Make("d")->transform->SetParent(b->transform);
+         },
+         {"a", "a1", "b", "d", "c"},
+         {"a", "a1", "b", "d", "c"}},
+        {"a new tree placed between roots, and a component on a child",
+         [](Tree& t, GameObject* a, GameObject*, GameObject*) {
+             GameObject* d = t.Make("d");
+             t.Make("d1", d);
+             d->transform->SetSiblingIndex(2);
+             a->transform->GetChild(0)->gameObject->AddComponent<Recorder>(&t.journal);
+         },
+         {"a", "a1", "a1", "b", "d", "d1", "c"},
+         {"a", "a1", "a1", "b", "d", "d1", "c"}},
+        {"a new object placed, then a listed one moved",
+         [](Tree& t, GameObject* a, GameObject*, GameObject* c) {
+             t.Make("d");
+             a->transform->SetParent(c->transform);
+         },
+         {"b", "c", "a", "a1", "d"},
+         {"b", "c", "a", "a1", "d"}},
+        {"a new object placed in the persistent scene and one in the scene",
+         [](Tree& t, GameObject*, GameObject* b, GameObject*) {
+             DontDestroyOnLoad(t.Make("d"));
+             t.Make("e", b);
+         },
+         {"d", "a", "a1", "b", "e", "c"},
+         {"d", "a", "a1", "b", "e", "c"}},
         {"an object destroyed",
          [](Tree&, GameObject* a, GameObject*, GameObject*) { Destroy(a); },
          {"b", "c"},
