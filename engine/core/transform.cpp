@@ -30,19 +30,15 @@ void Transform::SetLocalScale(const Vector3& local) {
 }
 
 void Transform::Changed() {
-    if (!worldCached_) return;
-    const std::uint64_t now = ++clock_;
-    std::vector<Transform*> pending{this};
-    while (!pending.empty()) {
-        Transform* t = pending.back();
-        pending.pop_back();
-        if (!t->worldCached_) continue;
-        t->worldCached_ = false;
-        t->stamp_ = now;
-        if (t->watcher_) t->watcher_->Moved(*t);
-        for (auto& child : t->gameObject->children_)
-            pending.push_back(child->transform);
-    }
+    if (worldCached_) Uncache(++clock_);
+}
+
+void Transform::Uncache(std::uint64_t now) {
+    worldCached_ = false;
+    stamp_ = now;
+    if (watcher_) watcher_->Moved(*this);
+    for (auto& child : gameObject->children_)
+        if (child->transform->worldCached_) child->transform->Uncache(now);
 }
 
 const Matrix4& Transform::localToWorldMatrix() const {

@@ -98,6 +98,8 @@ class Transform {
     // Marks the subtree changed. A transform whose world matrix is not cached has a subtree with none
     // cached either (a child's matrix is built from its parent's), so the walk stops there.
     void Changed();
+    // Drops the cache of this cached transform and of its cached subtree, stamped `now`.
+    void Uncache(std::uint64_t now);
 
     Vector3 localPosition_{0.0f};
     Quaternion localRotation_ = IdentityRotation();
