@@ -44,10 +44,12 @@ Rect RectTransform::rect() const {
 
 Vector2 RectTransform::AnchorReference() const {
     RectTransform* p = parentRect();
-    const Vector2 ps = p ? p->size() : kReferenceSize;
-    const Vector2 pp = p ? p->pivot_ : Vector2(0.5f);
+    return AnchorReference(p ? p->size() : kReferenceSize, p ? p->pivot_ : Vector2(0.5f));
+}
+
+Vector2 RectTransform::AnchorReference(Vector2 parentSize, Vector2 parentPivot) const {
     const Vector2 anchorAtPivot = anchorMin_ + (anchorMax_ - anchorMin_) * pivot_;
-    return -pp * ps + ps * anchorAtPivot;
+    return -parentPivot * parentSize + parentSize * anchorAtPivot;
 }
 
 Vector2 RectTransform::anchoredPosition() const {
@@ -70,16 +72,27 @@ void RectTransform::SetAnchoredY(float y) {
 
 template <class Fn>
 void RectTransform::KeepingLayout(Fn&& change) {
-    std::vector<RectTransform*> rects{this};
-    if (gameObject) CollectBelow(*gameObject, rects);
+    // The change leaves the parent's rect as it is: this rect's anchor reference is taken against it once
+    // (a slider's fill moves its anchors at every value, and the parent's size walks up to the canvas).
+    const RectTransform* p = parentRect();
+    const Vector2 ps = p ? p->size() : kReferenceSize;
+    const Vector2 pp = p ? p->pivot_ : Vector2(0.5f);
+    const Vector2 keptSelf =
+        transform ? Vector2(transform->localPosition()) - AnchorReference(ps, pp) : Vector2(0.0f);
+    std::vector<RectTransform*> below;
+    if (gameObject) CollectBelow(*gameObject, below);
     std::vector<Vector2> kept;
-    kept.reserve(rects.size());
-    for (auto* r : rects)
+    kept.reserve(below.size());
+    for (auto* r : below)
         kept.push_back(r->anchoredPosition());
     change();
+    if (transform) {
+        const Vector2 local = AnchorReference(ps, pp) + keptSelf;
+        transform->SetLocalPosition(Vector3(local.x, local.y, transform->localPosition().z));
+    }
     // The anchor reference depends only on sizes, which the change has already fixed everywhere below.
-    for (size_t i = 0; i < rects.size(); ++i)
-        rects[i]->SetAnchoredPosition(kept[i]);
+    for (size_t i = 0; i < below.size(); ++i)
+        below[i]->SetAnchoredPosition(kept[i]);
 }
 
 void RectTransform::SetAnchorMin(Vector2 v) {

@@ -85,6 +85,8 @@ class RectTransform : public Component {
   private:
     // The local position of the pivot for an anchored position of zero.
     Vector2 AnchorReference() const;
+    // The same against a parent rect of size `parentSize` and pivot `parentPivot`.
+    Vector2 AnchorReference(Vector2 parentSize, Vector2 parentPivot) const;
     // Runs `change` while this rect and every rect below it keep their anchored positions.
     template <class Fn>
     void KeepingLayout(Fn&& change);
