@@ -269,7 +269,7 @@ void GlRenderer::Draw() {
     stats_ = {};
     ++gpu_->frame;
     glViewport(0, 0, GLsizei(size.x), GLsizei(size.y));
-    DrawScene(size);
+    DrawScene(size, CanvasesHideScene(size));
     DrawCanvases(size);
     // A text unseen for two seconds of frames is dropped: counts and timers make new ones all the time.
     gpu_->text.Evict(gpu_->frame, 120);

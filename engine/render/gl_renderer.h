@@ -77,8 +77,10 @@ class GlRenderer : public RuntimeService {
 
   private:
     void Draw();
-    void DrawScene(Vector2 size);
+    // `hidden`: a canvas covers the whole picture, so the scene is only kept up, not drawn.
+    void DrawScene(Vector2 size, bool hidden);
     void DrawCanvases(Vector2 size);
+    bool CanvasesHideScene(Vector2 size) const;
 
     Runtime& rt_;
     std::unique_ptr<Gpu> gpu_;

@@ -100,6 +100,8 @@ struct ScenePass {
     Matrix4 sunMatrix{1.0f};
     int sunAge = 0;
     bool sunFresh = false;
+    // Due on a frame whose scene was hidden: drawn by the next frame that shows it.
+    bool sunOwed = false;
     gl::MultisampleTarget multisample;
     GlRenderer::Options options;
     // The look of the scene it was parsed from (by address and name).

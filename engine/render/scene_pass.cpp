@@ -448,7 +448,7 @@ void ScenePass::Release() {
     depthProgram = skyProgram = emptyVao = 0;
 }
 
-void GlRenderer::DrawScene(Vector2 size) {
+void GlRenderer::DrawScene(Vector2 size, bool hidden) {
     Gpu& g = *gpu_;
     ScenePass& pass = g.scene;
     HitEffects* fx = rt_.Find<HitEffects>();
@@ -493,6 +493,17 @@ void GlRenderer::DrawScene(Vector2 size) {
         Vector3 focus = view.eye + forward * 30.0f;
         focus.y = 0.0f;
         pass.sunMatrix = gl::SunMatrix(focus, kSun, sunRadius, pass.shadowMap.size());
+    }
+    if (hidden) {
+        // Nothing of the scene shows (a loading screen), and its first draws would build the driver's
+        // shader code before the first frame. The map keeps its schedule, so later frames match.
+        pass.sunOwed = pass.sunOwed || redrawSun;
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    if (redrawSun || pass.sunOwed) {
+        pass.sunOwed = false;
         const Matrix4& sunMatrix = pass.sunMatrix;
         pass.shadowMap.Begin();
         glEnable(GL_DEPTH_TEST);

@@ -59,7 +59,58 @@ void Quad(const std::array<Vector3, 4>& c, Vector2 lo, Vector2 hi, Vector3 out[4
     out[3] = At(c, hi.x, lo.y);
 }
 
+// The part of the canvas plane the window shows, in canvas units: the canvas fitted whole and centred,
+// the bars beside it showing whatever reaches past its edges.
+struct Shown {
+    Vector2 lo, hi;
+};
+Shown ShownPart(Vector2 size) {
+    const float scale = Input::ReferenceScale(size);
+    const Vector2 origin = Input::ReferenceToWindow({0.0f, 0.0f}, size);
+    const Vector2 lo(-origin.x / scale, -(size.y - origin.y) / scale);
+    return {lo, lo + size / scale};
+}
+
 }  // namespace
+
+bool GlRenderer::CanvasesHideScene(Vector2 size) const {
+    const std::vector<Canvas*> canvases = rt_.Get<UIPointer>().CanvasesInDrawOrder();
+    if (canvases.empty()) return false;
+    RenderAssets& assets = rt_.Get<RenderAssets>();
+    const Shown shown = ShownPart(size);
+    const Vector2 slack(0.25f / Input::ReferenceScale(size));
+    std::vector<Graphic*> graphics;
+    for (Canvas* canvas : canvases) {
+        graphics.clear();
+        canvas->GraphicsInDrawOrder(graphics);
+        for (Graphic* graphic : graphics) {
+            // A plain square image drawn opaque replaces every pixel it covers.
+            auto* image = dynamic_cast<Image*>(graphic);
+            RectTransform* rect = graphic->rectTransform();
+            if (!image || !rect || image->type != Image::Type::Simple) continue;
+            Vector4 tint = graphic->DrawColor();
+            if (!image->sprite.empty()) {
+                if (!assets.HasSprite(image->sprite)) {
+                    if (GuessShape(image->sprite) != gl::FlatShape::Square) continue;
+                } else {
+                    const auto sprite = assets.GetSprite(image->sprite);
+                    if (FlatShapeOf(sprite->shape) != gl::FlatShape::Square) continue;
+                    tint *= sprite->color;
+                }
+            }
+            if (tint.a < 1.0f) continue;
+            // Upright (BL, TL, TR, BR) and over the centre of every pixel: a window a little off the
+            // canvas's shape has bars of a fraction of a pixel, which no pixel shows.
+            const std::array<Vector3, 4> c = rect->GetWorldCorners();
+            if (c[0].x != c[1].x || c[2].x != c[3].x || c[0].y != c[3].y || c[1].y != c[2].y) continue;
+            const Vector2 lo(c[0]), hi(c[2]);
+            if (glm::all(glm::lessThanEqual(lo, shown.lo + slack)) &&
+                glm::all(glm::greaterThanEqual(hi, shown.hi - slack)))
+                return true;
+        }
+    }
+    return false;
+}
 
 void GlRenderer::DrawCanvases(Vector2 size) {
     Gpu& g = *gpu_;
@@ -68,13 +119,9 @@ void GlRenderer::DrawCanvases(Vector2 size) {
     if (canvases.empty()) return;
     RenderAssets& assets = rt_.Get<RenderAssets>();
 
-    // Canvas units over the whole window: the canvas fitted whole and centred, the bars beside it showing
-    // whatever reaches past its edges.
     const float scale = Input::ReferenceScale(size);
-    const Vector2 origin = Input::ReferenceToWindow({0.0f, 0.0f}, size);
-    const float left = -origin.x / scale, bottom = -(size.y - origin.y) / scale;
-    const Matrix4 proj =
-        glm::ortho(left, left + size.x / scale, bottom, bottom + size.y / scale, -10000.0f, 10000.0f);
+    const Shown shown = ShownPart(size);
+    const Matrix4 proj = glm::ortho(shown.lo.x, shown.hi.x, shown.lo.y, shown.hi.y, -10000.0f, 10000.0f);
 
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);

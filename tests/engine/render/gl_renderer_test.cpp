@@ -228,6 +228,48 @@ TEST_F(WindowTest, TheCanvasDrawsOverTheSceneWithFillsAndText) {
     EXPECT_EQ(h_.rt().Get<GlRenderer>().stats().texts, 1);
 }
 
+// Under a plain opaque image over the whole picture (a loading screen) the scene is not drawn; anything
+// that lets a pixel of it through draws it, and it shows again the frame the cover goes.
+TEST_F(WindowTest, AnOpaqueCoverOverThePictureSkipsTheSceneUnderIt) {
+    Box(Vector3(0.0f), Vector4(1.0f, 0.0f, 0.0f, 1.0f));
+    const Vector4 blue(0.0f, 0.0f, 1.0f, 1.0f);
+    struct Case {
+        const char* what;
+        std::string sprite;
+        Vector4 color;
+        Vector2 size;
+        bool filled;
+        bool hides;
+    } cases[] = {
+        {"plain opaque", "", blue, Vector2(0.0f), false, true},
+        {"translucent", "", Vector4(0.0f, 0.0f, 1.0f, 0.99f), Vector2(0.0f), false, false},
+        {"rounded corners", "btn_round", blue, Vector2(0.0f), false, false},
+        {"short of the top and bottom", "", blue, Vector2(0.0f, -20.0f), false, false},
+        {"a fill", "", blue, Vector2(0.0f), true, false},
+    };
+    GlRenderer& renderer = h_.rt().Get<GlRenderer>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* canvas = ui::NewCanvas();
+        Image* cover = ui::MakeImage(canvas, "Cover", ui::kStretch, Vector2(0.0f), c.size, c.sprite, c.color);
+        if (c.filled) {
+            cover->type = Image::Type::Filled;
+            cover->SetFillAmount(1.0f);
+        }
+        Draw();
+        EXPECT_EQ(renderer.stats().meshParts == 0, c.hides);
+        if (c.hides) {
+            const Rgb middle = At(0.5f, 0.5f);
+            EXPECT_TRUE(middle.b > 240 && middle.r < 10 && middle.g < 10);
+        }
+        canvas->SetActive(false);
+        Destroy(canvas);
+        Draw();
+        EXPECT_GT(renderer.stats().meshParts, 0);
+        EXPECT_TRUE(IsRed(At(0.5f, 0.5f)));
+    }
+}
+
 // The window's events reach the game as a player's: the mouse and a finger as the one touch, in canvas
 // units, and Escape as the back key.
 SDL_Event Button(Uint32 type, Uint32 which, int x, int y) {
