@@ -82,11 +82,15 @@ SceneLook ParseSceneLook(const nlohmann::json& settings);
 
 // Programs and targets of the scene pass (scene_pass.cpp).
 struct ScenePass {
-    // The mesh program of each pattern, and where its uniforms are.
+    // The mesh program of each pattern, and where its uniforms are. Built when a mesh first needs it
+    // (each costs the driver a link); `failed` when the driver would not build it.
     struct MeshProgram {
         GLuint id = 0;
         GLint viewProj, model, normal, color, second, lightDir, eye, fogColor, fog, time, skyLight,
             groundLight, flash, shadow, sunMatrix, shadowTexel;
+        bool failed = false;
+        // The frame whose shared uniforms it holds.
+        long frame = -1;
     };
     MeshProgram mesh[kMeshPatterns]{};
     GLuint depthProgram = 0, skyProgram = 0;
@@ -110,6 +114,7 @@ struct ScenePass {
     SceneLook look;
 
     bool Create(const GlRenderer::Options& options);
+    bool BuildMesh(int pattern);
     void Release();
 };
 

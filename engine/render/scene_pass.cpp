@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -402,29 +403,8 @@ bool ScenePass::Create(const GlRenderer::Options& opts) {
         options.samples = 0;
     }
     if (options.shadows && !shadowMap.Create(options.shadowMapSize)) options.shadows = false;
-    const std::string vertex = gl::MeshVertexSource(options.shadows);
-    for (int i = 0; i < kMeshPatterns; ++i) {
-        MeshProgram& m = mesh[i];
-        m.id = gl::BuildProgram(vertex.c_str(), gl::MeshFragmentSource(i, options.shadows).c_str(), "mesh");
-        if (!m.id) return false;
-        auto u = [&](const char* name) { return glGetUniformLocation(m.id, name); };
-        m.viewProj = u("uViewProj");
-        m.model = u("uModel");
-        m.normal = u("uNormal");
-        m.color = u("uColor");
-        m.second = u("uSecond");
-        m.lightDir = u("uLightDir");
-        m.eye = u("uEye");
-        m.fogColor = u("uFogColor");
-        m.fog = u("uFog");
-        m.time = u("uTime");
-        m.skyLight = u("uSkyLight");
-        m.groundLight = u("uGroundLight");
-        m.flash = u("uFlash");
-        m.shadow = u("uShadow");
-        m.sunMatrix = u("uSunMatrix");
-        m.shadowTexel = u("uShadowTexel");
-    }
+    // The plain pattern's program now, so that a driver that builds none says so at the start.
+    if (!BuildMesh(int(MeshPattern::Plain))) return false;
     depthProgram = gl::BuildProgram(gl::kDepthVertex, gl::kDepthFragment, "sun depth");
     skyProgram = gl::BuildProgram(gl::kSkyVertex, gl::kSkyFragment, "sky");
     if (!depthProgram || !skyProgram) return false;
@@ -432,6 +412,34 @@ bool ScenePass::Create(const GlRenderer::Options& opts) {
     sky = {glGetUniformLocation(skyProgram, "uInvViewProj"), glGetUniformLocation(skyProgram, "uTop"),
            glGetUniformLocation(skyProgram, "uHorizon"), glGetUniformLocation(skyProgram, "uBelow")};
     glGenVertexArrays(1, &emptyVao);
+    return true;
+}
+
+bool ScenePass::BuildMesh(int pattern) {
+    MeshProgram& m = mesh[pattern];
+    m.id = gl::BuildProgram(gl::MeshVertexSource(options.shadows).c_str(),
+                            gl::MeshFragmentSource(pattern, options.shadows).c_str(), "mesh");
+    if (!m.id) {
+        m.failed = true;
+        return false;
+    }
+    auto u = [&](const char* name) { return glGetUniformLocation(m.id, name); };
+    m.viewProj = u("uViewProj");
+    m.model = u("uModel");
+    m.normal = u("uNormal");
+    m.color = u("uColor");
+    m.second = u("uSecond");
+    m.lightDir = u("uLightDir");
+    m.eye = u("uEye");
+    m.fogColor = u("uFogColor");
+    m.fog = u("uFog");
+    m.time = u("uTime");
+    m.skyLight = u("uSkyLight");
+    m.groundLight = u("uGroundLight");
+    m.flash = u("uFlash");
+    m.shadow = u("uShadow");
+    m.sunMatrix = u("uSunMatrix");
+    m.shadowTexel = u("uShadowTexel");
     return true;
 }
 
@@ -444,7 +452,7 @@ void ScenePass::Release() {
     for (GLuint* p : {&depthProgram, &skyProgram})
         if (*p) glDeleteProgram(*p);
     for (MeshProgram& m : mesh)
-        m.id = 0;
+        m = MeshProgram{};
     depthProgram = skyProgram = emptyVao = 0;
 }
 
@@ -554,9 +562,20 @@ void GlRenderer::DrawScene(Vector2 size, bool hidden) {
     // The ambient: the sky's colour from above, a warm bounce from below.
     const Vector3 skyLight = Mix(skyTop, Vector3(1.0f), 0.55f) * 0.62f;
     const Vector3 groundLight = Vector3(0.42f, 0.38f, 0.34f);
-    // What every pattern's program reads alike, set on each before the meshes.
-    for (const ScenePass::MeshProgram& u : pass.mesh) {
+    // A pattern's program, built if no mesh needed it before, with what every pattern reads alike set
+    // the first time the frame uses it; null for one the driver would not build, whose meshes are skipped.
+    auto use = [&](int pattern) -> const ScenePass::MeshProgram* {
+        ScenePass::MeshProgram& u = pass.mesh[pattern];
+        if (!u.id) {
+            if (u.failed) return nullptr;
+            if (!pass.BuildMesh(pattern)) {
+                Log::Error("renderer: the meshes of pattern " + std::to_string(pattern) + " are not drawn");
+                return nullptr;
+            }
+        }
         glUseProgram(u.id);
+        if (u.frame == g.frame) return &u;
+        u.frame = g.frame;
         glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
         glUniform3fv(u.lightDir, 1, glm::value_ptr(kSun));
         glUniform3fv(u.eye, 1, glm::value_ptr(view.eye));
@@ -569,26 +588,29 @@ void GlRenderer::DrawScene(Vector2 size, bool hidden) {
                            glm::value_ptr(shadows ? pass.sunMatrix : Matrix4(1.0f)));
         glUniform1f(u.shadowTexel, shadows ? 1.0f / float(pass.shadowMap.size()) : 0.0f);
         glUniform1i(u.shadow, 1);
-    }
+        return &u;
+    };
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? pass.shadowMap.texture() : 0);
     glActiveTexture(GL_TEXTURE0);
     auto drawMeshes = [&](std::vector<MeshDraw>& list, bool cullClosed) {
         const GpuShape* bound = nullptr;
         int program = -1;
+        const ScenePass::MeshProgram* p = nullptr;
         BackFaces backFaces(view.view, cullClosed);
         for (const MeshDraw& d : list) {
             if (!d.inView) continue;
+            if (d.pattern != program) {
+                program = d.pattern;
+                p = use(program);
+            }
+            if (!p) continue;
+            const ScenePass::MeshProgram& u = *p;
             backFaces.Before(d);
             if (d.shape != bound) {
                 glBindVertexArray(d.shape->vao);
                 bound = d.shape;
             }
-            if (d.pattern != program) {
-                program = d.pattern;
-                glUseProgram(pass.mesh[program].id);
-            }
-            const ScenePass::MeshProgram& u = pass.mesh[program];
             const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
             glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(d.model));
             glUniformMatrix3fv(u.normal, 1, GL_FALSE, glm::value_ptr(normal));
