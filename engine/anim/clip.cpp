@@ -116,10 +116,21 @@ GameObject* TrackBinder::Resolve(GameObject& root, const std::string& path) {
 }
 
 void TrackBinder::Apply(GameObject& root, const AnimationClip& clip, float time) {
-    for (const Track& track : clip.tracks) {
+    if (&root != lastRoot_ || &clip != lastClip_ || byTrack_.size() != clip.tracks.size()) {
+        lastRoot_ = &root;
+        lastClip_ = &clip;
+        byTrack_.assign(clip.tracks.size(), Bound{});
+    }
+    for (size_t i = 0; i < clip.tracks.size(); ++i) {
+        const Track& track = clip.tracks[i];
         if (track.keys.empty()) continue;
-        GameObject* target = Resolve(root, track.path);
-        if (!target) continue;
+        Bound& bound = byTrack_[i];
+        GameObject* target = bound.path == &track.path ? bound.target.get() : nullptr;
+        if (!target) {
+            target = Resolve(root, track.path);
+            if (!target) continue;
+            bound = {&track.path, Handle<GameObject>(target)};
+        }
         Transform& t = *target->transform;
         switch (track.property) {
             case TrackProperty::LocalPosition:

@@ -96,6 +96,15 @@ class TrackBinder {
     GameObject* Resolve(GameObject& root, const std::string& path);
 
     std::unordered_map<std::string, Handle<GameObject>> bound_;
+    // The last clip's targets by track, so that a frame looks no path up: each with the path it was found
+    // by, and a root and clip to tell another clip apart.
+    struct Bound {
+        const std::string* path = nullptr;
+        Handle<GameObject> target;
+    };
+    const GameObject* lastRoot_ = nullptr;
+    const AnimationClip* lastClip_ = nullptr;
+    std::vector<Bound> byTrack_;
     // Paths already reported missing.
     std::set<std::string> missing_;
 };

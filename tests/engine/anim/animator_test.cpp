@@ -217,4 +217,24 @@ TEST(Animator, TimeDrivenStatePosesEveryTrackKind) {
     EXPECT_FALSE(top->activeSelf());
 }
 
+// A target that goes away is looked up again by its path: a new object there is posed from the next frame.
+TEST(Animator, AReplacedTargetIsPosedInItsPlace) {
+    test::Headless h;
+    GameObject* obj = GameObject::New("item");
+    GameObject* old = obj->CreateChild("arm");
+    AnimationClip clip{
+        .length = 1.0f,
+        .tracks = {{.path = "arm",
+                    .property = TrackProperty::LocalPosition,
+                    .keys = {{.time = 0.0f, .value = {0, 1, 0}}, {.time = 1.0f, .value = {0, 1, 0}}}}}};
+    obj->AddComponent<Animator>(OneState(clip));
+    h.Step(1, 0.1f);
+    EXPECT_FLOAT_EQ(old->transform->localPosition().y, 1.0f);
+    Destroy(old);
+    h.Step(1, 0.1f);
+    GameObject* arm = obj->CreateChild("arm");
+    h.Step(1, 0.1f);
+    EXPECT_FLOAT_EQ(arm->transform->localPosition().y, 1.0f);
+}
+
 }  // namespace
