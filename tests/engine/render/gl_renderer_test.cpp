@@ -141,6 +141,37 @@ TEST_F(WindowTest, AMirroredClosedMeshShowsItsOutside) {
     EXPECT_NEAR(At(0.5f, 0.5f).g, middle.g, 3);
 }
 
+// Something above the picture still casts its shadow into it: the sun's map holds what the camera does
+// not see.
+TEST_F(WindowTest, AnUnseenCasterShadesTheFloor) {
+    auto& assets = h_.rt().Get<RenderAssets>();
+    auto* floor = GameObject::New("Floor");
+    floor->transform->SetLocalPosition(Vector3(0.0f, -2.0f, 10.0f));
+    floor->AddComponent<MeshRenderer>(
+        assets.Add(
+            Mesh{.name = "TestFloor", .parts = {{.shape = MeshShape::Box, .size = {30.0f, 0.2f, 30.0f}}}}),
+        assets.Add(Material{.name = "Floor", .color = {0.8f, 0.8f, 0.8f, 1.0f}}));
+    auto* caster = Box(Vector3(2.0f, 8.0f, 2.0f), Vector4(1.0f, 0.0f, 0.0f, 1.0f));
+    caster->SetActive(false);
+    // The sun's map is drawn every other frame drawn; a still picture would not be drawn again.
+    h_.rt().Get<GlRenderer>().alwaysDraw = true;
+    Draw();
+    Draw();
+    const std::vector<std::uint8_t> open = pixels_;
+    caster->SetActive(true);
+    Draw();
+    Draw();
+    // Darker grey (the caster itself is out of sight).
+    int darker = 0, lighter = 0;
+    for (std::size_t i = 0; i < pixels_.size(); i += 4) {
+        const int grey = pixels_[i + 1], before = open[i + 1];
+        if (grey + 20 < before && std::abs(int(pixels_[i]) - grey) < 30) ++darker;
+        if (grey > before + 20) ++lighter;
+    }
+    EXPECT_GT(darker, 300);
+    EXPECT_EQ(lighter, 0);
+}
+
 TEST_F(WindowTest, TheSkyFadesToTheGroundColourBelowTheHorizon) {
     h_.rt().scenes.activeScene()->settings = {
         {"look", {{"skyTop", {0.0, 0.0, 1.0}}, {"skyHorizon", {1.0, 1.0, 1.0}}, {"below", {0.0, 0.5, 0.0}}}}};
