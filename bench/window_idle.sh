@@ -36,6 +36,7 @@ for ((r = 1; r <= rounds; ++r)); do
     done
 done
 for g in "$@"; do
-    grep -F "$g round" "$work/runs" | awk '{print $(NF-4)}' | sort -g |
+    # From the start of the line: one game's path can end another's.
+    awk -v g="$g round " 'index($0, g) == 1 {print $(NF-4)}' "$work/runs" | sort -g |
         awk -v g="$g" '{v[NR] = $1} END { printf "%s: median %.2f %% of a core over %d runs\n", g, (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), NR }'
 done
