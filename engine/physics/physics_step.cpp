@@ -455,34 +455,33 @@ void World::Rest(const std::vector<BodyEntry*>& bodies) {
         return c->inCompound && c->body && c->body->resting &&
                std::find(bodies.begin(), bodies.end(), c->body) != bodies.end();
     };
-    const auto stillTrigger = [](const ColliderEntry* c) {
-        return c->trigger && c->object && !c->inCompound && !c->moving;
-    };
-    const auto hold = [this](const Pair& p, BodyEntry* body, ColliderEntry* trigger) {
-        held_.push_back({p, body, trigger});
-        held_.back().Count(1);
-        foundValid_ = false;
-        heldQuietAt_ = 0;
-    };
     const size_t before = held_.size();
     std::erase_if(pairs_, [&](const Pair& p) {
-        if (justRested(p.a) && stillTrigger(p.b))
-            hold(p, p.a->body, p.b);
-        else if (justRested(p.b) && stillTrigger(p.a))
-            hold(p, p.b->body, p.a);
+        if (justRested(p.a) && StillTrigger(p.b))
+            Hold(p, p.a->body, p.b);
+        else if (justRested(p.b) && StillTrigger(p.a))
+            Hold(p, p.b->body, p.a);
         else
             return false;
         return true;
     });
-    // Kept in key order, so that UpdatePairs merges them with the manifolds' pairs instead of sorting all.
-    if (held_.size() > before)
+    SortHeld(before);
+}
+
+void World::Hold(const Pair& p, BodyEntry* body, const ColliderEntry* trigger) {
+    held_.push_back({p, body, trigger});
+    held_.back().Count(1);
+    foundValid_ = false;
+    heldQuietAt_ = 0;
+}
+
+// Kept in key order, so that UpdatePairs walks them with the manifolds' pairs instead of sorting all.
+void World::SortHeld(size_t from) {
+    if (held_.size() > from)
         std::sort(held_.begin(), held_.end(),
                   [](const HeldPair& x, const HeldPair& y) { return x.pair.key < y.pair.key; });
 }
 
-// Out of Bullet's object lists, which it walks a few times a step: resting bodies, and kinematic bodies and
-// moved colliders while they sleep. The broadphase keeps them, so that pairs and ray casts still find
-// them. The lists keep their order, so that the islands of the others are numbered as before.
 void World::Park() {
     const auto out = [](const btCollisionObject* o) { return Resting(o) || Parks(o); };
     auto& movers = world_->getNonStaticRigidBodies();
@@ -566,16 +565,10 @@ void World::HoldParked() {
         Entry* b = owner(p.b);
         Entry* sleeper = a->parking && StillTrigger(b) ? a : b->parking && StillTrigger(a) ? b : nullptr;
         if (!sleeper) return false;
-        const ColliderEntry* trigger = sleeper == a ? p.b : p.a;
-        held_.push_back({p, sleeper->isBody ? static_cast<BodyEntry*>(sleeper) : nullptr, trigger});
-        held_.back().Count(1);
-        foundValid_ = false;
-        heldQuietAt_ = 0;
+        Hold(p, sleeper->isBody ? static_cast<BodyEntry*>(sleeper) : nullptr, sleeper == a ? p.b : p.a);
         return true;
     });
-    if (held_.size() > before)
-        std::sort(held_.begin(), held_.end(),
-                  [](const HeldPair& x, const HeldPair& y) { return x.pair.key < y.pair.key; });
+    SortHeld(before);
     btOverlappingPairCache& cache = *broadphase_->getOverlappingPairCache();
     Near near;
     for (Entry* e : parking_) {

@@ -293,6 +293,9 @@ class World {
     // go back among the overlapping pairs, and the next step's manifolds tell whether they go on.
     void Unhold(const BodyEntry& b);
     void Unhold(const ColliderEntry& c);
+    // Keeps an overlap as a held pair; SortHeld puts those held since `from` in key order.
+    void Hold(const Pair& p, BodyEntry* body, const ColliderEntry* trigger);
+    void SortHeld(size_t from);
     template <class Pred>
     void LetGo(Pred&& of);
     // Takes resting bodies and sleeping kinematic objects out of Bullet's object lists.

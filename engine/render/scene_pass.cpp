@@ -321,10 +321,9 @@ constexpr float kSkyBelowFull = 0.2f;
 
 // The lowest row of the picture (from the bottom) at or above which some pixel's ray points less than
 // kSkyBelowFull down; below it the sky is the plain ground colour the picture is cleared to. 0 where that
-// cannot be told: a camera rolled off level.
-int SkyRowsFrom(const View& view, Vector2 size) {
+// cannot be told: a camera rolled off level. `inv` is the inverse of the view's viewProj.
+int SkyRowsFrom(const View& view, const Matrix4& inv, Vector2 size) {
     if (std::abs(view.right.y) > 1e-4f) return 0;
-    const Matrix4 inv = glm::inverse(view.viewProj);
     auto down = [&](float x, float y) {
         const Vector4 n = inv * Vector4(x, y, -1.0f, 1.0f), f = inv * Vector4(x, y, 1.0f, 1.0f);
         return -glm::normalize(Vector3(f) / f.w - Vector3(n) / n.w).y;
@@ -628,9 +627,9 @@ void GlRenderer::DrawScene(Vector2 size, bool hidden) {
     // The sky after the opaque meshes, behind all of them, and only in the rows where it is more than
     // the plain ground: under multisampling a software rasterizer shades even the hidden pixels.
     glDepthMask(GL_FALSE);
-    const int skyFrom = SkyRowsFrom(view, size);
-    glUseProgram(pass.skyProgram);
     const Matrix4 invViewProj = glm::inverse(view.viewProj);
+    const int skyFrom = SkyRowsFrom(view, invViewProj, size);
+    glUseProgram(pass.skyProgram);
     glUniformMatrix4fv(pass.sky.invViewProj, 1, GL_FALSE, glm::value_ptr(invViewProj));
     glUniform3fv(pass.sky.top, 1, glm::value_ptr(skyTop));
     glUniform3fv(pass.sky.horizon, 1, glm::value_ptr(skyHorizon));
