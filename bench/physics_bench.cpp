@@ -1,27 +1,21 @@
 // One physics step of a level's worth of bodies: two shoes (kinematic) walking through 60 item triggers
 // beside 200 loose pieces resting on the ground. Our world (with its transform syncing, trigger pairs and
-// callbacks) runs beside a plain Bullet world holding the same bodies, in the same run.
-//
-// The plain world is set up as ours sets itself up, so that the ratio is the cost of what we add: bounding
-// boxes refreshed only for what moves (setForceUpdateAllAabbs(false)); friction 0.7746 on every object;
-// the damping our Rigidbody defaults give (drag 0, angular drag 0.05 as 1 - e^-0.05); static objects
-// (ground and item triggers) flagged static and asleep, the shoes kinematic and never deactivated; the
-// same box margins and continuous collision of the pieces; and a pair filter with our rules (a trigger only
-// against what can move, two solids only when one is dynamic); and, as our world does, no motion predicted
-// for sleeping bodies (StepRawBulletPredictingSleepers leaves Bullet's prediction of every body in place).
-// StepRawBulletDefault keeps Bullet's defaults instead, which do more work than our world does. Our world
-// also takes bodies that have slept for a while out of Bullet's islands as static objects, which a plain
-// world cannot do by itself: StepRawBulletStaticPieces turns the settled pieces into static objects by
-// hand, the plain world closest to ours.
+// callbacks) runs beside a plain Bullet world holding the same bodies and doing the same work, in the same
+// run: it pairs the shoes with the triggers and reads the trigger events from Bullet's manifolds (see
+// StepRaw), so that the ratio of the two is what our world saves or costs over Bullet used well. The
+// callbacks a step of each should match. StepRawBulletDefault keeps Bullet's defaults (every box refreshed
+// every step, its friction and margins).
 //
 //   physics_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -119,109 +113,147 @@ void StepOurs(benchmark::State& state) {
     state.counters["pairs"] = physics.overlappingPairCount();
 }
 
-// Our rules for which pairs Bullet looks at, by the flags the objects carry.
-struct MatchedPairFilter : btOverlapFilterCallback {
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
-        const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
-        const auto trigger = [](const btCollisionObject* o) { return !o->hasContactResponse(); };
-        const auto movable = [](const btCollisionObject* o) { return !o->isStaticObject(); };
-        const auto dynamic = [](const btCollisionObject* o) { return !o->isStaticOrKinematicObject(); };
-        if (trigger(a) || trigger(b)) return movable(a) || movable(b);
-        return dynamic(a) || dynamic(b);
+// The game's pairing rules as Bullet's collision groups: a trigger pairs with what can move (the shoes and
+// the pieces), two solids only when one of them is dynamic.
+enum Group : int { kStill = 1, kTrigger = 2, kShoe = 4, kPiece = 8 };
+constexpr int MaskOf(int group) {
+    switch (group) {
+        case kStill:
+            return kPiece;
+        case kTrigger:
+            return kShoe | kPiece;
+        case kShoe:
+            return kTrigger | kPiece;
+        default:
+            return kStill | kTrigger | kShoe | kPiece;
     }
-};
+}
 
-// Bullet's world without the motion prediction of sleeping bodies, which have no velocity.
-struct SkippingWorld : btDiscreteDynamicsWorld {
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-    bool skip = true;
-    void predictUnconstraintMotion(btScalar timeStep) override {
-        if (!skip) return btDiscreteDynamicsWorld::predictUnconstraintMotion(timeStep);
-        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-            btRigidBody* body = m_nonStaticRigidBodies[i];
-            if (body->isStaticOrKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;
-            body->applyDamping(timeStep);
-            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
-        }
-    }
-};
+// A trigger pair as a Bullet user keeps it: the two objects' indices, lower first.
+using RawPair = std::pair<int, int>;
 
-enum class Setup { Matched, PredictingSleepers, Default, StaticPieces };
-
-// The same bodies in a plain Bullet world: set up as ours is, or with Bullet's defaults.
-void StepRaw(benchmark::State& state, Setup setup) {
-    const bool matched = setup != Setup::Default;
+// The same scene in a plain Bullet world, driven as a careful Bullet user would drive it: the public API
+// only (no subclass of Bullet's world), our pairing rules as collision groups, Bullet's own sleeping, and the
+// trigger events read from the manifolds after each step (a pair overlaps while a contact point has no gap),
+// diffed against the last step's and handed to the same probe as ours. Its objects are set up as ours are:
+// boxes refreshed only when they move, friction 0.7746, our damping and margins, continuous collision for
+// the pieces, the still objects static and asleep, the shoes kinematic and never deactivated.
+void StepRaw(benchmark::State& state, bool defaults) {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher(&config);
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    SkippingWorld world(&dispatcher, &broadphase, &solver, &config);
-    world.skip = setup == Setup::Matched || setup == Setup::StaticPieces;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
     world.setGravity(btVector3(0, -9.81f, 0));
-    MatchedPairFilter filter;
-    if (matched) {
-        world.setForceUpdateAllAabbs(false);
-        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
-    }
-    const float friction = matched ? 0.7746f : 0.5f;
+    if (!defaults) world.setForceUpdateAllAabbs(false);
+    const float friction = defaults ? 0.5f : 0.7746f;
     const auto bt = [](const Vector3& v) { return btVector3(v.x, v.y, v.z); };
     const auto at = [&](const Vector3& v) { return btTransform(btQuaternion::getIdentity(), bt(v)); };
     // Our margin: Bullet's 0.04, thinner for a thin box.
     const auto boxShape = [&](const Vector3& size) {
         const btVector3 half = bt(size * 0.5f);
         auto shape = std::make_unique<btBoxShape>(half);
-        if (matched) shape->setMargin(std::min(0.04f, 0.25f * half[half.minAxis()]));
+        if (!defaults) shape->setMargin(std::min(0.04f, 0.25f * half[half.minAxis()]));
         return shape;
     };
     auto groundShape = boxShape(kGroundSize), itemShape = boxShape(kItemSize),
          shoeShape = boxShape(kShoeSize), pieceShape = boxShape(kPieceSize);
     std::vector<std::unique_ptr<btCollisionObject>> objects;
-    const auto body = [&](btCollisionShape* shape, float mass, const Vector3& where) {
+    // What the probe reads of the other side: is it the player, and how high.
+    std::vector<char> player;
+    const auto keep = [&](std::unique_ptr<btCollisionObject> o, bool isPlayer) {
+        o->setUserIndex(static_cast<int>(objects.size()));
+        player.push_back(isPlayer);
+        objects.push_back(std::move(o));
+        return objects.back().get();
+    };
+    const auto body = [&](btCollisionShape* shape, float mass, const Vector3& where, bool isPlayer) {
         btVector3 inertia(0, 0, 0);
         if (mass > 0) shape->calculateLocalInertia(mass, inertia);
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
         info.m_startWorldTransform = at(where);
         info.m_friction = friction;
-        if (matched && mass > 0) info.m_angularDamping = 1.0f - std::exp(-0.05f);
-        auto rb = std::make_unique<btRigidBody>(info);
-        btRigidBody* raw = rb.get();
-        objects.push_back(std::move(rb));
-        return raw;
+        if (!defaults && mass > 0) info.m_angularDamping = 1.0f - std::exp(-0.05f);
+        return static_cast<btRigidBody*>(keep(std::make_unique<btRigidBody>(info), isPlayer));
     };
-    // A collider without a body: ours are static objects, asleep, unless code moves them.
     const auto bare = [&](btCollisionShape* shape, const Vector3& where, bool trigger) {
-        auto o = std::make_unique<btCollisionObject>();
+        auto owned = std::make_unique<btCollisionObject>();
+        btCollisionObject* o = keep(std::move(owned), false);
         o->setCollisionShape(shape);
         o->setWorldTransform(at(where));
         o->setFriction(friction);
-        int flags = o->getCollisionFlags();
+        int flags = o->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT;
         if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-        if (matched) flags |= btCollisionObject::CF_STATIC_OBJECT;
         o->setCollisionFlags(flags);
-        if (matched) o->forceActivationState(ISLAND_SLEEPING);
-        world.addCollisionObject(o.get());
-        objects.push_back(std::move(o));
+        o->forceActivationState(ISLAND_SLEEPING);
+        const int group = trigger ? kTrigger : kStill;
+        world.addCollisionObject(o, group, MaskOf(group));
+        return o;
     };
     bare(groundShape.get(), GroundAt(), false);
-    for (int i = 0; i < kItems; ++i)
-        bare(itemShape.get(), ItemAt(i), true);
+    // An item's probe: the lowest the player has been in it.
+    std::vector<float> deepest(kItems, 10.0f);
+    long calls = 0;
+    for (int i = 0; i < kItems; ++i) {
+        btCollisionObject* item = bare(itemShape.get(), ItemAt(i), true);
+        item->setUserPointer(&deepest[static_cast<size_t>(i)]);
+    }
     btRigidBody* shoes[2];
     for (int side = 0; side < 2; ++side) {
-        shoes[side] = body(shoeShape.get(), 0, ShoeAt(0, side));
+        shoes[side] = body(shoeShape.get(), 0, ShoeAt(0, side), true);
         shoes[side]->setCollisionFlags(shoes[side]->getCollisionFlags() |
                                        btCollisionObject::CF_KINEMATIC_OBJECT);
         shoes[side]->setActivationState(DISABLE_DEACTIVATION);
-        world.addRigidBody(shoes[side]);
+        world.addRigidBody(shoes[side], kShoe, MaskOf(kShoe));
     }
-    std::vector<btRigidBody*> pieces;
     for (int i = 0; i < kPieces; ++i) {
-        btRigidBody* piece = body(pieceShape.get(), 0.1f, PieceAt(i));
+        btRigidBody* piece = body(pieceShape.get(), 0.1f, PieceAt(i), false);
         piece->setCcdMotionThreshold(kPieceSize.x * 0.5f);
         piece->setCcdSweptSphereRadius(kPieceSize.x * 0.4f);
-        world.addRigidBody(piece);
-        pieces.push_back(piece);
+        world.addRigidBody(piece, kPiece, MaskOf(kPiece));
     }
+
+    // The probe looks at the other side's tag and height, as ItemProbe does with a Collider.
+    const auto look = [&](float& lowest, const btCollisionObject* other) {
+        ++calls;
+        if (player[static_cast<size_t>(other->getUserIndex())])
+            lowest = std::min(lowest, other->getWorldTransform().getOrigin().y());
+    };
+    const auto probeOf = [](const btCollisionObject* o) { return static_cast<float*>(o->getUserPointer()); };
+    // Both sides hear each event; only the items have a probe.
+    const auto tell = [&](const RawPair& p) {
+        const btCollisionObject* a = objects[static_cast<size_t>(p.first)].get();
+        const btCollisionObject* b = objects[static_cast<size_t>(p.second)].get();
+        if (float* pa = probeOf(a)) look(*pa, b);
+        if (float* pb = probeOf(b)) look(*pb, a);
+    };
+    std::vector<RawPair> last, now;
+    const auto triggerEvents = [&] {
+        now.clear();
+        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const btCollisionObject* a = m->getBody0();
+            const btCollisionObject* b = m->getBody1();
+            if (a->hasContactResponse() && b->hasContactResponse()) continue;
+            for (int j = 0; j < m->getNumContacts(); ++j)
+                if (m->getContactPoint(j).getDistance() <= 0.0f) {
+                    now.emplace_back(std::minmax(a->getUserIndex(), b->getUserIndex()));
+                    break;
+                }
+        }
+        std::sort(now.begin(), now.end());
+        // Enter and Stay for what overlaps now, Exit for what overlapped before and no longer does.
+        size_t i = 0, j = 0;
+        while (i < last.size() || j < now.size()) {
+            if (j == now.size() || (i < last.size() && last[i] < now[j]))
+                tell(last[i++]);
+            else {
+                if (i < last.size() && last[i] == now[j]) ++i;
+                tell(now[j++]);
+            }
+        }
+        last.swap(now);
+    };
 
     long step = 0;
     const auto one = [&] {
@@ -229,17 +261,15 @@ void StepRaw(benchmark::State& state, Setup setup) {
         for (int side = 0; side < 2; ++side)
             shoes[side]->setWorldTransform(at(ShoeAt(step, side)));
         world.stepSimulation(kDt, 0);
+        triggerEvents();
     };
     for (int i = 0; i < kSettleSteps; ++i)
         one();
-    if (setup == Setup::StaticPieces)
-        for (btRigidBody* piece : pieces) {
-            world.removeRigidBody(piece);
-            piece->setMassProps(0.0f, btVector3(0, 0, 0));
-            world.addRigidBody(piece);
-        }
+    calls = 0;
+    const long first = step;
     for (auto _ : state)
         one();
+    state.counters["callbacks/step"] = static_cast<double>(calls) / static_cast<double>(step - first);
     state.counters["manifolds"] = dispatcher.getNumManifolds();
 
     for (auto& o : objects)
@@ -247,23 +277,15 @@ void StepRaw(benchmark::State& state, Setup setup) {
 }
 
 void StepRawBullet(benchmark::State& state) {
-    StepRaw(state, Setup::Matched);
-}
-void StepRawBulletPredictingSleepers(benchmark::State& state) {
-    StepRaw(state, Setup::PredictingSleepers);
+    StepRaw(state, false);
 }
 void StepRawBulletDefault(benchmark::State& state) {
-    StepRaw(state, Setup::Default);
-}
-void StepRawBulletStaticPieces(benchmark::State& state) {
-    StepRaw(state, Setup::StaticPieces);
+    StepRaw(state, true);
 }
 
 }  // namespace
 
 BENCHMARK(StepOurs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StepRawBullet)->Unit(benchmark::kMicrosecond);
-BENCHMARK(StepRawBulletPredictingSleepers)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StepRawBulletDefault)->Unit(benchmark::kMicrosecond);
-BENCHMARK(StepRawBulletStaticPieces)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
