@@ -73,12 +73,16 @@ class SceneDigest {
             Component* comp = c.get();
             if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) {
                 AddMesh(mr->mesh.get(), mr->material.get());
+                d_.Add(mr->castShadows);
             } else if (auto* sm = dynamic_cast<SkinnedMeshRenderer*>(comp)) {
                 AddMesh(sm->sharedMesh.get(), sm->material.get());
+                d_.Add(sm->castShadows);
             } else if (auto* sr = dynamic_cast<SpriteRenderer*>(comp)) {
                 d_.Add(sr->sprite.get());
                 if (sr->sprite) {
                     d_.Add(sr->sprite->color);
+                    d_.Add(sr->sprite->detailColor);
+                    d_.Add(sr->sprite->shape);
                     d_.Add(sr->sprite->size);
                 }
                 d_.Add(sr->color);
@@ -87,11 +91,13 @@ class SceneDigest {
                 d_.Add(sr->sortingOrder);
             } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
                 d_.Add(ps->particleCount());
+                d_.Add(ps->burst.palette.empty());
                 for (const Particle& p : ps->particles()) {
                     d_.Add(p.position);
                     d_.Add(p.color);
                     d_.Add(p.size);
                     d_.Add(p.age);
+                    d_.Add(p.lifetime);
                 }
             } else if (auto* pc = dynamic_cast<PointCache*>(comp)) {
                 d_.Add(pc->Deformation());
@@ -119,6 +125,7 @@ class SceneDigest {
         d_.Add(mesh);
         d_.Add(material);
         if (!mesh || !material) return;
+        d_.Add(material->name);
         d_.Add(material->color);
         d_.Add(material->secondColor.has_value());
         if (material->secondColor) d_.Add(*material->secondColor);
@@ -169,6 +176,11 @@ std::uint64_t FrameSignature(Runtime& rt, Vector2 drawableSize) {
     Digest d;
     d.Add(drawableSize);
     SceneDigest scene(d, rt.time.unscaledTime);
+    // The active scene's settings give the sky, the fog and the materials it recolours.
+    if (const Scene* active = rt.scenes.activeScene()) {
+        d.Add(active);
+        d.Add(active->name);
+    }
     for (Scene* s : rt.scenes.loadedScenes()) {
         if (!s) continue;
         d.Add(s);

@@ -74,13 +74,31 @@ class GlRenderer : public RuntimeService {
     void OnPhase(FramePhase phase) override;
 
     struct Gpu;
+    // What the scene's passes share in one frame: the view, the look's colours, the sun's schedule.
+    struct SceneFrame;
 
   private:
     void Draw();
     // `hidden`: a canvas covers the whole picture, so the scene is only kept up, not drawn.
     void DrawScene(Vector2 size, bool hidden);
-    void DrawCanvases(Vector2 size);
     bool CanvasesHideScene(Vector2 size) const;
+
+    // The passes, in the order a frame draws them. The scene's lists are collected first (CollectScene);
+    // each pass then reads the frame and its lists and draws, changing nothing the next frame reads but
+    // the sun's schedule.
+    void CollectScene(SceneFrame& frame);
+    // The sun's depth map, when it is due.
+    void DrawShadowMap(const SceneFrame& frame);
+    // Clears to the ground's colour, into the multisampled target when there is one.
+    void BeginPicture(SceneFrame& frame);
+    void DrawOpaque(const SceneFrame& frame);
+    // After the opaque meshes, behind all of them.
+    void DrawSky(const SceneFrame& frame);
+    void DrawTransparent(const SceneFrame& frame);
+    void DrawSprites(const SceneFrame& frame);
+    // The multisampled picture into the window's.
+    void Resolve(const SceneFrame& frame);
+    void DrawCanvases(Vector2 size);
 
     Runtime& rt_;
     std::unique_ptr<Gpu> gpu_;

@@ -142,7 +142,7 @@ bool HitEffects::animating() const {
 }
 
 void HitEffects::OnPhase(FramePhase phase) {
-    if (phase == FramePhase::EndOfFrame) Step();
+    if (phase == FramePhase::Tweens) Step();
 }
 
 }  // namespace engine

@@ -12,7 +12,8 @@ namespace engine {
 // The picture's answer to a hit, around whatever the game itself does: a splash of droplets and chunky bits
 // in the colours of what was hit, and a short shake of the view. Nothing here touches an object, a body or
 // the game's random numbers; the renderer draws the bits and shakes only its own view matrix. It runs on
-// unscaled time, stepped at the end of each frame (and by the renderer before it draws).
+// unscaled time, stepped in each frame's Tweens phase with the other things on a clock of their own, so
+// that the renderer only reads it.
 class HitEffects : public RuntimeService {
   public:
     explicit HitEffects(Runtime& rt);

@@ -455,12 +455,116 @@ void ScenePass::Release() {
     depthProgram = skyProgram = emptyVao = 0;
 }
 
+struct GlRenderer::SceneFrame {
+    Vector2 size{0.0f};
+    View view;
+    const SceneLook* look = nullptr;
+    // Without a look of its own, the sky is the camera's colour, plain.
+    Vector3 skyTop{0.0f}, skyHorizon{0.0f}, fog{0.0f}, below{0.0f};
+    // The ambient: the sky's colour from above, a warm bounce from below.
+    Vector3 skyLight{0.0f}, groundLight{0.42f, 0.38f, 0.34f};
+    float time = 0.0f;
+    bool shadows = false;
+    // The sun's map is due this frame.
+    bool redrawSun = false;
+    bool multisampled = false;
+};
+
+namespace {
+
+// A pattern's program, built if no mesh needed it before, with what every pattern reads alike set the
+// first time the frame uses it; null for one the driver would not build, whose meshes are skipped.
+const ScenePass::MeshProgram* UseMeshProgram(GlRenderer::Gpu& g, const GlRenderer::SceneFrame& f,
+                                             int pattern) {
+    ScenePass& pass = g.scene;
+    ScenePass::MeshProgram& u = pass.mesh[pattern];
+    if (!u.id) {
+        if (u.failed) return nullptr;
+        if (!pass.BuildMesh(pattern)) {
+            Log::Error("renderer: the meshes of pattern " + std::to_string(pattern) + " are not drawn");
+            return nullptr;
+        }
+    }
+    glUseProgram(u.id);
+    if (u.frame == g.frame) return &u;
+    u.frame = g.frame;
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(f.view.viewProj));
+    glUniform3fv(u.lightDir, 1, glm::value_ptr(kSun));
+    glUniform3fv(u.eye, 1, glm::value_ptr(f.view.eye));
+    glUniform3fv(u.fogColor, 1, glm::value_ptr(f.fog));
+    glUniform2fv(u.fog, 1, glm::value_ptr(f.look->fogRange));
+    glUniform1f(u.time, f.time);
+    glUniform3fv(u.skyLight, 1, glm::value_ptr(f.skyLight));
+    glUniform3fv(u.groundLight, 1, glm::value_ptr(f.groundLight));
+    glUniformMatrix4fv(u.sunMatrix, 1, GL_FALSE, glm::value_ptr(f.shadows ? pass.sunMatrix : Matrix4(1.0f)));
+    glUniform1f(u.shadowTexel, f.shadows ? 1.0f / float(pass.shadowMap.size()) : 0.0f);
+    glUniform1i(u.shadow, 1);
+    return &u;
+}
+
+void DrawMeshes(GlRenderer::Gpu& g, const GlRenderer::SceneFrame& f, const std::vector<MeshDraw>& list,
+                bool cullClosed, GlRenderer::Stats& stats) {
+    const GpuShape* bound = nullptr;
+    int program = -1;
+    const ScenePass::MeshProgram* p = nullptr;
+    BackFaces backFaces(f.view.view, cullClosed);
+    for (const MeshDraw& d : list) {
+        if (!d.inView) continue;
+        if (d.pattern != program) {
+            program = d.pattern;
+            p = UseMeshProgram(g, f, program);
+        }
+        if (!p) continue;
+        const ScenePass::MeshProgram& u = *p;
+        backFaces.Before(d);
+        if (d.shape != bound) {
+            glBindVertexArray(d.shape->vao);
+            bound = d.shape;
+        }
+        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
+        glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(d.model));
+        glUniformMatrix3fv(u.normal, 1, GL_FALSE, glm::value_ptr(normal));
+        glUniform4fv(u.color, 1, glm::value_ptr(d.color));
+        glUniform4fv(u.second, 1, glm::value_ptr(d.second));
+        glUniform1f(u.flash, d.flash);
+        glDrawElements(GL_TRIANGLES, d.shape->count, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+    }
+    stats.meshParts += int(list.size());
+}
+
+// The sun's map reaches this far round the part of the track the camera looks at.
+constexpr float kSunRadius = 38.0f;
+
+}  // namespace
+
 void GlRenderer::DrawScene(Vector2 size, bool hidden) {
+    SceneFrame frame;
+    frame.size = size;
+    CollectScene(frame);
+    if (hidden) {
+        // Nothing of the scene shows (a loading screen), and its first draws would build the driver's
+        // shader code before the first frame. The map keeps its schedule, so later frames match.
+        gpu_->scene.sunOwed = gpu_->scene.sunOwed || frame.redrawSun;
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    DrawShadowMap(frame);
+    BeginPicture(frame);
+    DrawOpaque(frame);
+    DrawSky(frame);
+    DrawTransparent(frame);
+    DrawSprites(frame);
+    Resolve(frame);
+}
+
+void GlRenderer::CollectScene(SceneFrame& f) {
     Gpu& g = *gpu_;
     ScenePass& pass = g.scene;
-    HitEffects* fx = rt_.Find<HitEffects>();
-    if (fx) fx->Step();
-    const View view = ViewOf(rt_, size, fx ? fx->ShakeOffset() : Vector3(0.0f));
+    const HitEffects* fx = rt_.Find<HitEffects>();
+    f.view = ViewOf(rt_, f.size, fx ? fx->ShakeOffset() : Vector3(0.0f));
+    f.time = float(rt_.time.unscaledTime);
     Scene* active = rt_.scenes.activeScene();
     if (active != pass.lookScene || (active && active->name != pass.lookSceneName)) {
         pass.sunFresh = false;
@@ -469,10 +573,18 @@ void GlRenderer::DrawScene(Vector2 size, bool hidden) {
         pass.lookSceneName = active ? active->name : std::string();
     }
     const SceneLook& look = pass.look;
+    f.look = &look;
+    const Vector3 camSky(f.view.sky);
+    f.skyTop = look.hasSky ? look.skyTop : camSky;
+    f.skyHorizon = look.hasSky ? look.skyHorizon : camSky;
+    f.fog = look.hasFog ? look.fog : f.skyHorizon;
+    f.below = look.hasSky ? look.below : f.fog;
+    f.skyLight = Mix(f.skyTop, Vector3(1.0f), 0.55f) * 0.62f;
+
     g.opaque.clear();
     g.transparent.clear();
     g.sprites.clear();
-    Collector collect(g, view, look, rt_.time.unscaledTime);
+    Collector collect(g, f.view, look, rt_.time.unscaledTime);
     for (Scene* scene : rt_.scenes.loadedScenes()) {
         if (!scene) continue;
         for (const auto& root : scene->roots())
@@ -484,183 +596,121 @@ void GlRenderer::DrawScene(Vector2 size, bool hidden) {
     std::sort(g.opaque.begin(), g.opaque.end(), [](const MeshDraw& a, const MeshDraw& b) {
         return a.depth != b.depth ? a.depth < b.depth : a.shape < b.shape;
     });
+    std::sort(g.transparent.begin(), g.transparent.end(),
+              [](const MeshDraw& a, const MeshDraw& b) { return a.depth > b.depth; });
+    std::stable_sort(g.sprites.begin(), g.sprites.end(), [](const SpriteDraw& a, const SpriteDraw& b) {
+        return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.depth > b.depth;
+    });
 
-    // The sun's depth map, round the part of the track the camera looks at.
-    const bool shadows = pass.options.shadows && pass.shadowMap.ready();
-    const float sunRadius = 38.0f;
+    f.shadows = pass.options.shadows && pass.shadowMap.ready();
     // The map is drawn again every `shadowInterval` frames and read with the matrix it was drawn with in
     // between: things move a frame's step at most, and the depth pass is a good part of the frame.
-    const bool redrawSun =
-        shadows && (!pass.sunFresh || ++pass.sunAge >= std::max(1, pass.options.shadowInterval));
-    if (redrawSun) {
+    f.redrawSun = f.shadows && (!pass.sunFresh || ++pass.sunAge >= std::max(1, pass.options.shadowInterval));
+    if (f.redrawSun) {
         pass.sunAge = 0;
         pass.sunFresh = true;
-        const Matrix4 inv = glm::inverse(view.view);
+        const Matrix4 inv = glm::inverse(f.view.view);
         const Vector3 forward = -Vector3(inv[2]);
-        Vector3 focus = view.eye + forward * 30.0f;
+        Vector3 focus = f.view.eye + forward * 30.0f;
         focus.y = 0.0f;
-        pass.sunMatrix = gl::SunMatrix(focus, kSun, sunRadius, pass.shadowMap.size());
+        pass.sunMatrix = gl::SunMatrix(focus, kSun, kSunRadius, pass.shadowMap.size());
     }
-    if (hidden) {
-        // Nothing of the scene shows (a loading screen), and its first draws would build the driver's
-        // shader code before the first frame. The map keeps its schedule, so later frames match.
-        pass.sunOwed = pass.sunOwed || redrawSun;
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        return;
-    }
-    if (redrawSun || pass.sunOwed) {
-        pass.sunOwed = false;
-        const Matrix4& sunMatrix = pass.sunMatrix;
-        pass.shadowMap.Begin();
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_TRUE);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 3.0f);
-        glUseProgram(pass.depthProgram);
-        const GpuShape* bound = nullptr;
-        for (const MeshDraw& d : g.opaque) {
-            if (!d.castsShadow) continue;
-            if (d.shape != bound) {
-                glBindVertexArray(d.shape->vao);
-                bound = d.shape;
-            }
-            const Matrix4 m = sunMatrix * d.model;
-            glUniformMatrix4fv(pass.sunModel, 1, GL_FALSE, glm::value_ptr(m));
-            glDrawElements(GL_TRIANGLES, d.shape->count, GL_UNSIGNED_INT, nullptr);
-            ++stats_.drawCalls;
-        }
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        // Rendered to the end before the picture samples it: a driver that draws in tiles would otherwise
-        // finish the map again for every mesh that reads it.
-        glFlush();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, GLsizei(size.x), GLsizei(size.y));
-    }
+}
 
-    const bool multisampled = pass.multisample.Begin(int(size.x), int(size.y), pass.options.samples);
-    if (multisampled) glViewport(0, 0, GLsizei(size.x), GLsizei(size.y));
-
-    // Without a look of its own, the sky is the camera's colour, plain.
-    const Vector3 camSky(view.sky);
-    const Vector3 skyTop = look.hasSky ? look.skyTop : camSky;
-    const Vector3 skyHorizon = look.hasSky ? look.skyHorizon : camSky;
-    const Vector3 fog = look.hasFog ? look.fog : skyHorizon;
-    const Vector3 below = look.hasSky ? look.below : fog;
-    // The ground's colour: the sky draws only the rows above where the picture is plain ground.
-    glClearColor(below.r, below.g, below.b, 1.0f);
-    glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-
+void GlRenderer::DrawShadowMap(const SceneFrame& f) {
+    Gpu& g = *gpu_;
+    ScenePass& pass = g.scene;
+    if (!f.redrawSun && !pass.sunOwed) return;
+    pass.sunOwed = false;
+    const Matrix4& sunMatrix = pass.sunMatrix;
+    pass.shadowMap.Begin();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    // The ambient: the sky's colour from above, a warm bounce from below.
-    const Vector3 skyLight = Mix(skyTop, Vector3(1.0f), 0.55f) * 0.62f;
-    const Vector3 groundLight = Vector3(0.42f, 0.38f, 0.34f);
-    // A pattern's program, built if no mesh needed it before, with what every pattern reads alike set
-    // the first time the frame uses it; null for one the driver would not build, whose meshes are skipped.
-    auto use = [&](int pattern) -> const ScenePass::MeshProgram* {
-        ScenePass::MeshProgram& u = pass.mesh[pattern];
-        if (!u.id) {
-            if (u.failed) return nullptr;
-            if (!pass.BuildMesh(pattern)) {
-                Log::Error("renderer: the meshes of pattern " + std::to_string(pattern) + " are not drawn");
-                return nullptr;
-            }
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(pass.depthProgram);
+    const GpuShape* bound = nullptr;
+    for (const MeshDraw& d : g.opaque) {
+        if (!d.castsShadow) continue;
+        if (d.shape != bound) {
+            glBindVertexArray(d.shape->vao);
+            bound = d.shape;
         }
-        glUseProgram(u.id);
-        if (u.frame == g.frame) return &u;
-        u.frame = g.frame;
-        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
-        glUniform3fv(u.lightDir, 1, glm::value_ptr(kSun));
-        glUniform3fv(u.eye, 1, glm::value_ptr(view.eye));
-        glUniform3fv(u.fogColor, 1, glm::value_ptr(fog));
-        glUniform2fv(u.fog, 1, glm::value_ptr(look.fogRange));
-        glUniform1f(u.time, float(rt_.time.unscaledTime));
-        glUniform3fv(u.skyLight, 1, glm::value_ptr(skyLight));
-        glUniform3fv(u.groundLight, 1, glm::value_ptr(groundLight));
-        glUniformMatrix4fv(u.sunMatrix, 1, GL_FALSE,
-                           glm::value_ptr(shadows ? pass.sunMatrix : Matrix4(1.0f)));
-        glUniform1f(u.shadowTexel, shadows ? 1.0f / float(pass.shadowMap.size()) : 0.0f);
-        glUniform1i(u.shadow, 1);
-        return &u;
-    };
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadows ? pass.shadowMap.texture() : 0);
-    glActiveTexture(GL_TEXTURE0);
-    auto drawMeshes = [&](std::vector<MeshDraw>& list, bool cullClosed) {
-        const GpuShape* bound = nullptr;
-        int program = -1;
-        const ScenePass::MeshProgram* p = nullptr;
-        BackFaces backFaces(view.view, cullClosed);
-        for (const MeshDraw& d : list) {
-            if (!d.inView) continue;
-            if (d.pattern != program) {
-                program = d.pattern;
-                p = use(program);
-            }
-            if (!p) continue;
-            const ScenePass::MeshProgram& u = *p;
-            backFaces.Before(d);
-            if (d.shape != bound) {
-                glBindVertexArray(d.shape->vao);
-                bound = d.shape;
-            }
-            const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
-            glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(d.model));
-            glUniformMatrix3fv(u.normal, 1, GL_FALSE, glm::value_ptr(normal));
-            glUniform4fv(u.color, 1, glm::value_ptr(d.color));
-            glUniform4fv(u.second, 1, glm::value_ptr(d.second));
-            glUniform1f(u.flash, d.flash);
-            glDrawElements(GL_TRIANGLES, d.shape->count, GL_UNSIGNED_INT, nullptr);
-            ++stats_.drawCalls;
-        }
-        stats_.meshParts += int(list.size());
-    };
-    glDisable(GL_BLEND);
-    drawMeshes(g.opaque, true);
+        const Matrix4 m = sunMatrix * d.model;
+        glUniformMatrix4fv(pass.sunModel, 1, GL_FALSE, glm::value_ptr(m));
+        glDrawElements(GL_TRIANGLES, d.shape->count, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    // Rendered to the end before the picture samples it: a driver that draws in tiles would otherwise
+    // finish the map again for every mesh that reads it.
+    glFlush();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, GLsizei(f.size.x), GLsizei(f.size.y));
+}
 
-    // The sky after the opaque meshes, behind all of them, and only in the rows where it is more than
-    // the plain ground: under multisampling a software rasterizer shades even the hidden pixels.
+void GlRenderer::BeginPicture(SceneFrame& f) {
+    ScenePass& pass = gpu_->scene;
+    f.multisampled = pass.multisample.Begin(int(f.size.x), int(f.size.y), pass.options.samples);
+    if (f.multisampled) glViewport(0, 0, GLsizei(f.size.x), GLsizei(f.size.y));
+    // The ground's colour: the sky draws only the rows above where the picture is plain ground.
+    glClearColor(f.below.r, f.below.g, f.below.b, 1.0f);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, f.shadows ? pass.shadowMap.texture() : 0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderer::DrawOpaque(const SceneFrame& f) {
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    DrawMeshes(*gpu_, f, gpu_->opaque, true, stats_);
+}
+
+void GlRenderer::DrawSky(const SceneFrame& f) {
+    // Only in the rows where the sky is more than the plain ground: under multisampling a software
+    // rasterizer shades even the hidden pixels.
+    ScenePass& pass = gpu_->scene;
     glDepthMask(GL_FALSE);
-    const Matrix4 invViewProj = glm::inverse(view.viewProj);
-    const int skyFrom = SkyRowsFrom(view, invViewProj, size);
+    const Matrix4 invViewProj = glm::inverse(f.view.viewProj);
+    const int skyFrom = SkyRowsFrom(f.view, invViewProj, f.size);
     glUseProgram(pass.skyProgram);
     glUniformMatrix4fv(pass.sky.invViewProj, 1, GL_FALSE, glm::value_ptr(invViewProj));
-    glUniform3fv(pass.sky.top, 1, glm::value_ptr(skyTop));
-    glUniform3fv(pass.sky.horizon, 1, glm::value_ptr(skyHorizon));
-    glUniform3fv(pass.sky.below, 1, glm::value_ptr(below));
+    glUniform3fv(pass.sky.top, 1, glm::value_ptr(f.skyTop));
+    glUniform3fv(pass.sky.horizon, 1, glm::value_ptr(f.skyHorizon));
+    glUniform3fv(pass.sky.below, 1, glm::value_ptr(f.below));
     glBindVertexArray(pass.emptyVao);
-    if (skyFrom < int(size.y)) {
+    if (skyFrom < int(f.size.y)) {
         glEnable(GL_SCISSOR_TEST);
-        glScissor(0, skyFrom, GLsizei(size.x), GLsizei(size.y) - skyFrom);
+        glScissor(0, skyFrom, GLsizei(f.size.x), GLsizei(f.size.y) - skyFrom);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glDisable(GL_SCISSOR_TEST);
         ++stats_.drawCalls;
     }
+}
 
-    std::sort(g.transparent.begin(), g.transparent.end(),
-              [](const MeshDraw& a, const MeshDraw& b) { return a.depth > b.depth; });
+void GlRenderer::DrawTransparent(const SceneFrame& f) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     // Through a transparent mesh its far side shows.
-    drawMeshes(g.transparent, false);
+    DrawMeshes(*gpu_, f, gpu_->transparent, false, stats_);
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
+}
 
+void GlRenderer::DrawSprites(const SceneFrame& f) {
+    Gpu& g = *gpu_;
     if (!g.sprites.empty()) {
-        std::stable_sort(g.sprites.begin(), g.sprites.end(), [](const SpriteDraw& a, const SpriteDraw& b) {
-            return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.depth > b.depth;
-        });
         glUseProgram(g.flatProgram);
-        glUniformMatrix4fv(g.flat.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+        glUniformMatrix4fv(g.flat.viewProj, 1, GL_FALSE, glm::value_ptr(f.view.viewProj));
         for (const SpriteDraw& s : g.sprites)
             g.batch.AddQuad(s.corners, {0.0f, 0.0f}, {1.0f, 1.0f}, s.color, s.detail,
                             {float(int(s.shape)), 1.0f, 0.0f, -1.0f});
@@ -669,10 +719,12 @@ void GlRenderer::DrawScene(Vector2 size, bool hidden) {
         ++stats_.drawCalls;
     }
     glDepthMask(GL_TRUE);
-    if (multisampled) {
-        pass.multisample.Resolve();
-        glViewport(0, 0, GLsizei(size.x), GLsizei(size.y));
-    }
+}
+
+void GlRenderer::Resolve(const SceneFrame& f) {
+    if (!f.multisampled) return;
+    gpu_->scene.multisample.Resolve();
+    glViewport(0, 0, GLsizei(f.size.x), GLsizei(f.size.y));
 }
 
 }  // namespace engine
