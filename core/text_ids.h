@@ -5,7 +5,7 @@ namespace stompwalk {
 
 // IDs of the language files' texts that code composes or shows without a LanguageItem (a title with a
 // number in it, a toast). Texts of templates carry their ID on a LanguageItem instead. The ranges of IDs
-// are in docs/architecture.md; stompwalk-check requires each of these in both language files.
+// are in docs/game.md; stompwalk-check requires each of these in both language files.
 namespace TextID {
 inline constexpr int LevelTitle = 120;  // "{0}" is the level's number
 inline constexpr int BonusLevel = 121;

@@ -13,7 +13,7 @@ class Transform;
 class Runtime;
 class Collider;
 
-// The base of every behaviour. Lifecycle (see docs/architecture.md): Awake once when the object first
+// The base of every behaviour. Lifecycle (see docs/engine.md): Awake once when the object first
 // becomes active, OnEnable/OnDisable with activation and `enabled`, Start once before the first Update,
 // OnDestroy when destroyed or when its scene unloads. Inactive objects and disabled components get no frame
 // callbacks.

@@ -59,7 +59,7 @@ class Runtime {
     Templates templates;
     SceneManager scenes;
 
-    // One frame in the order of docs/architecture.md; `dt` is the unscaled frame time.
+    // One frame in the order of docs/engine.md; `dt` is the unscaled frame time.
     void Frame(float dt);
     // Runs the before-first-scene hooks, then loads the scene "Boot".
     bool Boot();
