@@ -10,9 +10,11 @@
 #include "core/language_manager.h"
 #include "core/tools.h"
 #include "engine/core/game_object.h"
-#include "engine/routine/routines.h"
+#include "engine/core/runtime.h"
+#include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "ui/language_item.h"
@@ -149,20 +151,53 @@ void TopBarPanel::ShowToggles(bool on) {
     if (on) transform->SetAsLastSibling();
 }
 
-// A close by hand leaves the pending autoClose in place, so a reopening soon after may close early.
+void TopBarPanel::RestartAutoClose() {
+    engine::CancelInvoke(this, autoCloseCall_);
+    autoCloseCall_ = engine::Invoke(
+        this, [this] { autoClose(); }, kAutoCloseSeconds);
+}
+
+bool TopBarPanel::Covered() const {
+    const engine::Transform* canvas = transform->parent();
+    if (!canvas) return false;
+    for (int i = transform->GetSiblingIndex() + 1; i < canvas->childCount(); ++i)
+        if (canvas->GetChild(i)->gameObject->activeSelf()) return true;
+    return false;
+}
+
+bool TopBarPanel::InsideToggles(engine::Vector2 point) const {
+    const engine::Transform* plate = transform->Find(kTogglePlate);
+    const auto* rect = plate ? plate->gameObject->GetComponent<engine::RectTransform>() : nullptr;
+    return rect && rect->ContainsPoint(point);
+}
+
+// The toggles stay open while they are used, and only while nothing else is in front of them: a panel
+// opened over them (the wardrobe, the level's HUD, a result screen) closes them, so that a later tap on
+// the settings button opens them again instead of closing what the player no longer sees.
+void TopBarPanel::Update() {
+    if (!togIsShow) return;
+    if (Covered()) {
+        autoClose();
+        return;
+    }
+    const engine::Input& input = runtime().Get<engine::Input>();
+    if (input.pointerPressedThisFrame() && InsideToggles(input.pressPosition())) RestartAutoClose();
+}
+
+// The timer counts from the last opening or the last tap inside the toggles.
 void TopBarPanel::btnSetting_OnClick() {
     if (!togIsShow) {
-        engine::Invoke(
-            this, [this] { autoClose(); }, kAutoCloseSeconds);
+        RestartAutoClose();
         togIsShow = true;
         ShowToggles(true);
     } else {
-        togIsShow = false;
-        ShowToggles(false);
+        autoClose();
     }
 }
 
 void TopBarPanel::autoClose() {
+    engine::CancelInvoke(this, autoCloseCall_);
+    autoCloseCall_ = 0;
     togIsShow = false;
     ShowToggles(false);
 }
@@ -217,6 +252,7 @@ void TogglePlate(engine::GameObject* parent, int count) {
     engine::Image* plate =
         looks::Decor(parent, TopBarPanel::kTogglePlate, ui::kTopRight, {-16.0f, kToggleTop + 8.0f},
                      {kToggleSize + 16.0f, height}, looks::kRounded, {0.1f, 0.12f, 0.25f, 0.75f});
+    plate->raycastTarget = true;
     plate->gameObject->SetActive(false);
 }
 

@@ -6,6 +6,8 @@
 #include "core/base_panel.h"
 #include "core/event_info.h"
 #include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/routine/routines.h"
 
 namespace engine {
 class Button;
@@ -37,6 +39,7 @@ class TopBarPanel : public BasePanel {
     bool togIsShow = false;
 
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
     void OnEnter() override;
     void OnExit() override;
@@ -53,6 +56,12 @@ class TopBarPanel : public BasePanel {
 
   private:
     void ShowToggles(bool on);
+    void RestartAutoClose();
+    // Another open panel was put in front of the bar after the toggles were shown.
+    bool Covered() const;
+    bool InsideToggles(engine::Vector2 point) const;
+
+    engine::InvokeId autoCloseCall_ = 0;
 };
 
 std::unique_ptr<engine::GameObject> BuildTopBarPanel(const nlohmann::json& fields);

@@ -48,6 +48,18 @@ inline bool Crushed(ItemController* item) {
     return item->isEnd || (deformer && deformer->time >= 0.7f);
 }
 
+// The object at `path` below the panel of `type`, or null while that panel has not been made.
+inline engine::GameObject* PanelChild(UIPanelType type, const std::string& path) {
+    BasePanel* panel = UIManager::Instance().FindPanel(type);
+    engine::Transform* t = panel ? panel->transform->Find(path) : nullptr;
+    return t ? t->gameObject : nullptr;
+}
+
+inline bool PanelOpen(UIPanelType type) {
+    BasePanel* panel = UIManager::Instance().FindPanel(type);
+    return panel && panel->gameObject->activeSelf();
+}
+
 class Scenario {
   public:
     // The player's first record, as a save file would hold it, before the boot.

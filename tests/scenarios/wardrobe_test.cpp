@@ -37,15 +37,8 @@ class Wardrobe : public ::testing::Test {
         bridge.config().videoEnds = PlatformConfig::VideoEnd::Reward;
     }
     GameManager& gm() { return GameManager::Instance(); }
-    engine::GameObject* At(UIPanelType type, const std::string& path) {
-        BasePanel* panel = UIManager::Instance().FindPanel(type);
-        engine::Transform* t = panel ? panel->transform->Find(path) : nullptr;
-        return t ? t->gameObject : nullptr;
-    }
-    bool IsOpen(UIPanelType type) {
-        BasePanel* panel = UIManager::Instance().FindPanel(type);
-        return panel && panel->gameObject->activeSelf();
-    }
+    engine::GameObject* At(UIPanelType type, const std::string& path) { return PanelChild(type, path); }
+    bool IsOpen(UIPanelType type) { return PanelOpen(type); }
     // A finger taps the middle of the widget: down in the next frame, up (the click) in the one after.
     void InjectTapOn(engine::GameObject* widget) {
         ASSERT_NE(widget, nullptr);

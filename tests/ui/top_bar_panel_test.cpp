@@ -78,19 +78,21 @@ TEST_F(TopBar, SettingsButtonShowsTheTogglesWhichStoreAndSave) {
     EXPECT_FALSE(top.togSoundBg->enabled());
 }
 
-TEST_F(TopBar, TogglesCloseThemselvesAndAnEarlierTimerClosesAReopening) {
+TEST_F(TopBar, TogglesCloseThemselvesAndAReopeningGetsItsWholeTime) {
     TopBarPanel& top = bar();
     ASSERT_TRUE(Click(UIPanelType::TopBar, "btnSetting"));
     h.Step(5 * 30 + 2);
     EXPECT_FALSE(top.togIsShow);
     EXPECT_FALSE(top.togSound->gameObject->activeSelf());
 
-    // Open, close by hand, reopen 3 s later: the first timer still fires 5 s after the first opening.
+    // Open, close by hand, reopen 3 s later: the first opening's timer is gone with its close.
     ASSERT_TRUE(Click(UIPanelType::TopBar, "btnSetting"));
     ASSERT_TRUE(Click(UIPanelType::TopBar, "btnSetting"));
     h.Step(3 * 30);
     ASSERT_TRUE(Click(UIPanelType::TopBar, "btnSetting"));
     h.Step(2 * 30 + 2);
+    EXPECT_TRUE(top.togSound->gameObject->activeSelf());
+    h.Step(3 * 30);
     EXPECT_FALSE(top.togSound->gameObject->activeSelf());
 }
 
