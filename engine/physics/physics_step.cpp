@@ -101,7 +101,7 @@ void World::SyncShapes(bool full, int rayMask) {
     Candidates();
     for (BodyEntry* entry : candidates_) {
         BodyEntry& b = *entry;
-        if (!b.body || !b.inWorld) continue;
+        if (!b.body || b.state == BodyState::Unbuilt) continue;
         if (full && b.partChanged) {
             b.partChanged = false;
             for (ColliderEntry* part : b.parts) {
@@ -127,15 +127,7 @@ void World::SyncShapes(bool full, int rayMask) {
 // Bullet wants a body out of the world while it changes between kinematic and dynamic; it starts from
 // where its transform is now.
 void World::SwitchMode(BodyEntry& b) {
-    if (!b.fallen) {
-        Relist(*b.body);
-        world_->removeRigidBody(b.body.get());
-    }
-    b.fallen = false;
-    b.resting = false;
-    b.parked = false;
-    b.asleepSteps = 0;
-    Unhold(b);
+    TakeOut(b);
     const Matrix4 m = b.rb->transform->localToWorldMatrix();
     const Pose p = Decompose(m);
     const btTransform bt(Bt(p.rotation), Bt(p.position));
@@ -147,6 +139,7 @@ void World::SwitchMode(BodyEntry& b) {
     Note(b);
     ApplyMode(b);
     world_->addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    b.state = BodyState::Simulated;
     if (b.kinematic) Reach(*b.body);
 }
 
@@ -173,22 +166,21 @@ void World::SyncBare(ColliderEntry& c, bool full) {
         c.local = s;
         c.scale = p.scale;
         c.shape = MakeShape(s, p.scale);
-        Remove(c, *c.object);
+        world_->removeCollisionObject(c.object.get());
         c.object->setCollisionShape(c.shape.get());
         readd = true;
     }
     if (m != c.matrix && !c.moving) {
         // The first move: from now on it is checked against colliders that stand still.
         c.moving = c.collider->moved_ = true;
-        if (!readd) Remove(c, *c.object);
+        if (!readd) world_->removeCollisionObject(c.object.get());
         readd = true;
     }
-    if (m != c.matrix || readd) Unhold(c);
+    if (m != c.matrix || readd) WakeHolders(c);
     if (m != c.matrix) {
         c.movedThisStep = true;
         if (c.object->getActivationState() == ISLAND_SLEEPING && c.moving) {
             c.object->forceActivationState(DISABLE_DEACTIVATION);
-            Unpark(c, *c.object);
             Awake(c);
         }
     }
@@ -238,10 +230,7 @@ void World::SyncKinematic(BodyEntry& b) {
     if (!moved) return;
     // Awake before the step, so that Bullet takes its velocity from this move; and before its box moves,
     // so that the broadphase pairs it with what it meets there.
-    if (b.body->getActivationState() == ISLAND_SLEEPING) {
-        b.body->forceActivationState(DISABLE_DEACTIVATION);
-        Unpark(b, *b.body);
-    }
+    if (b.body->getActivationState() == ISLAND_SLEEPING) b.body->forceActivationState(DISABLE_DEACTIVATION);
     world_->updateSingleAabb(b.body.get());
     Reach(*b.body);
     b.movedThisStep = true;
@@ -253,7 +242,8 @@ void World::Prepare() {
     // write-back, which the stamp tells apart).
     Candidates();
     for (BodyEntry* b : candidates_)
-        if (b->inWorld && (b->changed || b->transform->changeStamp() != b->stamp)) SyncDynamic(*b);
+        if (b->state != BodyState::Unbuilt && (b->changed || b->transform->changeStamp() != b->stamp))
+            SyncDynamic(*b);
     // A marked body not yet in the world keeps its mark for the next step.
     std::erase_if(queued_, [](BodyEntry* b) {
         b->queued = b->changed || b->partChanged;
@@ -265,14 +255,11 @@ void World::Prepare() {
     if (rouseKinematic_) {
         rouseKinematic_ = false;
         for (auto& owned : bodies_)
-            if (owned->inWorld && owned->kinematic) {
+            if (owned->state == BodyState::Simulated && owned->kinematic)
                 owned->body->forceActivationState(DISABLE_DEACTIVATION);
-                Unpark(*owned, *owned->body);
-            }
         for (ColliderEntry* c : bare_)
             if (c->moving) {
                 c->object->forceActivationState(DISABLE_DEACTIVATION);
-                Unpark(*c, *c->object);
                 Awake(*c);
             }
     }
@@ -309,16 +296,13 @@ void World::SyncDynamic(BodyEntry& b) {
                     rb.angularDrag_ != b.angularDrag || rb.constraints_ != b.constraints);
     const bool velocityChanged = changed && rb.velocity_ != b.velocity;
     const bool spinChanged = changed && rb.angularVelocity_ != b.angularVelocity;
-    if (b.fallen || b.resting) {
+    if (b.state != BodyState::Simulated) {
         if (!wake && force == Vector3(0.0f) && kick == Vector3(0.0f) && !teleported && !modeChanged &&
             !velocityChanged && !spinChanged) {
             Note(b);
             return;
         }
-        if (b.fallen)
-            Land(b);
-        else
-            Rouse(b);
+        Wake(b);
     }
     if (teleported) {
         const Pose p = Decompose(t.localToWorldMatrix());
@@ -362,9 +346,9 @@ void World::SyncDynamic(BodyEntry& b) {
 // --- The step -----------------------------------------------------------------------------------------
 
 void World::Step(float dt) {
+    WakeReached(dt);
     // No sub-steps: the frame already cuts time into fixed steps.
     world_->stepSimulation(dt, 0);
-    bool park = false;
     // Moved colliders that stood still through the step sleep.
     for (size_t i = 0; i < awake_.size();) {
         ColliderEntry* c = awake_[i];
@@ -377,22 +361,19 @@ void World::Step(float dt) {
         c->awake = false;
         awake_[i] = awake_.back();
         awake_.pop_back();
-        park = true;
     }
-    // Only what Bullet simulates: resting and fallen bodies have nothing to write back.
-    auto& movers = world_->getNonStaticRigidBodies();
+    // Only what Bullet simulates: still and fallen bodies have nothing to write back. The walk takes a copy
+    // of Bullet's list, since bodies leave the world on the way.
+    const auto& movers = world_->getNonStaticRigidBodies();
     movers_.resize(static_cast<size_t>(movers.size()));
     for (int i = 0; i < movers.size(); ++i)
         movers_[static_cast<size_t>(i)] = movers[i];
-    resting_.clear();
+    settled_.clear();
     for (btRigidBody* mover : movers_) {
         BodyEntry& b = *static_cast<BodyEntry*>(static_cast<Entry*>(mover->getUserPointer()));
         if (b.kinematic) {
             // Still through this step: Bullet gave it no velocity, and it may sleep.
-            if (!b.movedThisStep) {
-                b.body->forceActivationState(ISLAND_SLEEPING);
-                park = true;
-            }
+            if (!b.movedThisStep) b.body->forceActivationState(ISLAND_SLEEPING);
             b.movedThisStep = false;
             continue;
         }
@@ -400,8 +381,8 @@ void World::Step(float dt) {
         const bool active = body.isActive();
         if (active) {
             b.asleepSteps = 0;
-        } else if (!b.awake && ++b.asleepSteps >= kRestSteps && !b.parts.empty()) {
-            resting_.push_back(&b);
+        } else if (!b.awake && ++b.asleepSteps >= kStillSteps && !b.parts.empty()) {
+            settled_.push_back(&b);
         }
         if (!active && !b.awake) continue;
         b.awake = active;
@@ -421,51 +402,34 @@ void World::Step(float dt) {
         rb.velocity_ = b.velocity = Glm(body.getLinearVelocity());
         rb.angularVelocity_ = b.angularVelocity = Glm(body.getAngularVelocity());
         // With nothing to land on anywhere, nothing has fallen off.
-        if (t.getOrigin().y() < lowest_ - kFallDepth && std::isfinite(lowest_)) Fall(b);
+        if (t.getOrigin().y() < lowest_ - kFallDepth && std::isfinite(lowest_)) FallOff(b);
     }
-    if (!resting_.empty()) {
-        Rest(resting_);
-        park = true;
-    }
-    if (park) Park();
+    for (BodyEntry* b : settled_)
+        ToStill(*b);
 }
 
-// A body asleep for a while rests: Bullet keeps it as a static object, so that it costs nothing in the
-// islands, the solver or the integration, and its pairs with what stands still (the ground, other resting
-// pieces) are dropped. What can wake it keeps its pairs: awake dynamic bodies, what code moves, triggers.
-// It wakes as Bullet would wake it from its sleep (see NearCallback, Rouse).
-void World::Rest(const std::vector<BodyEntry*>& bodies) {
-    for (BodyEntry* b : bodies) {
-        b->resting = true;
-        b->body->setMassProps(0.0f, btVector3(0, 0, 0));
-        b->body->updateInertiaTensor();
-    }
-    struct Drop : btOverlapCallback {
-        const PairFilter& filter;
-        explicit Drop(const PairFilter& f) : filter(f) {}
-        bool processOverlap(btBroadphasePair& p) override {
-            const auto* a = static_cast<const btCollisionObject*>(p.m_pProxy0->m_clientObject);
-            const auto* b = static_cast<const btCollisionObject*>(p.m_pProxy1->m_clientObject);
-            return (Resting(a) || Resting(b)) && !filter.needBroadphaseCollision(p.m_pProxy0, p.m_pProxy1);
-        }
-    } drop(filter_);
-    broadphase_->getOverlappingPairCache()->processAllOverlappingPairs(&drop, dispatcher_.get());
-    // Their overlaps with triggers that never moved go on as held pairs.
-    const auto justRested = [&bodies](const ColliderEntry* c) {
-        return c->inCompound && c->body && c->body->resting &&
-               std::find(bodies.begin(), bodies.end(), c->body) != bodies.end();
-    };
+// A body asleep for a while is still: it leaves Bullet's world, where it would cost a place in every walk
+// over its objects and pairs with everything around it, and lies in the world's own tree of boxes. Its
+// trigger pairs go on as held pairs. What moves wakes it before a step reaches it (WakeReached), and code
+// wakes it by changing it; it then goes back into Bullet's world awake, and Bullet's own rules go on.
+void World::ToStill(BodyEntry& b) {
     const size_t before = held_.size();
     std::erase_if(pairs_, [&](const Pair& p) {
-        if (justRested(p.a) && StillTrigger(p.b))
-            Hold(p, p.a->body, p.b);
-        else if (justRested(p.b) && StillTrigger(p.a))
-            Hold(p, p.b->body, p.a);
+        if (p.a->inCompound && p.a->body == &b)
+            Hold(p, &b, p.b);
+        else if (p.b->inCompound && p.b->body == &b)
+            Hold(p, &b, p.a);
         else
             return false;
         return true;
     });
     SortHeld(before);
+    world_->removeRigidBody(b.body.get());
+    btVector3 lo, hi;
+    b.body->getAabb(lo, hi);
+    b.leaf = stillTree_.insert(btDbvtVolume::FromMM(lo, hi), &b);
+    b.state = BodyState::Still;
+    b.awake = false;
 }
 
 void World::Hold(const Pair& p, BodyEntry* body, const ColliderEntry* trigger) {
@@ -482,209 +446,93 @@ void World::SortHeld(size_t from) {
                   [](const HeldPair& x, const HeldPair& y) { return x.pair.key < y.pair.key; });
 }
 
-void World::Park() {
-    const auto out = [](const btCollisionObject* o) { return Resting(o) || Parks(o); };
-    auto& movers = world_->getNonStaticRigidBodies();
-    int kept = 0;
-    for (int i = 0; i < movers.size(); ++i)
-        if (!out(movers[i])) movers[kept++] = movers[i];
-    movers.resize(kept);
-    auto& objects = world_->getCollisionObjectArray();
-    kept = 0;
-    for (int i = 0; i < objects.size(); ++i) {
-        btCollisionObject* o = objects[i];
-        if (out(o)) {
-            if (Parks(o)) {
-                Entry& e = *static_cast<Entry*>(o->getUserPointer());
-                Parked(e, *o);
-                ListOnce(parking_, e, &Entry::parking);
-            } else {
-                Unlisted(*o);
-            }
-            continue;
-        }
-        o->setWorldArrayIndex(kept);
-        objects[kept++] = o;
-    }
-    objects.resize(kept);
-}
-
-// Out of the lists, it takes what Bullet's step would have left on an object that is not in them.
-void World::Unlisted(btCollisionObject& o) {
-    o.setWorldArrayIndex(-1);
-    o.setIslandTag(-1);
-    o.setCompanionId(-2);
-}
-
-void World::Parked(Entry& e, btCollisionObject& o) {
-    Unlisted(o);
-    e.parked = true;
-}
-
-void World::Unpark(Entry& e, btCollisionObject& o) {
-    if (!e.parked) return;
-    e.parked = false;
-    Relist(o);
-    if (e.isBody)
-        Unhold(static_cast<BodyEntry&>(e));
-    else
-        Unhold(static_cast<ColliderEntry&>(e));
-    Repair(o);
-}
-
 namespace {
 
-// The proxies whose boxes meet a box, as Bullet's broadphase keeps them.
-struct Near : btBroadphaseAabbCallback {
-    std::vector<btBroadphaseProxy*> found;
-    bool process(const btBroadphaseProxy* p) override {
-        found.push_back(const_cast<btBroadphaseProxy*>(p));
-        return true;
-    }
+struct Collect : btDbvt::ICollide {
+    std::vector<BodyEntry*>& found;
+    explicit Collect(std::vector<BodyEntry*>& f) : found(f) {}
+    void Process(const btDbvtNode* leaf) override { found.push_back(static_cast<BodyEntry*>(leaf->data)); }
 };
-
-// What Bullet's broadphase pairs a proxy with: the proxies whose (enlarged) boxes meet its own.
-void Neighbours(btDbvtBroadphase& broadphase, const btBroadphaseProxy* self, Near& near) {
-    const btDbvtVolume& box = static_cast<const btDbvtProxy*>(self)->leaf->volume;
-    near.found.clear();
-    broadphase.aabbTest(box.Mins(), box.Maxs(), near);
-}
 
 }  // namespace
 
-// Both sides asleep, Bullet would leave their pairs as they are, walking past them a few times a step: the
-// overlaps go on as held pairs, and the pairs leave Bullet until the sleeper wakes. A trigger that never
-// moved is left to move before it wakes anything (SyncBare lets its held pairs go).
-void World::HoldParked() {
-    const auto owner = [](ColliderEntry* c) -> Entry* {
-        return c->inCompound ? static_cast<Entry*>(c->body) : static_cast<Entry*>(c);
-    };
-    const size_t before = held_.size();
-    std::erase_if(pairs_, [&](const Pair& p) {
-        Entry* a = owner(p.a);
-        Entry* b = owner(p.b);
-        Entry* sleeper = a->parking && StillTrigger(b) ? a : b->parking && StillTrigger(a) ? b : nullptr;
-        if (!sleeper) return false;
-        Hold(p, sleeper->isBody ? static_cast<BodyEntry*>(sleeper) : nullptr, sleeper == a ? p.b : p.a);
-        return true;
-    });
-    SortHeld(before);
-    btOverlappingPairCache& cache = *broadphase_->getOverlappingPairCache();
-    Near near;
-    for (Entry* e : parking_) {
-        e->parking = false;
-        btCollisionObject* o = e->isBody
-                                   ? static_cast<btCollisionObject*>(static_cast<BodyEntry*>(e)->body.get())
-                                   : static_cast<ColliderEntry*>(e)->object.get();
-        btBroadphaseProxy* self = o->getBroadphaseHandle();
-        Neighbours(*broadphase_, self, near);
-        for (btBroadphaseProxy* other : near.found) {
-            const Entry* oe = EntryOf(static_cast<const btCollisionObject*>(other->m_clientObject));
-            if (other == self || !oe || !StillTrigger(oe) || !cache.findPair(self, other)) continue;
-            cache.removeOverlappingPair(self, other, dispatcher_.get());
+void World::StillIn(const btVector3& lo, const btVector3& hi, std::vector<BodyEntry*>& found) {
+    if (!stillTree_.m_root) return;
+    Collect collect(found);
+    const btVector3 reach(kReach, kReach, kReach);
+    stillTree_.collideTV(stillTree_.m_root, btDbvtVolume::FromMM(lo - reach, hi + reach), collect);
+}
+
+void World::WakeReached(float dt) {
+    if (!stillTree_.m_root) return;
+    reached_.clear();
+    const btVector3 fall = gravity_ * dt;
+    for (int i = 0; i < world_->getNonStaticRigidBodies().size(); ++i) {
+        const btRigidBody* o = world_->getNonStaticRigidBodies()[i];
+        const auto& b = *static_cast<const BodyEntry*>(static_cast<const Entry*>(o->getUserPointer()));
+        btVector3 lo, hi;
+        o->getAabb(lo, hi);
+        if (b.kinematic) {
+            if (b.movedThisStep) StillIn(lo, hi, reached_);
+            continue;
         }
+        if (!o->isActive()) continue;
+        // Where the step may take it: its box swept along this step's motion.
+        const btVector3 move = (o->getLinearVelocity() + fall) * dt;
+        btVector3 from = lo + move, to = hi + move;
+        from.setMin(lo);
+        to.setMax(hi);
+        StillIn(from, to, reached_);
     }
-    parking_.clear();
+    for (const ColliderEntry* c : awake_)
+        if (c->movedThisStep) {
+            btVector3 lo, hi;
+            c->object->getCollisionShape()->getAabb(c->object->getWorldTransform(), lo, hi);
+            StillIn(lo, hi, reached_);
+        }
+    if (!reached_.empty()) Wake(reached_);
 }
 
-void World::Repair(btCollisionObject& o) {
-    btBroadphaseProxy* self = o.getBroadphaseHandle();
-    Near near;
-    Neighbours(*broadphase_, self, near);
-    btOverlappingPairCache& cache = *broadphase_->getOverlappingPairCache();
-    for (btBroadphaseProxy* other : near.found) {
-        const Entry* oe = EntryOf(static_cast<const btCollisionObject*>(other->m_clientObject));
-        if (other != self && oe && StillTrigger(oe)) cache.addOverlappingPair(self, other);
-    }
+void World::Wake(BodyEntry& b) {
+    std::vector<BodyEntry*> one{&b};
+    Wake(one);
 }
 
-void World::Relist(btCollisionObject& o) {
-    if (o.getWorldArrayIndex() >= 0) return;
-    auto& objects = world_->getCollisionObjectArray();
-    o.setWorldArrayIndex(objects.size());
-    objects.push_back(&o);
-    if (o.getInternalType() == btCollisionObject::CO_RIGID_BODY)
-        world_->getNonStaticRigidBodies().push_back(static_cast<btRigidBody*>(&o));
-}
-
-void World::Remove(ColliderEntry& c, btCollisionObject& o) {
-    Relist(o);
-    c.parked = false;
-    world_->removeCollisionObject(&o);
-}
-
-void World::Touched(const btCollisionObject& o) {
-    ListOnce(touched_, *static_cast<BodyEntry*>(static_cast<Entry*>(o.getUserPointer())),
-             &BodyEntry::touched);
-}
-
-void World::RouseTouched() {
-    for (BodyEntry* b : touched_) {
-        b->touched = false;
-        Rouse(*b);
-    }
-    touched_.clear();
-}
-
-// A resting body becomes a sleeping one again, and so does every resting body it leans on, and so on: the
-// island Bullet would have kept asleep. Their pairs come back with fresh contacts, so that from here on
-// Bullet's own rules wake them (an awake body in the island, a kinematic one's manifold) as if they had
-// slept all along.
-void World::Rouse(BodyEntry& first) {
-    if (!first.resting) return;
+// A still body that wakes takes with it every still body it touches, and so on: a pile wakes as Bullet would
+// wake an island. The order is by id, so that Bullet's lists come out the same on every run.
+void World::Wake(std::vector<BodyEntry*>& bodies) {
     std::vector<BodyEntry*> woken;
-    const auto wake = [&](BodyEntry& b) {
-        b.resting = false;
-        b.asleepSteps = 0;
-        Unhold(b);
-        btRigidBody& body = *b.body;
-        const float mass = std::max(b.mass, kMinMass);
-        btVector3 inertia(0, 0, 0);
-        body.getCollisionShape()->calculateLocalInertia(mass, inertia);
-        body.setMassProps(mass, inertia);
-        body.setGravity(btVector3(body.getGravity()));
-        body.updateInertiaTensor();
-        world_->getNonStaticRigidBodies().push_back(&body);
-        auto& objects = world_->getCollisionObjectArray();
-        body.setWorldArrayIndex(objects.size());
-        objects.push_back(&body);
-        woken.push_back(&b);
-    };
-    Near near;
-    std::vector<std::pair<btBroadphaseProxy*, btBroadphaseProxy*>> candidates;
-    wake(first);
-    for (size_t i = 0; i < woken.size(); ++i) {
-        btBroadphaseProxy* self = woken[i]->body->getBroadphaseHandle();
-        near.found.clear();
-        broadphase_->aabbTest(self->m_aabbMin, self->m_aabbMax, near);
-        for (btBroadphaseProxy* other : near.found) {
-            if (other == self) continue;
-            const auto* o = static_cast<const btCollisionObject*>(other->m_clientObject);
-            if (Resting(o)) wake(*static_cast<BodyEntry*>(static_cast<Entry*>(o->getUserPointer())));
-            candidates.emplace_back(self, other);
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        BodyEntry& b = *bodies[i];
+        if (b.state != BodyState::Still && b.state != BodyState::Fallen) continue;
+        if (b.leaf) {
+            btVector3 lo, hi;
+            b.body->getAabb(lo, hi);
+            stillTree_.remove(b.leaf);
+            b.leaf = nullptr;
+            // Marked Simulated at once, so that it is found only once.
+            b.state = BodyState::Simulated;
+            StillIn(lo, hi, bodies);
+        } else {
+            b.state = BodyState::Simulated;
         }
+        woken.push_back(&b);
     }
-    btOverlappingPairCache& cache = *broadphase_->getOverlappingPairCache();
-    for (auto [a, b] : candidates)
-        cache.addOverlappingPair(a, b);
-    // Bullet tests no pair of two sleepers: awake for the test, asleep again after it.
-    for (BodyEntry* b : woken)
-        b->body->setActivationState(ACTIVE_TAG);
-    for (auto [a, b] : candidates) {
-        btBroadphasePair* p = cache.findPair(a, b);
-        if (p && !p->m_algorithm)
-            btCollisionDispatcher::defaultNearCallback(*p, *dispatcher_, world_->getDispatchInfo());
+    std::sort(woken.begin(), woken.end(), ById);
+    for (BodyEntry* b : woken) {
+        Unhold(*b);
+        b->asleepSteps = 0;
+        world_->addRigidBody(b->body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        b->body->activate(true);
     }
-    for (BodyEntry* b : woken)
-        b->body->forceActivationState(ISLAND_SLEEPING);
 }
 
 // A body far below anything it could land on would fall for ever, each step sweeping a faster and longer
 // path: it stops where it is, out of the world, and lies there like a sleeping one. (The bottom of the
 // world only goes down: a collider that leaves keeps it where it was.)
-void World::Fall(BodyEntry& b) {
+void World::FallOff(BodyEntry& b) {
     world_->removeRigidBody(b.body.get());
-    b.fallen = true;
+    b.state = BodyState::Fallen;
     b.awake = false;
     b.body->setLinearVelocity(btVector3(0, 0, 0));
     b.body->setAngularVelocity(btVector3(0, 0, 0));
@@ -692,16 +540,17 @@ void World::Fall(BodyEntry& b) {
     b.rb->angularVelocity_ = b.angularVelocity = Vector3(0.0f);
 }
 
-void World::Land(BodyEntry& b) {
-    world_->addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-    b.fallen = false;
+int World::simulatedBodyCount() const {
+    int n = 0;
+    for (int i = 0; i < world_->getNonStaticRigidBodies().size(); ++i)
+        n += world_->getNonStaticRigidBodies()[i]->isActive() ? 1 : 0;
+    return n;
 }
 
 // Two colliders overlap when a contact point of their manifold has no gap: Bullet keeps points a little
 // apart too, and those are not an overlap.
 void World::UpdatePairs(std::vector<TriggerEvent>& events, bool destroyPending) {
     ComparePairs(events, destroyPending);
-    if (!parking_.empty()) HoldParked();
 }
 
 void World::ComparePairs(std::vector<TriggerEvent>& events, bool destroyPending) {
@@ -923,9 +772,13 @@ struct RayQuery : btBroadphaseRayCallback {
 
     bool process(const btBroadphaseProxy* proxy) override {
         // Bullet's single-object ray test takes a non-const object; it does not change it.
-        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        Visit(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+
+    void Visit(btCollisionObject* object) {
         const Entry* e = EntryOf(object);
-        if (!e) return true;
+        if (!e) return;
         const btCollisionShape* shape = object->getCollisionShape();
         const btTransform& t = object->getWorldTransform();
         if (e->isBody && shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
@@ -935,7 +788,6 @@ struct RayQuery : btBroadphaseRayCallback {
         } else if (!e->isBody || !static_cast<const BodyEntry*>(e)->parts.empty()) {
             Test(*object, *shape, t, Resolve(e, -1));
         }
-        return true;
     }
 
     void Test(btCollisionObject& object, const btCollisionShape& shape, const btTransform& t,
@@ -963,11 +815,24 @@ struct RayQuery : btBroadphaseRayCallback {
     }
 };
 
+// The still bodies along a ray, out of Bullet's broadphase but where they lie.
+struct StillRay : btDbvt::ICollide {
+    RayQuery& query;
+    explicit StillRay(RayQuery& q) : query(q) {}
+    void Process(const btDbvtNode* leaf) override {
+        query.Visit(static_cast<BodyEntry*>(leaf->data)->body.get());
+    }
+};
+
 }  // namespace
 
 std::optional<RayResult> World::Raycast(const Vector3& from, const Vector3& to, int layerMask) {
     RayQuery q(Bt(from), Bt(to), layerMask);
     broadphase_->rayTest(q.from, q.to, q);
+    if (stillTree_.m_root) {
+        StillRay still(q);
+        btDbvt::rayTest(stillTree_.m_root, q.from, q.to, still);
+    }
     if (!q.hit) return std::nullopt;
     const glm::dvec3 span = glm::dvec3(to) - glm::dvec3(from);
     const btVector3 n = q.normal.length2() > 0 ? q.normal.normalized() : btVector3(0, 1, 0);
@@ -975,15 +840,17 @@ std::optional<RayResult> World::Raycast(const Vector3& from, const Vector3& to, 
                      static_cast<float>(glm::length(span) * q.fraction), q.hit};
 }
 
+// A fallen body waits for the next step, which sees the wake-up among the body's changes.
 void World::WakeUp(BodyEntry& b) {
     if (!b.body) return;
-    Rouse(b);
-    if (b.inWorld && !b.fallen) Unpark(b, *b.body);
-    b.body->activate(true);
+    if (b.state == BodyState::Still) Wake(b);
+    if (b.state == BodyState::Simulated) b.body->activate(true);
 }
 
 bool World::IsSleeping(const BodyEntry& b) const {
-    return b.body && !b.kinematic && (b.fallen || b.body->getActivationState() == ISLAND_SLEEPING);
+    if (!b.body || b.kinematic) return false;
+    return b.state == BodyState::Still || b.state == BodyState::Fallen ||
+           b.body->getActivationState() == ISLAND_SLEEPING;
 }
 
 }  // namespace engine::physics_detail

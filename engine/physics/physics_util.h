@@ -19,8 +19,11 @@ inline constexpr float kMinMass = 1e-4f;
 inline constexpr float kMargin = 0.04f;
 // How far below the lowest collider a dynamic body has fallen off everything.
 inline constexpr float kFallDepth = 100.0f;
-// How many steps a body sleeps before it rests (see World::Rest).
-inline constexpr int kRestSteps = 25;
+// How many steps a body sleeps in Bullet before it is still (see World::ToStill).
+inline constexpr int kStillSteps = 25;
+// How far around a box the world looks for still bodies that what moves may reach: Bullet's contact
+// threshold with room to spare.
+inline constexpr float kReach = 0.05f;
 // A dynamic body no bigger than this across (half its box) is a loose piece: a fragment, a coin, a key cap.
 inline constexpr float kPieceHalfSize = 0.5f;
 // Bullet puts a body to sleep once it has been nearly still (its sleeping thresholds) for two seconds; a
@@ -99,28 +102,6 @@ inline std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s, const
 
 inline const Entry* EntryOf(const btCollisionObject* o) {
     return o ? static_cast<const Entry*>(o->getUserPointer()) : nullptr;
-}
-
-// A resting body is the only Bullet rigid body flagged static (kinematic bodies carry their own flag).
-inline bool Resting(const btCollisionObject* o) {
-    return o->getInternalType() == btCollisionObject::CO_RIGID_BODY && o->isStaticObject();
-}
-
-// A kinematic body or a moved collider that sleeps: nothing in Bullet's step needs it in the object lists.
-inline bool Parks(const btCollisionObject* o) {
-    return o->isKinematicObject() && o->getActivationState() == ISLAND_SLEEPING;
-}
-
-// A trigger that has never moved: it sleeps for good, and pairs with what sleeps are held by the world.
-inline bool StillTrigger(const Entry* e) {
-    return !e->isBody && e->trigger && !static_cast<const ColliderEntry*>(e)->moving;
-}
-
-// Sleeps until something wakes it: a resting body, or a kinematic body or moved collider out of Bullet's
-// lists. (A collider that never moved is parked too, but pairs with nothing else that stands still.)
-inline bool Sleeps(const Entry* e) {
-    return e->isBody ? e->parked || static_cast<const BodyEntry*>(e)->resting
-                     : e->parked && static_cast<const ColliderEntry*>(e)->moving;
 }
 
 inline bool ById(const Entry* a, const Entry* b) {

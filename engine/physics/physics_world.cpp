@@ -35,102 +35,19 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
         return e->isBody || static_cast<const ColliderEntry*>(e)->moving;
     };
     const auto dynamic = [](const Entry* e) {
-        return e->isBody && !static_cast<const BodyEntry*>(e)->kinematic &&
-               !static_cast<const BodyEntry*>(e)->resting;
+        return e->isBody && !static_cast<const BodyEntry*>(e)->kinematic;
     };
-    const auto resting = [](const Entry* e) {
-        return e->isBody && static_cast<const BodyEntry*>(e)->resting;
-    };
-    // What code moves: a kinematic body, or a collider code has moved.
-    const auto driven = [](const Entry* e) {
-        return e->isBody ? static_cast<const BodyEntry*>(e)->kinematic
-                         : static_cast<const ColliderEntry*>(e)->moving;
-    };
-    if (a->trigger || b->trigger) {
-        // A trigger that never moved and something asleep: the world holds their pair (World::Rest,
-        // World::HoldParked).
-        if ((StillTrigger(a) && Sleeps(b)) || (StillTrigger(b) && Sleeps(a))) return false;
-        return movable(a) || movable(b);
-    }
-    if (dynamic(a) || dynamic(b)) return true;
-    // A resting body stands still like the ground, but what code moves must still find it: Bullet makes no
-    // contacts between a kinematic object and a static one, so these pairs are kept here.
-    return (resting(a) && driven(b)) || (resting(b) && driven(a));
-}
-
-namespace {
-
-// Whether Bullet would wake a sleeping body that `other` meets through `pair`: an awake dynamic body joins
-// its island (the broadphase pair is enough), a moving kinematic object wakes what it has a manifold with.
-bool Wakes(const btCollisionObject* other, btBroadphasePair& pair, btManifoldArray& manifolds) {
-    if (!other->hasContactResponse() || other->isStaticObject()) return false;
-    const int state = other->getActivationState();
-    if (other->isKinematicObject()) {
-        if (state == ISLAND_SLEEPING || !pair.m_algorithm) return false;
-        manifolds.resize(0);
-        pair.m_algorithm->getAllContactManifolds(manifolds);
-        return manifolds.size() > 0;
-    }
-    return state == ACTIVE_TAG || state == DISABLE_DEACTIVATION;
-}
-
-// Bullet's pair callback, which also tells the world which resting bodies something touched.
-void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    const bool restingA = Resting(a);
-    if (restingA == Resting(b)) return;
-    auto& ours = static_cast<Dispatcher&>(dispatcher);
-    if (Wakes(restingA ? b : a, pair, ours.manifolds)) ours.world.Touched(restingA ? *a : *b);
-}
-
-}  // namespace
-
-Dispatcher::Dispatcher(btCollisionConfiguration* config, World& world)
-    : btCollisionDispatcher(config), world(world) {
-    setNearCallback(NearCallback);
-}
-
-bool DynamicsWorld::SimulatesDynamicBodies() const {
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
-        if (!m_nonStaticRigidBodies[i]->isStaticOrKinematicObject()) return true;
-    return false;
-}
-
-// Islands and the solver concern only dynamic bodies. With none in the simulation (a settled track, the
-// walker kinematic: resting pieces are static, sleeping kinematic objects out of the lists) every island is
-// empty and every contact is between two objects the solver cannot move, yet Bullet would still find the
-// unions over every pair, build the islands and run an empty solve each step. The world has no joints.
-void DynamicsWorld::calculateSimulationIslands() {
-    world_.RouseTouched();
-    if (SimulatesDynamicBodies()) btDiscreteDynamicsWorld::calculateSimulationIslands();
-}
-
-void DynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
-    if (SimulatesDynamicBodies()) btDiscreteDynamicsWorld::solveConstraints(solverInfo);
-}
-
-// Bullet predicts the motion of every dynamic body, asleep or not. A sleeping body has no velocity (Bullet
-// clears it at the end of each step), so its prediction is its pose; and nothing reads that prediction
-// before the body is awake again and predicted anew. With a track strewn with settled pieces, that was the
-// largest single cost of a step.
-void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-        btRigidBody* body = m_nonStaticRigidBodies[i];
-        if (body->isStaticOrKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;
-        body->applyDamping(timeStep);
-        body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
-    }
+    if (a->trigger || b->trigger) return movable(a) || movable(b);
+    return dynamic(a) || dynamic(b);
 }
 
 World::World(const Vector3& gravity)
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<Dispatcher>(config_.get(), *this)),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                             config_.get(), *this)),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       config_.get())),
       gravity_(Bt(gravity)) {
     world_->setGravity(gravity_);
     // Resting and still objects keep their boxes; whatever moves is awake and refreshed by Bullet, and a
@@ -143,7 +60,7 @@ World::~World() {
     for (auto& b : bodies_)
         TakeOut(*b);
     for (auto& c : colliders_)
-        if (c->object) Remove(*c, *c->object);
+        if (c->object) world_->removeCollisionObject(c->object.get());
     bodies_.clear();
     colliders_.clear();
     bare_.clear();
@@ -175,8 +92,9 @@ ColliderEntry* World::Add(Collider& c) {
 void World::Remove(ColliderEntry* e) {
     present_[e->id] = false;
     Unwatch(*e, *e->transform);
-    Detach(*e);
+    // Its pairs end here: the still bodies it held pairs with need not wake to tell.
     ErasePairs(*e);
+    Detach(*e);
     if (e->pending) EraseOne(pendingColliders_, e);
     std::erase_if(colliders_, [e](const std::unique_ptr<ColliderEntry>& p) { return p.get() == e; });
 }
@@ -231,14 +149,12 @@ void World::Reach(const btCollisionObject& o) {
 
 void World::TakeOut(BodyEntry& b) {
     Unhold(b);
-    if (b.inWorld && !b.fallen) {
-        Relist(*b.body);
-        world_->removeRigidBody(b.body.get());
+    if (b.state == BodyState::Simulated) world_->removeRigidBody(b.body.get());
+    if (b.leaf) {
+        stillTree_.remove(b.leaf);
+        b.leaf = nullptr;
     }
-    b.inWorld = false;
-    b.fallen = false;
-    b.resting = false;
-    b.parked = false;
+    b.state = BodyState::Unbuilt;
     b.asleepSteps = 0;
 }
 
@@ -352,10 +268,10 @@ void World::ErasePairs(const Entry& e) {
     foundValid_ = false;
 }
 
-template <class Pred>
-void World::LetGo(Pred&& of) {
+void World::Unhold(const BodyEntry& b) {
+    if (b.held == 0) return;
     std::erase_if(held_, [&](const HeldPair& h) {
-        if (!of(h)) return false;
+        if (h.body != &b) return false;
         h.Count(-1);
         const auto at = std::lower_bound(pairs_.begin(), pairs_.end(), h.pair.key,
                                          [](const Pair& p, std::uint64_t key) { return p.key < key; });
@@ -365,14 +281,12 @@ void World::LetGo(Pred&& of) {
     });
 }
 
-void World::Unhold(const BodyEntry& b) {
-    if (b.held == 0) return;
-    LetGo([&b](const HeldPair& h) { return h.body == &b; });
-}
-
-void World::Unhold(const ColliderEntry& c) {
+void World::WakeHolders(const ColliderEntry& c) {
     if (c.held == 0) return;
-    LetGo([&c](const HeldPair& h) { return h.trigger == &c || h.pair.a == &c || h.pair.b == &c; });
+    std::vector<BodyEntry*> holders;
+    for (const HeldPair& h : held_)
+        if (h.trigger == &c || h.pair.a == &c || h.pair.b == &c) holders.push_back(h.body);
+    Wake(holders);
 }
 
 // --- Building -----------------------------------------------------------------------------------------
@@ -420,7 +334,7 @@ void World::Assign(ColliderEntry& c) {
 }
 
 void World::Detach(ColliderEntry& c) {
-    Unhold(c);
+    WakeHolders(c);
     if (c.inCompound) {
         // The body's shape refers to this part's shape: take the body out until it is rebuilt.
         BodyEntry& b = *c.body;
@@ -429,7 +343,7 @@ void World::Detach(ColliderEntry& c) {
         MarkDirty(b);
         c.inCompound = false;
     } else if (c.object) {
-        Remove(c, *c.object);
+        world_->removeCollisionObject(c.object.get());
         c.object.reset();
         bare_.erase(std::lower_bound(bare_.begin(), bare_.end(), &c, ById));
     }
@@ -473,18 +387,11 @@ void World::AddBare(ColliderEntry& c) {
     o.setUserIndex(static_cast<int>(c.id));
     o.setUserIndex2(c.trigger ? 1 : 0);
     o.forceActivationState(c.moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    c.parked = false;
     if (c.moving) Awake(c);
     // Bullet never tests two sleepers against each other: a sleeping kinematic body would miss it.
     if (!c.moving) rouseKinematic_ = true;
     world_->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     Reach(o);
-    // One that stands still is parked from the start: Bullet's step has nothing to do with a static object
-    // but walk past it in its object lists (the track's triggers outnumber everything else).
-    if (!c.moving) {
-        world_->getCollisionObjectArray().pop_back();
-        Parked(c, o);
-    }
 }
 
 void World::Rebuild(BodyEntry& b) {
@@ -554,7 +461,7 @@ void World::Rebuild(BodyEntry& b) {
     b.angularVelocity = rb.angularVelocity_;
     ApplyMode(b);
     world_->addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-    b.inWorld = true;
+    b.state = BodyState::Simulated;
     if (b.kinematic) Reach(*b.body);
 }
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/component.h"
@@ -36,15 +37,9 @@ struct Entry {
     // Code set something on the component since the world last looked (a setter of its fields, a force, a
     // wake-up): only then does a step read the component's fields.
     bool changed = false;
-    // A kinematic body or a moved collider asleep: out of Bullet's object lists, in its broadphase, until
-    // it moves again (World::Park).
-    bool parked = false;
     // The held pairs it is in (World::held_): only while there are any does a move or a wake-up look
     // through them.
     int held = 0;
-    // Parked in this step: its pairs with triggers that never moved are held once this step's pairs are
-    // known (World::HoldParked).
-    bool parking = false;
 };
 
 struct ColliderEntry : Entry {
@@ -81,6 +76,26 @@ struct ColliderEntry : Entry {
 
 class World;
 
+// Where a body is. The transitions (see docs/architecture.md):
+//   Unbuilt → Simulated   built (World::Rebuild), or rebuilt after a part or its mode changed
+//   Simulated → Still     asleep in Bullet for kStillSteps steps (World::ToStill)
+//   Simulated → Fallen    kFallDepth below everything (World::FallOff)
+//   Still → Simulated     something that moves reaches its box, or code sets, pushes, moves or wakes it
+//                         (World::Wake)
+//   Fallen → Simulated    code sets, pushes, moves or wakes it (World::Wake)
+//   any → Unbuilt         a part changed or left, or the body leaves (World::TakeOut)
+enum class BodyState : std::uint8_t {
+    // No Bullet body in the world: not built yet, or taken out until it is rebuilt.
+    Unbuilt,
+    // In Bullet's world, awake or asleep by Bullet's own rules. Kinematic bodies are always here.
+    Simulated,
+    // Out of Bullet's world, lying where it settled: in the world's tree of still bodies, so that what moves
+    // finds it and ray casts hit it; its trigger pairs are held by the world (World::held_).
+    Still,
+    // Out of Bullet's world, far below anything it could land on; nothing reaches it but code.
+    Fallen,
+};
+
 struct BodyEntry : Entry {
     Rigidbody* rb = nullptr;
     const Transform* transform = nullptr;
@@ -96,21 +111,15 @@ struct BodyEntry : Entry {
     // A compound or an empty shape; a body with one plain part uses that part's shape.
     std::unique_ptr<btCollisionShape> ownShape;
     std::unique_ptr<btRigidBody> body;
+    BodyState state = BodyState::Unbuilt;
+    // Its leaf in the world's tree of still bodies, while Still.
+    btDbvtNode* leaf = nullptr;
     bool pending = false;
     bool dirty = false;
-    bool inWorld = false;
-    // Fell kFallDepth below every collider: out of Bullet's world until code moves it, changes it or wakes
-    // it.
-    bool fallen = false;
-    // Asleep long enough to rest: still in Bullet's world, but as a static object, out of its islands,
-    // solver and integration, and paired only with what moves (see World::Rest).
-    bool resting = false;
     // Steps asleep since it last woke.
     int asleepSteps = 0;
     // Small enough to be a loose piece: it falls asleep sooner (see kPieceSleepDelay).
     bool piece = false;
-    // Resting, and touched in this step: it wakes before the islands are built.
-    bool touched = false;
     // In the world's list of bodies a setter marked (World::Queue), or of bodies whose transform or a
     // part's told of a move.
     bool queued = false;
@@ -156,8 +165,8 @@ struct Pair {
     std::uint64_t quietAt = 0;
 };
 
-// A trigger pair of a resting body and a trigger that never moved: neither can change it until one of them
-// moves or wakes, so the world keeps it itself instead of Bullet's pair and manifold.
+// A trigger pair of a still body: out of Bullet's world, the body has no manifold to tell whether the pair
+// goes on, and nothing can change it until the body wakes or the trigger moves, so the world keeps it.
 struct HeldPair {
     Pair pair;
     BodyEntry* body = nullptr;
@@ -187,31 +196,6 @@ struct RayResult {
 // Decides which pairs Bullet looks at (see needBroadphaseCollision in physics_world.cpp).
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
-};
-
-// Bullet's dispatcher, with the world it serves: its pair callback finds resting bodies that something
-// touches.
-struct Dispatcher : btCollisionDispatcher {
-    Dispatcher(btCollisionConfiguration* config, World& world);
-    World& world;
-    btManifoldArray manifolds;
-};
-
-// Bullet's world, less the work it would spend on bodies that sleep.
-class DynamicsWorld : public btDiscreteDynamicsWorld {
-  public:
-    DynamicsWorld(Dispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
-                  btCollisionConfiguration* config, World& world)
-        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), world_(world) {}
-
-  protected:
-    void predictUnconstraintMotion(btScalar timeStep) override;
-    void calculateSimulationIslands() override;
-    void solveConstraints(btContactSolverInfo& solverInfo) override;
-
-  private:
-    bool SimulatesDynamicBodies() const;
-    World& world_;
 };
 
 class World {
@@ -253,12 +237,6 @@ class World {
     // The components OnTriggerStay of `c` goes to (ColliderEntry::stay).
     static const std::shared_ptr<const std::vector<Handle<Component>>>& StayReceivers(ColliderEntry& c);
 
-    // Inside the step: a moving object touched the resting body behind `o`; it wakes before the islands
-    // are built.
-    void Touched(const btCollisionObject& o);
-    // Inside the step, before the islands: wakes what was touched.
-    void RouseTouched();
-
     // Whether the collider with this id is still in the world. A collider leaves it before it is freed, so
     // an event's entries are there while their ids are.
     bool Has(std::uint32_t id) const { return id < present_.size() && present_[id]; }
@@ -266,7 +244,7 @@ class World {
     const std::vector<std::unique_ptr<ColliderEntry>>& colliders() const { return colliders_; }
     const std::vector<std::unique_ptr<BodyEntry>>& bodies() const { return bodies_; }
     size_t pairCount() const { return pairs_.size() + held_.size(); }
-    int simulatedBodyCount() const { return world_->getNonStaticRigidBodies().size(); }
+    int simulatedBodyCount() const;
 
   private:
     void Reconcile();
@@ -282,40 +260,32 @@ class World {
     void SyncDynamic(BodyEntry& b);
     // Notes the body's transform as read: later changes by code give it a new stamp.
     void Note(BodyEntry& b);
-    // Takes a body out of Bullet's world until it is rebuilt.
+    // Takes a body out of Bullet's world (or the still tree) until it is rebuilt: Unbuilt.
     void TakeOut(BodyEntry& b);
     // Lowers lowest_ to the object's box.
     void Reach(const btCollisionObject& o);
-    void Fall(BodyEntry& b);
-    void Land(BodyEntry& b);
-    void Rest(const std::vector<BodyEntry*>& bodies);
-    // Lets go of the held pairs of a body that wakes or leaves, or of a trigger that moves or leaves: they
-    // go back among the overlapping pairs, and the next step's manifolds tell whether they go on.
+    // Simulated → Fallen: stops it where it is, out of the world.
+    void FallOff(BodyEntry& b);
+    // Simulated → Still: out of Bullet's world into the still tree, its trigger pairs held.
+    void ToStill(BodyEntry& b);
+    // Still or Fallen → Simulated, awake; with it, every still body whose box meets its own (what it leans
+    // on, what leans on it), and so on.
+    void Wake(BodyEntry& b);
+    void Wake(std::vector<BodyEntry*>& bodies);
+    // Before the step: wakes the still bodies that what moves in it (awake dynamic bodies, moved kinematic
+    // bodies and colliders) may reach.
+    void WakeReached(float dt);
+    // The still bodies whose boxes meet [lo, hi], appended to `found`.
+    void StillIn(const btVector3& lo, const btVector3& hi, std::vector<BodyEntry*>& found);
+    // Lets go of the held pairs of a body that wakes or leaves: they go back among the overlapping pairs,
+    // and the next step's manifolds tell whether they go on.
     void Unhold(const BodyEntry& b);
-    void Unhold(const ColliderEntry& c);
+    // A trigger that moves or changes: the still bodies it holds pairs with wake, so that Bullet tells.
+    void WakeHolders(const ColliderEntry& c);
     // Keeps an overlap as a held pair; SortHeld puts those held since `from` in key order.
     void Hold(const Pair& p, BodyEntry* body, const ColliderEntry* trigger);
     void SortHeld(size_t from);
-    template <class Pred>
-    void LetGo(Pred&& of);
-    // Takes resting bodies and sleeping kinematic objects out of Bullet's object lists.
-    void Park();
-    void Parked(Entry& e, btCollisionObject& o);
     void ComparePairs(std::vector<TriggerEvent>& events, bool destroyPending);
-    // The pairs of what parked in this step with triggers that never moved: the overlaps are held, and
-    // Bullet's pairs dropped (see PairFilter), until it wakes.
-    void HoldParked();
-    // A sleeper that wakes gets back its pairs with triggers that never moved: those HoldParked dropped,
-    // and those the broadphase found while it slept (PairFilter refuses them).
-    void Repair(btCollisionObject& o);
-    void Unlisted(btCollisionObject& o);
-    void Unpark(Entry& e, btCollisionObject& o);
-    // Back at the end of Bullet's lists, if out of them: Bullet finds an object it takes out by its place in
-    // its list, and searches the whole list for one that is not there.
-    void Relist(btCollisionObject& o);
-    // Takes a bare collider's object out of Bullet's world.
-    void Remove(ColliderEntry& c, btCollisionObject& o);
-    void Rouse(BodyEntry& b);
     // Every body and collider has its transform watched: a sync looks only at what moved or was marked,
     // never at everything.
     void Watch(Entry& e, Transform& t);
@@ -332,10 +302,13 @@ class World {
 
     // Bullet's pieces, in the order they must be made (and, reversed, destroyed).
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
-    std::unique_ptr<Dispatcher> dispatcher_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-    std::unique_ptr<DynamicsWorld> world_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    // The still bodies' boxes (Bullet's box tree, ours alone): what moves is looked up in it before each
+    // step, and ray casts search it after Bullet's broadphase.
+    btDbvt stillTree_;
     PairFilter filter_;
     btVector3 gravity_;
 
@@ -357,11 +330,10 @@ class World {
     // The keys of the last step's pairs in the order the manifolds gave them (the held ones apart); not
     // valid once a pair is erased, held or let go between steps.
     std::vector<std::uint64_t> found_;
-    // Resting bodies touched in this step, and scratch lists of the step's walk over moving bodies.
-    std::vector<BodyEntry*> touched_;
-    std::vector<Entry*> parking_;
+    // Scratch lists of the step's walk over moving bodies.
     std::vector<btRigidBody*> movers_;
-    std::vector<BodyEntry*> resting_;
+    std::vector<BodyEntry*> settled_;
+    std::vector<BodyEntry*> reached_;
     std::vector<BodyEntry*> queued_;
     std::vector<BodyEntry*> moved_;
     std::vector<BodyEntry*> candidates_;
