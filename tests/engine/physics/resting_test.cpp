@@ -192,6 +192,28 @@ TEST_F(Resting, AHeldPairNobodyHeardIsHeardOnceAListenerComes) {
 
 namespace {
 
+// Resting bodies are out of the simulation but not out of sight: rays hit the nearest of a stack, and
+// leave them resting.
+TEST_F(Resting, RaysHitRestingBodies) {
+    Ground();
+    Rigidbody* bottom = RestingBox("bottom", 0);
+    Rigidbody* top = RestingBox("top", 0, 1.5f);
+    Settle();
+    ASSERT_EQ(physics.simulatedBodyCount(), 0);
+    const auto down = physics.Raycast({0.2f, 5, 0}, {0, -1, 0});
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->rigidbody, top);
+    EXPECT_NEAR(down->point.y, 2.0f, 0.02f);
+    const auto across = physics.Raycast({-5, 0.5f, 0}, {1, 0, 0});
+    ASSERT_TRUE(across);
+    EXPECT_EQ(across->rigidbody, bottom);
+    EXPECT_NEAR(across->point.x, -0.5f, 0.02f);
+    EXPECT_NEAR(across->normal.x, -1.0f, 1e-3f);
+    Frames(1);
+    EXPECT_TRUE(top->IsSleeping());
+    EXPECT_TRUE(bottom->IsSleeping());
+}
+
 // A loose piece that has landed falls asleep after half a second of stillness, a bigger body after Bullet's
 // two seconds.
 TEST_F(Resting, APieceFallsAsleepSoonerThanABigBody) {
