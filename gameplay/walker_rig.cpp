@@ -16,6 +16,7 @@
 #include "gameplay/level_music.h"
 #include "gameplay/player_controller.h"
 #include "gameplay/shoe_controller.h"
+#include "gameplay/skin_pictures.h"
 #include "gameplay/walker_models.h"
 
 namespace stompwalk {
@@ -244,6 +245,7 @@ void RegisterWalkerLooks(engine::Runtime& rt) {
     assets.Add(models::Thigh(WalkerRig::kThigh));
     assets.Add(models::Shin(WalkerRig::kShin));
     assets.Add(models::Hips());
+    RegisterSkinPictures(assets);
 }
 
 std::unique_ptr<GameObject> BuildWalker(const nlohmann::json& fields) {

@@ -1,11 +1,13 @@
 #include "ui/level_loop_looks.h"
 
+#include "core/game_data.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/render/render_assets.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "gameplay/skin_pictures.h"
 
 namespace stompwalk::looks {
 
@@ -25,7 +27,7 @@ std::string BlockIcon(int block) {
     return "UIBlock" + std::to_string(block);
 }
 std::string ShoeIcon(int skin) {
-    return "UIShoe" + std::to_string(skin);
+    return SkinPictureName(ItemType::Shoe, skin);
 }
 std::string ItemIcon(int icon) {
     return "UIItem" + std::to_string(icon);
@@ -60,19 +62,6 @@ void RegisterSprites() {
     for (int i = 0; i < kBlockIcons; ++i)
         add(BlockIcon(i), blockShapes[i], blockColors[i], Rgb(60, 40, 40));
 
-    // The walker's shoe colours, so that the popup shows the skin the walker will wear.
-    const Vector4 shoeColors[kShoeIcons] = {Rgb(230, 57, 70),  Rgb(29, 53, 87),    Rgb(255, 183, 3),
-                                            Rgb(42, 157, 143), Rgb(131, 56, 236),  Rgb(251, 133, 0),
-                                            Rgb(58, 134, 255), Rgb(255, 0, 110),   Rgb(6, 214, 160),
-                                            Rgb(255, 215, 0),  Rgb(192, 192, 192), Rgb(0, 200, 255)};
-    for (int i = 0; i < kShoeIcons; ++i) {
-        Vector4 color = shoeColors[i];
-        if (auto m = assets.HasMaterial("Shoe" + std::to_string(i))
-                         ? assets.GetMaterial("Shoe" + std::to_string(i))
-                         : nullptr)
-            color = m->color;
-        add(ShoeIcon(i), SpriteShape::RoundedSquare, color, white);
-    }
     const SpriteShape itemShapes[kItemIcons] = {SpriteShape::Star,    SpriteShape::Heart,
                                                 SpriteShape::Diamond, SpriteShape::Circle,
                                                 SpriteShape::Face,    SpriteShape::Triangle};

@@ -2,12 +2,14 @@
 // and the "GET+3" and close buttons below.
 #include <nlohmann/json.hpp>
 
+#include "core/game_data.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/render/render_assets.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "gameplay/skin_pictures.h"
 #include "ui/language_item.h"
 #include "ui/level_loop_looks.h"
 #include "wardrobe/lottery_item.h"
@@ -39,18 +41,16 @@ void Sprite(const std::string& name, engine::SpriteShape shape, Vector4 color,
 }
 
 // The prize pictures by LotteryData.IconID: 0 the diamonds, 1 to 3 the shoe skins 6 to 8, 4 and 5 the foot
-// skins 4 and 5, 6 and 7 the strap skins 4 and 5, in the walker's own colours.
+// skins 4 and 5, 6 and 7 the strap skins 4 and 5, drawn from the skins' own models.
 std::vector<std::string> PrizeIcons() {
-    auto& assets = engine::Runtime::Current().Get<engine::RenderAssets>();
-    auto colour = [&](const std::string& material, Vector4 fallback) {
-        return assets.HasMaterial(material) ? assets.GetMaterial(material)->color : fallback;
-    };
-    Sprite("UIFoot4", engine::SpriteShape::Heart, colour("Foot4", {0.95f, 0.75f, 0.6f, 1.0f}));
-    Sprite("UIFoot5", engine::SpriteShape::Heart, colour("Foot5", {0.55f, 0.35f, 0.25f, 1.0f}));
-    Sprite("UILine4", engine::SpriteShape::Ring, colour("Line4", {0.2f, 0.8f, 0.4f, 1.0f}));
-    Sprite("UILine5", engine::SpriteShape::Ring, colour("Line5", {0.9f, 0.3f, 0.8f, 1.0f}));
-    return {looks::kDiamond, looks::ShoeIcon(6), looks::ShoeIcon(7), looks::ShoeIcon(8),
-            "UIFoot4",       "UIFoot5",          "UILine4",          "UILine5"};
+    return {looks::kDiamond,
+            SkinPictureName(ItemType::Shoe, 6),
+            SkinPictureName(ItemType::Shoe, 7),
+            SkinPictureName(ItemType::Shoe, 8),
+            SkinPictureName(ItemType::Foot, 4),
+            SkinPictureName(ItemType::Foot, 5),
+            SkinPictureName(ItemType::Line, 4),
+            SkinPictureName(ItemType::Line, 5)};
 }
 
 void BuildChest(GameObject* box, int index, Vector2 at, const std::vector<std::string>& icons) {

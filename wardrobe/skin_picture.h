@@ -1,6 +1,5 @@
 #pragma once
 #include <string>
-#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
@@ -9,44 +8,25 @@
 namespace engine {
 class GameObject;
 class Image;
-struct Mesh;
 }  // namespace engine
 
 namespace stompwalk {
 
-// A flat side view of the parts the walker wears, drawn as images below a cell's icon: the shoe seen from
-// its outer side, toe to the right. Built from the meshes and materials the walker uses, so a cell shows
-// what the skin puts on the legs. A silhouette hides the colours of a skin not yet owned.
+// A cell's picture of its skin, drawn from the skin's own model (gameplay/skin_pictures), as an image
+// below the cell's icon; a silhouette of the same picture hides a skin not yet owned.
 class SkinPicture : public engine::Component {
   public:
     void SetSilhouette(bool on);
     bool silhouette() const { return silhouette_; }
+    // The name the picture's image shows now.
+    const std::string& shown() const;
 
-    // One part as the picture shows it: centre and size in the walker's units (x forward, y up), turned by
-    // `angle` degrees counter-clockwise, in `color`.
-    struct Part {
-        std::string sprite;
-        engine::Vector2 center{0.0f};
-        engine::Vector2 size{1.0f};
-        float angle = 0.0f;
-        engine::Vector4 color{1.0f};
-        // Keeps its own look in a silhouette (a faint outline of what the skin is worn on).
-        bool context = false;
-    };
-    // Adds the parts of `mesh`, placed at `origin` (y up, z forward in the walker's axes) in `color`; parts
-    // reaching above `clipTop` are cut there.
-    static void AddMesh(std::vector<Part>& parts, const engine::Mesh& mesh, engine::Vector3 origin,
-                        engine::Vector4 color, bool context = false, float clipTop = 1e9f);
-    // Lays `parts` out as children of `icon`, fitted into `box` canvas units around its centre.
-    static SkinPicture* Build(engine::GameObject* icon, const std::vector<Part>& parts, engine::Vector2 box);
+    // Adds the picture of skin `id` of `itemType` to `icon`, `box` canvas units around its centre.
+    static SkinPicture* Build(engine::GameObject* icon, int itemType, int id, engine::Vector2 box);
 
   private:
-    struct Drawn {
-        engine::Handle<engine::Image> image;
-        engine::Vector4 color;
-        bool context;
-    };
-    std::vector<Drawn> drawn_;
+    engine::Handle<engine::Image> image_;
+    std::string picture_, silhouette_name_;
     bool silhouette_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/game_data.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/render/render_assets.h"
@@ -45,8 +46,6 @@ constexpr const char* kDark = "UIWardrobeDark";
 constexpr const char* kOwnedBg = "UIWardrobeOwned";
 constexpr const char* kLockedBg = "UIWardrobeLocked";
 
-// What the foot and strap pictures are worn on: a plain shoe that keeps its grey in a silhouette.
-constexpr Vector4 kContext{0.6f, 0.63f, 0.7f, 1.0f};
 constexpr Vector4 kCardTint{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Vector4 kTabOff{0.88f, 0.9f, 0.95f, 1.0f};
 constexpr Vector4 kHighlight{1.0f, 0.78f, 0.1f, 1.0f};
@@ -56,7 +55,7 @@ constexpr int kStarTipsText = 508;
 
 constexpr float kCell = 124.0f;
 constexpr float kCellGap = 10.0f;
-const Vector2 kPictureBox{104.0f, 84.0f};
+const Vector2 kPictureBox{116.0f, 116.0f};
 
 void RegisterWardrobeSprites() {
     looks::RegisterSprites();
@@ -71,35 +70,9 @@ void RegisterWardrobeSprites() {
     add(kLockedBg, engine::SpriteShape::RoundedSquare, {0.7f, 0.72f, 0.78f, 1.0f});
 }
 
-Vector4 MaterialColor(engine::RenderAssets& assets, const std::string& name) {
-    return assets.HasMaterial(name) ? assets.GetMaterial(name)->color : Vector4(1.0f);
-}
-
-void AddMeshNamed(std::vector<SkinPicture::Part>& parts, engine::RenderAssets& assets,
-                  const std::string& mesh, Vector3 origin, Vector4 color, bool context = false,
-                  float clipTop = 1e9f) {
-    if (assets.HasMesh(mesh))
-        SkinPicture::AddMesh(parts, *assets.GetMesh(mesh), origin, color, context, clipTop);
-}
-
-// The parts a skin puts on the walker, as the walker's rig wears them: the left shoe seen from outside;
-// a foot as the shin above a plain shoe; a strap on a plain shoe.
-std::vector<SkinPicture::Part> PictureParts(const SkinKind& kind, int skin) {
-    auto& assets = engine::Runtime::Current().Get<engine::RenderAssets>();
-    const std::string n = std::to_string(skin);
-    std::vector<SkinPicture::Part> parts;
-    if (&kind == &kShoeKind) {
-        AddMeshNamed(parts, assets, "ShoeLeft" + n, Vector3(0.0f), MaterialColor(assets, "Shoe" + n));
-    } else if (&kind == &kFootKind) {
-        // The shin hangs from the knee, the shoe's sole a shin and an ankle below; only its lower end shows.
-        const Vector3 knee{0.0f, WalkerRig::kShin + WalkerRig::kAnkle, 0.0f};
-        AddMeshNamed(parts, assets, "Shin", knee, MaterialColor(assets, "Foot" + n), false, 3.6f);
-        AddMeshNamed(parts, assets, "ShoeLeft0", Vector3(0.0f), kContext, true);
-    } else {
-        AddMeshNamed(parts, assets, "ShoeLeft0", Vector3(0.0f), kContext, true);
-        AddMeshNamed(parts, assets, "LineLeft" + n, Vector3(0.0f), MaterialColor(assets, "Line" + n));
-    }
-    return parts;
+// What a page's cells show: shoes, feet or straps.
+int ItemTypeOf(const SkinKind& kind) {
+    return &kind == &kShoeKind ? ItemType::Shoe : &kind == &kFootKind ? ItemType::Foot : ItemType::Line;
 }
 
 // A cell's toggle with its background, the chosen look (the toggle's checkmark) and the highlight.
@@ -125,7 +98,7 @@ engine::Toggle* MakeCellToggle(GameObject* parent, const std::string& name, Vect
 engine::Image* MakeIcon(GameObject* cell, Vector2 at, Vector2 size, const SkinKind& kind, int skin,
                         Vector2 box) {
     engine::Image* icon = looks::Decor(cell, "Image", ui::kCenter, at, size, kLit, ui::kWhite);
-    SkinPicture::Build(icon->gameObject, PictureParts(kind, skin), box);
+    SkinPicture::Build(icon->gameObject, ItemTypeOf(kind), skin, box);
     return icon;
 }
 
@@ -199,7 +172,7 @@ GameObject* MakeStarPage(GameObject* card) {
             MakeCellToggle(items, "Item" + std::to_string(skin), at, size, group, kOwnedBg);
         GameObject* obj = toggle->gameObject;
         // Locked, the picture sits above the video button; owned, it moves to the middle.
-        engine::Image* icon = MakeIcon(obj, {0, 40}, {170, 150}, kShoeKind, skin, {150, 110});
+        engine::Image* icon = MakeIcon(obj, {0, 40}, {170, 150}, kShoeKind, skin, {170, 170});
         looks::Decor(icon->gameObject, "imgStar", ui::kTopRight, {6, 6}, {48, 48}, looks::kStar,
                      looks::kGold);
         engine::Image* cover = looks::Decor(obj, "imgNotUnlock", ui::kStretch, Vector2(0.0f), Vector2(-8.0f),

@@ -38,6 +38,8 @@ enum class FlatShape {
     Texture,
     // A circle that fades toward its edge (particles).
     SoftCircle,
+    // The bound texture's premultiplied colours, tinted by the vertex colour (a picture).
+    Picture,
 };
 
 // Quads collected on the CPU and drawn in one call per texture.

@@ -8,6 +8,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/frame_signature.h"
 #include "engine/render/gpu_state.h"
+#include "engine/render/picture.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shape_mesh.h"
 
@@ -69,6 +70,8 @@ float heart(vec2 p) {
 }
 void main() {
     int shape = int(vParams.x + 0.5);
+    // Outside the branches: a picture's level of detail needs derivatives taken in uniform control flow.
+    vec2 uvDx = dFdx(vUv), uvDy = dFdy(vUv);
     vec2 p = vUv * 2.0 - 1.0;
     vec4 c = vColor;
     float a = 1.0;
@@ -104,9 +107,13 @@ void main() {
         float smile = max(abs(length(p - vec2(0.0, 0.05)) - 0.5) - 0.07, p.y + 0.1);
         c = mix(c, vec4(ink.rgb, c.a), cover(min(eyes, smile)));
     } else if (shape == 9) {
-        a = texture(uTexture, vUv).a;
+        a = textureGrad(uTexture, vUv, uvDx, uvDy).a;
     } else if (shape == 10) {
         a = 1.0 - smoothstep(0.55, 1.0, length(p));
+    } else if (shape == 11) {
+        vec4 t = textureGrad(uTexture, vUv, uvDx, uvDy);
+        a = t.a;
+        c.rgb *= t.rgb / max(t.a, 1e-4);
     }
     fragColor = vec4(c.rgb, c.a * a);
     if (fragColor.a < 0.004) discard;
@@ -205,6 +212,9 @@ void GlRenderer::Gpu::Release() {
     for (auto& [key, s] : surfaces)
         free(s.second);
     surfaces.clear();
+    for (auto& [key, p] : pictures)
+        glDeleteTextures(1, &p.second);
+    pictures.clear();
     batch.Destroy();
     text.Release();
     scene.Release();
@@ -291,6 +301,25 @@ bool GlRenderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& he
     for (int y = 0; y < height; ++y)
         std::copy_n(raw.data() + std::size_t(height - 1 - y) * row, row, rgba.data() + std::size_t(y) * row);
     return glGetError() == GL_NO_ERROR;
+}
+
+GLuint GlRenderer::Gpu::PictureTexture(const std::shared_ptr<const Picture>& picture) {
+    auto it = pictures.find(picture.get());
+    if (it != pictures.end()) return it->second.second;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture->width, picture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 picture->rgba.data());
+    // Cells show a picture at a fraction of its size: the smaller levels keep its edges smooth there.
+    glGenerateMipmap(GL_TEXTURE_2D);
+    pictures.emplace(picture.get(), std::make_pair(picture, texture));
+    return texture;
 }
 
 }  // namespace engine

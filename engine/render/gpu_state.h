@@ -127,6 +127,8 @@ struct GlRenderer::Gpu {
     std::map<std::pair<int, int>, GpuShape> shapes;
     // Built surfaces by identity; the shared pointer keeps the key's object alive.
     std::map<const ShapeMesh*, std::pair<std::shared_ptr<const ShapeMesh>, GpuShape>> surfaces;
+    // Canvas pictures by identity, as the surfaces.
+    std::map<const Picture*, std::pair<std::shared_ptr<const Picture>, GLuint>> pictures;
     gl::FlatBatch batch;
     gl::TextCache text;
     long frame = 0;
@@ -138,6 +140,7 @@ struct GlRenderer::Gpu {
     // `coarse`: the coarse build of a round shape (one that covers few pixels).
     const GpuShape& Shape(MeshShape shape, Vector3 size, bool coarse = false);
     const GpuShape& Surface(const std::shared_ptr<const ShapeMesh>& surface);
+    GLuint PictureTexture(const std::shared_ptr<const Picture>& picture);
     void Release();
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/render/picture.h"
 
 namespace engine {
 
@@ -83,6 +84,27 @@ std::shared_ptr<const Mesh> RenderAssets::GetMesh(const std::string& name) {
 
 std::shared_ptr<const Sprite> RenderAssets::GetSprite(const std::string& name) {
     return Lookup(sprites_, name, missingSprite_, "sprite");
+}
+
+void RenderAssets::AddPicture(std::string name, std::function<Picture()> draw) {
+    pictures_[std::move(name)] = PictureEntry{.draw = std::move(draw)};
+}
+
+void RenderAssets::AddSilhouette(std::string name, std::string of) {
+    pictures_[std::move(name)] = PictureEntry{.of = std::move(of)};
+}
+
+RenderAssets::PictureLook RenderAssets::GetPicture(const std::string& name) {
+    auto it = pictures_.find(name);
+    if (it == pictures_.end()) return {};
+    const bool silhouette = !it->second.of.empty();
+    if (silhouette) {
+        it = pictures_.find(it->second.of);
+        if (it == pictures_.end() || !it->second.of.empty()) return {};
+    }
+    PictureEntry& e = it->second;
+    if (!e.drawn && e.draw) e.drawn = std::make_shared<const Picture>(e.draw());
+    return {e.drawn, silhouette};
 }
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -11,6 +12,8 @@
 #include "engine/render/geometry.h"
 
 namespace engine {
+
+struct Picture;
 
 // Colours are RGBA in 0..1.
 
@@ -88,6 +91,19 @@ class RenderAssets : public RuntimeService {
     bool HasMesh(const std::string& name) const { return meshes_.count(name) != 0; }
     bool HasSprite(const std::string& name) const { return sprites_.count(name) != 0; }
 
+    // A picture for the canvas (engine/render/picture.h), drawn by `draw` the first time it is asked for.
+    // An image whose sprite names a picture shows it, fitted whole and centred in its rectangle. A
+    // silhouette is a second name for a picture: its shape alone, in the image's colour.
+    void AddPicture(std::string name, std::function<Picture()> draw);
+    void AddSilhouette(std::string name, std::string of);
+    bool HasPicture(const std::string& name) const { return pictures_.count(name) != 0; }
+    struct PictureLook {
+        std::shared_ptr<const Picture> picture{};
+        bool silhouette = false;
+    };
+    // Null for a name that is no picture.
+    PictureLook GetPicture(const std::string& name);
+
     const std::shared_ptr<const Material>& missingMaterial() const { return missingMaterial_; }
     const std::shared_ptr<const Mesh>& missingMesh() const { return missingMesh_; }
     const std::shared_ptr<const Sprite>& missingSprite() const { return missingSprite_; }
@@ -104,6 +120,13 @@ class RenderAssets : public RuntimeService {
     std::map<std::string, std::shared_ptr<const Material>> materials_;
     std::map<std::string, std::shared_ptr<const Mesh>> meshes_;
     std::map<std::string, std::shared_ptr<const Sprite>> sprites_;
+    struct PictureEntry {
+        std::function<Picture()> draw{};
+        // The picture a silhouette is drawn from.
+        std::string of{};
+        std::shared_ptr<const Picture> drawn{};
+    };
+    std::map<std::string, PictureEntry> pictures_;
     std::shared_ptr<const Material> missingMaterial_;
     std::shared_ptr<const Mesh> missingMesh_;
     std::shared_ptr<const Sprite> missingSprite_;

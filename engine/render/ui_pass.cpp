@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/gpu_state.h"
+#include "engine/render/picture.h"
 #include "engine/render/render_assets.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -71,6 +72,30 @@ Shown ShownPart(Vector2 size) {
     return {lo, lo + size / scale};
 }
 
+// A picture fitted whole into the rectangle and centred, whatever the rectangle's proportions; a
+// silhouette is its shape alone in the image's colour. Flushes the batch before and after, since it binds
+// the picture's texture.
+template <class Flush>
+bool AddPicture(GlRenderer::Gpu& g, const RenderAssets::PictureLook& look, const std::array<Vector3, 4>& c,
+                Vector4 color, Flush& flush) {
+    const Picture* picture = look.picture.get();
+    if (!picture || picture->width <= 0 || picture->height <= 0) return false;
+    const float w = glm::length(c[3] - c[0]), h = glm::length(c[1] - c[0]);
+    if (w <= 0.0f || h <= 0.0f) return false;
+    const float aspect = float(picture->width) / float(picture->height);
+    const float fu = std::min(1.0f, h * aspect / w), fv = std::min(1.0f, w / aspect / h);
+    Vector3 quad[4];
+    Quad(c, {(1.0f - fu) * 0.5f, (1.0f - fv) * 0.5f}, {(1.0f + fu) * 0.5f, (1.0f + fv) * 0.5f}, quad);
+    flush();
+    glBindTexture(GL_TEXTURE_2D, g.PictureTexture(look.picture));
+    const gl::FlatShape shape = look.silhouette ? gl::FlatShape::Texture : gl::FlatShape::Picture;
+    // The picture's rows go top first.
+    g.batch.AddQuad(quad, {0.0f, 1.0f}, {1.0f, 0.0f}, color, Vector4(0.0f),
+                    {float(int(shape)), 1.0f, 0.0f, -1.0f});
+    flush();
+    return true;
+}
+
 }  // namespace
 
 bool GlRenderer::CanvasesHideScene(Vector2 size) const {
@@ -89,6 +114,7 @@ bool GlRenderer::CanvasesHideScene(Vector2 size) const {
             RectTransform* rect = graphic->rectTransform();
             if (!image || !rect || image->type != Image::Type::Simple) continue;
             Vector4 tint = graphic->DrawColor();
+            if (assets.HasPicture(image->sprite)) continue;
             if (!image->sprite.empty()) {
                 if (!assets.HasSprite(image->sprite)) {
                     if (GuessShape(image->sprite) != gl::FlatShape::Square) continue;
@@ -149,6 +175,11 @@ void GlRenderer::DrawCanvases(Vector2 size) {
             const std::array<Vector3, 4> corners = rect->GetWorldCorners();
             Vector3 quad[4];
             if (auto* image = dynamic_cast<Image*>(graphic)) {
+                if (assets.HasPicture(image->sprite)) {
+                    if (AddPicture(g, assets.GetPicture(image->sprite), corners, color, flush))
+                        ++stats_.flatQuads;
+                    continue;
+                }
                 Vector4 tint = color, detail(0.0f);
                 gl::FlatShape shape = gl::FlatShape::Square;
                 if (!image->sprite.empty()) {
