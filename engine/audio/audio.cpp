@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/files.h"
 
 namespace engine {
 
@@ -91,9 +92,13 @@ Audio::Device Audio::device() const {
 std::shared_ptr<const AudioClip> Audio::LoadClip(const std::string& name) {
     auto it = clips_.find(name);
     if (it != clips_.end()) return it->second;
-    const std::string relative = "Audio/" + name + ".wav";
+    // The game's clips are Ogg Vorbis; a WAV of the same name stands in where there is no Ogg file.
+    std::string relative = "Audio/" + name + ".ogg";
+    if (!Files::Present(rt_.files.AssetPath(relative)) &&
+        Files::Present(rt_.files.AssetPath("Audio/" + name + ".wav")))
+        relative = "Audio/" + name + ".wav";
     std::string error;
-    std::optional<AudioClip> read = AudioClip::ReadWav(rt_.files.AssetPath(relative), &error);
+    std::optional<AudioClip> read = AudioClip::Read(rt_.files.AssetPath(relative), &error);
     std::shared_ptr<const AudioClip> clip;
     if (read) {
         read->name = name;

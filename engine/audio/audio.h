@@ -45,8 +45,8 @@ class Audio : public RuntimeService {
     bool opening() const { return opening_.valid(); }
     Device device() const;
 
-    // The clip <assets>/Audio/<name>.wav, read once and cached. A clip that is missing or unreadable is
-    // logged the first time it is asked for and reads null from then on.
+    // The clip <assets>/Audio/<name>.ogg (or .wav), read once and cached. A clip that is missing or
+    // unreadable is logged the first time it is asked for and reads null from then on.
     std::shared_ptr<const AudioClip> LoadClip(const std::string& name);
 
     struct Sound {

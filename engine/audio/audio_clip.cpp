@@ -16,9 +16,25 @@ std::uint16_t U16(const unsigned char* p) {
     return static_cast<std::uint16_t>(p[0] | p[1] << 8);
 }
 
+std::uint64_t U64(const unsigned char* p) {
+    return static_cast<std::uint64_t>(U32(p)) | static_cast<std::uint64_t>(U32(p + 4)) << 32;
+}
+
 std::optional<AudioClip> Fail(std::string* error, std::string why) {
     if (error) *error = std::move(why);
     return std::nullopt;
+}
+
+// The limits every clip is held to, whatever its file.
+std::optional<AudioClip> Checked(AudioClip clip, std::uint32_t rate, std::string* error) {
+    if (clip.channels < 1 || clip.channels > AudioClip::kMaxChannels || rate < AudioClip::kMinFrequency ||
+        rate > AudioClip::kMaxFrequency)
+        return Fail(error, "an unusable channel count or rate");
+    clip.frequency = static_cast<int>(rate);
+    if (clip.frames > static_cast<std::int64_t>(AudioClip::kMaxSeconds) * clip.frequency)
+        return Fail(error, "longer than " + std::to_string(AudioClip::kMaxSeconds) + " seconds");
+    clip.length = static_cast<float>(static_cast<double>(clip.frames) / clip.frequency);
+    return clip;
 }
 
 }  // namespace
@@ -89,22 +105,64 @@ std::optional<AudioClip> AudioClip::ParseWav(std::string& bytes, std::string* er
     }
 }
 
-std::optional<std::string> AudioClip::ReadWavFile(const std::filesystem::path& path, AudioClip& clip,
-                                                  std::string* error) {
+std::optional<AudioClip> AudioClip::ParseOgg(const std::string& bytes, std::string* error) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    AudioClip clip;
+    std::uint32_t rate = 0;
+    std::uint32_t serial = 0;
+    std::int64_t last = -1;
+    std::size_t at = 0;
+    // Page by page: "OggS", version, flags, the sample position after the page, the stream's serial, the
+    // page's number and checksum, then the segment table and the segments.
+    while (size - at >= 27 && bytes.compare(at, 4, "OggS") == 0) {
+        const unsigned char* page = data + at;
+        const std::size_t segments = page[26];
+        if (size - at < 27 + segments) break;
+        std::size_t body = 0;
+        for (std::size_t i = 0; i < segments; ++i)
+            body += page[27 + i];
+        if (size - at - 27 - segments < body) break;
+        const unsigned char* packet = page + 27 + segments;
+        if (at == 0) {
+            // The identification header: 1, "vorbis", version 0, channels, rate.
+            if (body < 30 || packet[0] != 1 ||
+                std::string_view(reinterpret_cast<const char*>(packet) + 1, 6) != "vorbis" ||
+                U32(packet + 7) != 0)
+                return Fail(error, "an Ogg file without a Vorbis stream");
+            clip.channels = packet[11];
+            rate = U32(packet + 12);
+            serial = U32(page + 14);
+        } else if (U32(page + 14) == serial && U64(page + 6) != ~std::uint64_t{0}) {
+            // A position of all ones marks a page on which no packet ends.
+            last = static_cast<std::int64_t>(U64(page + 6) & 0x7FFFFFFFFFFFFFFFull);
+        }
+        at += 27 + segments + body;
+    }
+    if (at == 0) return Fail(error, "not an Ogg file");
+    if (last < 0) return Fail(error, "an Ogg file without sound");
+    clip.frames = last;
+    clip.bitsPerSample = 16;
+    return Checked(clip, rate, error);
+}
+
+std::optional<std::string> AudioClip::ReadFile(const std::filesystem::path& path, AudioClip& clip,
+                                               std::string* error) {
     // Files::ReadFile opens only a regular file (or one link to one) of bounded size: a FIFO or a device
     // in a clip's place would block the stream or never end.
     std::optional<std::string> bytes = Files::ReadFile(path, error);
     if (!bytes) return std::nullopt;
-    std::optional<AudioClip> parsed = ParseWav(*bytes, error);
+    std::optional<AudioClip> parsed =
+        bytes->compare(0, 4, "OggS") == 0 ? ParseOgg(*bytes, error) : ParseWav(*bytes, error);
     if (!parsed) return std::nullopt;
     clip = std::move(*parsed);
     clip.path = path;
     return bytes;
 }
 
-std::optional<AudioClip> AudioClip::ReadWav(const std::filesystem::path& path, std::string* error) {
+std::optional<AudioClip> AudioClip::Read(const std::filesystem::path& path, std::string* error) {
     AudioClip clip;
-    if (!ReadWavFile(path, clip, error)) return std::nullopt;
+    if (!ReadFile(path, clip, error)) return std::nullopt;
     return clip;
 }
 

@@ -76,7 +76,7 @@ class SdlAudioDevice final : public AudioDevice {
         AudioClip checked;
         std::string why;
         Mix_Chunk* chunk = nullptr;
-        if (std::optional<std::string> bytes = AudioClip::ReadWavFile(clip.path, checked, &why)) {
+        if (std::optional<std::string> bytes = AudioClip::ReadFile(clip.path, checked, &why)) {
             chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
             if (!chunk) why = Mix_GetError();
         }

@@ -6,7 +6,7 @@
 
 namespace synth {
 
-// One clip of the game: its name (the file is <name>.wav) and how it is made from its own noise.
+// One clip of the game: its name (the file is <name>.ogg) and how it is made from its own noise.
 struct ClipRecipe {
     std::string name;
     Sound (*make)(Noise& noise);

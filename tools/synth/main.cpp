@@ -1,15 +1,26 @@
-// stompwalk-synth OUTDIR [NAME...]: writes the game's sound clips as 16-bit mono WAV files into OUTDIR
-// (all of them, or the ones named). The output is the same on every run.
+// stompwalk-synth [--wav] OUTDIR [NAME...]: writes the game's sound clips as mono Ogg Vorbis files into
+// OUTDIR (all of them, or the ones named), or as 16-bit WAV files with --wav, the samples themselves for
+// listening closely. The output is the same on every run.
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include "tools/synth/clips.h"
+#include "tools/synth/ogg_writer.h"
+
+// Vorbis's quality scale: 0.4 keeps the clicks and crunches crisp at about 70 kbit/s mono.
+constexpr float kQuality = 0.4f;
 
 int main(int argc, char** argv) {
+    const bool wav = argc > 1 && std::string(argv[1]) == "--wav";
+    if (wav) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTDIR [NAME...]\n", argv[0]);
+        std::fprintf(stderr, "usage: stompwalk-synth [--wav] OUTDIR [NAME...]\n");
         return 2;
     }
     const std::filesystem::path out = argv[1];
@@ -26,7 +37,10 @@ int main(int argc, char** argv) {
         synth::Noise noise(synth::SeedOf(clip.name));
         const synth::Sound sound = clip.make(noise);
         std::string error;
-        if (!synth::WriteWav(out / (clip.name + ".wav"), sound, &error)) {
+        const bool ok = wav ? synth::WriteWav(out / (clip.name + ".wav"), sound, &error)
+                            : synth::WriteOgg(out / (clip.name + ".ogg"), sound, kQuality,
+                                              std::uint32_t(synth::SeedOf(clip.name)), &error);
+        if (!ok) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }

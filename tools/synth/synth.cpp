@@ -233,6 +233,10 @@ bool WriteWav(const std::filesystem::path& path, const Sound& sound, std::string
         const long q = std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f);
         PutLE(out, static_cast<std::uint32_t>(static_cast<std::int16_t>(q)) & 0xFFFF, 2);
     }
+    return Finish(out, path, error);
+}
+
+bool Finish(std::ofstream& out, const std::filesystem::path& path, std::string* error) {
     out.flush();
     if (!out) {
         if (error) *error = "cannot write " + path.string();

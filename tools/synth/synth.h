@@ -3,6 +3,7 @@
 // writer. Every block adds into a buffer at a start time, so a clip is a short list of layers.
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -81,5 +82,7 @@ class Sound {
 
 // Writes 16-bit mono PCM at kRate. Returns false (with `error`) when the file cannot be written.
 bool WriteWav(const std::filesystem::path& path, const Sound& sound, std::string* error);
+// The writers' end: flushes `out` (the file at `path`) and says whether everything reached it.
+bool Finish(std::ofstream& out, const std::filesystem::path& path, std::string* error);
 
 }  // namespace synth

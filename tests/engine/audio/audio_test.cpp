@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/files.h"
 #include "engine/core/game_object.h"
 #include "tests/support/headless.h"
 
@@ -50,24 +51,21 @@ class AudioTest : public ::testing::Test {
     void Run(double seconds) { h.Step(static_cast<int>(seconds * 30.0 + 0.5)); }
 };
 
-TEST_F(AudioTest, EveryGameClipIsAShortMono16BitWav) {
+TEST_F(AudioTest, EveryGameClipIsAShortMonoOggVorbis) {
     for (const std::string& name : kGameClips) {
         auto clip = Clip(name);
         if (!clip) continue;
         EXPECT_EQ(clip->name, name);
+        EXPECT_EQ(clip->path.extension(), ".ogg") << name;
         EXPECT_EQ(clip->frequency, 44100) << name;
         EXPECT_EQ(clip->channels, 1) << name;
-        EXPECT_EQ(clip->bitsPerSample, 16) << name;
         EXPECT_GE(clip->length, 0.1f) << name;
         EXPECT_LE(clip->length, 1.5f) << name;
-        EXPECT_NEAR(clip->length, static_cast<float>(fs::file_size(clip->path) - 44) / 2 / 44100, 1e-4)
-            << name;
     }
     // The levels' music is the one long clip: a loop of several bars.
     auto music = Clip("music");
     ASSERT_TRUE(music);
     EXPECT_EQ(music->channels, 1);
-    EXPECT_EQ(music->bitsPerSample, 16);
     EXPECT_GE(music->length, 8.0f);
     EXPECT_EQ(Clip("can").get(), Clip("can").get()) << "loaded once, then cached";
     EXPECT_TRUE(warnings.empty()) << warnings.front();
@@ -78,7 +76,7 @@ TEST_F(AudioTest, MissingClipIsLoggedOnceAndPlaysNothing) {
     EXPECT_EQ(audio.LoadClip("no such clip"), nullptr);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("no such clip"), std::string::npos) << warnings[0];
-    EXPECT_NE(warnings[0].find("Audio/no such clip.wav"), std::string::npos)
+    EXPECT_NE(warnings[0].find("Audio/no such clip.ogg"), std::string::npos)
         << "names the file: " << warnings[0];
 
     source->clip = audio.LoadClip("no such clip");
@@ -255,6 +253,47 @@ TEST(AudioClipTest, AHeaderIsCheckedAgainstTheBytesAndTheMixersLimits) {
     std::string cut = Wav(1, 1, 8000, 16, 0xC6464952u, 101);
     ASSERT_TRUE(AudioClip::ParseWav(cut));
     EXPECT_EQ(cut.substr(40, 4), std::string("\x64\0\0\0", 4));
+}
+
+// The game's Ogg clips: the length is the last whole page's sample position, so a file cut short plays what
+// it holds; a file that is not Ogg Vorbis, or holds no sound, is refused.
+TEST(AudioClipTest, AnOggHeaderGivesTheRateChannelsAndTheLengthOfWhatTheFileHolds) {
+    const std::optional<std::string> music =
+        Files::ReadFile(test::Headless::AssetsRoot() / "Audio" / "music.ogg");
+    ASSERT_TRUE(music);
+    const std::optional<AudioClip> whole = AudioClip::ParseOgg(*music);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->frequency, 44100);
+    EXPECT_EQ(whole->channels, 1);
+    EXPECT_EQ(whole->frames, 16 * 44100) << "the synth's 16 s loop, to the sample";
+    // The identification header alone: the first page, ended by the writer for the headers.
+    const auto firstPage = [&] {
+        const std::size_t next = music->find("OggS", 4);
+        return music->substr(0, next);
+    };
+    std::string noVorbis = *music;
+    noVorbis.replace(29, 6, "theora");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"the first half", music->substr(0, music->size() / 2), false},
+        {"the headers' page and no sound", firstPage(), true},
+        {"an Ogg stream of another codec", noVorbis, true},
+        {"a WAV", Wav(1, 1, 44100, 16, 2, 2), true},
+        {"empty", "", true},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        const std::optional<AudioClip> clip = AudioClip::ParseOgg(c.bytes, &why);
+        EXPECT_EQ(!clip, c.refused) << c.name << ": " << why;
+        if (clip) {
+            EXPECT_GT(clip->frames, whole->frames / 4) << c.name;
+            EXPECT_LT(clip->frames, whole->frames) << c.name;
+        }
+    }
 }
 
 TEST(AudioDevice, HeadlessRunsAreSilent) {
