@@ -252,6 +252,7 @@ int RunWindow(std::unique_ptr<engine::Runtime> owned, const Args& args) {
         for (const Args::Tap& tap : args.taps)
             if (tap.frame == i) rt.Get<engine::Input>().InjectTap({tap.x, tap.y});
         const int fps = rt.time.targetFrameRate;
+        if (engine::MainLoopShownAgain()) loop->pacer.Restart();
         const float dt =
             shot ? 1.0f / float(fps > 0 ? fps : engine::FramePacer::kDefaultRate) : loop->pacer.Wait(fps);
         rt.Frame(dt);
@@ -281,7 +282,7 @@ int RunWindow(std::unique_ptr<engine::Runtime> owned, const Args& args) {
 
 int main(int argc, char** argv) {
     Args args;
-    if (int r = Parse(argc, argv, args); r != 0) return r - 1;
+    if (int r = Parse(argc, argv, args); r != 0) return engine::EndRun(r - 1);
 
     // On the heap: a window's frames may outlive this function (RunMainLoop).
     auto owned = std::make_unique<engine::Runtime>(
@@ -295,7 +296,7 @@ int main(int argc, char** argv) {
         .commandLine = args.language,
         .locale = stompwalk::LanguageFromLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
                                                 std::getenv("LANG"))};
-    if (!args.headless) return RunWindow(std::move(owned), args);
-    if (args.autoplay) return stompwalk::RunAutoplay(rt, args.levels);
-    return stompwalk::RunHeadless(rt, args.frames >= 0 ? args.frames : 0);
+    if (!args.headless) return engine::EndRun(RunWindow(std::move(owned), args));
+    if (args.autoplay) return engine::EndRun(stompwalk::RunAutoplay(rt, args.levels));
+    return engine::EndRun(stompwalk::RunHeadless(rt, args.frames >= 0 ? args.frames : 0));
 }

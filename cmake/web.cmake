@@ -69,12 +69,12 @@ endmacro()
 
 # The executables, once every folder has made its targets. The game itself (`stompwalk`) is the page's:
 # stompwalk.js, .wasm and .data (the content and the cut-down font, packed) in STOMPWALK_WEB_SITE with the
-# page of web/. Every other executable (the tests, the tools, and `stompwalk-node`, the game for node) runs
+# page of web/ (the target `web_site`). Every other executable (the tests, the tools, and `stompwalk-node`, the game for node) runs
 # under node on the machine's own files.
 set(STOMPWALK_WEB_SITE ${PROJECT_BINARY_DIR}/site CACHE PATH "where the browser build's page goes")
 set(web_js ${PROJECT_SOURCE_DIR}/engine/core/web)
 set(web_node_options -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 "SHELL:--pre-js ${web_js}/node_pre.js"
-                     "SHELL:--js-library ${web_js}/persist.js")
+                     "SHELL:--js-library ${web_js}/persist.js" "SHELL:--js-library ${web_js}/page.js")
 
 function(sw_web_executables dir)
     get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
@@ -119,16 +119,22 @@ function(sw_web_finish)
     add_custom_target(web_font DEPENDS ${font})
     add_dependencies(stompwalk web_font)
     set_target_properties(stompwalk PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${STOMPWALK_WEB_SITE}
-                          LINK_DEPENDS "${web_js}/persist.js;${web_js}/persist_pre.js;${font};${content}")
+                          LINK_DEPENDS "${web_js}/persist.js;${web_js}/persist_pre.js;${web_js}/page.js;${font};${content}")
     target_link_options(stompwalk PRIVATE
         -sENVIRONMENT=web -lidbfs.js "SHELL:--js-library ${web_js}/persist.js"
+        "SHELL:--js-library ${web_js}/page.js"
         "SHELL:--pre-js ${web_js}/persist_pre.js"
         -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_BINARY_DIR}/web-funcs-page.json
         "SHELL:-sEXPORTED_RUNTIME_METHODS=[\"FS\"]"
         "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
         "SHELL:--preload-file ${font}@/fonts/stompwalk.ttf")
-    foreach(file index.html)
-        configure_file(${PROJECT_SOURCE_DIR}/web/${file} ${STOMPWALK_WEB_SITE}/${file} COPYONLY)
-    endforeach()
+    # The page around the game: its own files, the sizes for its loading bar, the service worker, and the
+    # compressed copies the server sends (scripts/web-pack).
+    file(GLOB page_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/*)
+    add_custom_command(OUTPUT ${STOMPWALK_WEB_SITE}/files.json
+        COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/scripts/web-pack ${STOMPWALK_WEB_SITE} ${PROJECT_SOURCE_DIR}
+        DEPENDS stompwalk ${page_files} ${PROJECT_SOURCE_DIR}/scripts/web-pack
+        COMMENT "Packing the page: its files, the offline copy's list, the compressed copies")
+    add_custom_target(web_site ALL DEPENDS ${STOMPWALK_WEB_SITE}/files.json)
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL sw_web_finish)

@@ -267,6 +267,7 @@ void GameManager::CheckUnlockLevels() {
 
 void GameManager::SaveData() {
     engine::Runtime& rt = runtime();
+    const int failedBefore = saveErrors;
     const auto save = [&](const char* file, const char* key, const nlohmann::json& record) {
         if (stuckFiles_.count(file)) {
             // Said once at load; counted each time, as any save that did not happen.
@@ -280,6 +281,7 @@ void GameManager::SaveData() {
     save(kPlayerFile, kPlayerKey, Player);
     save(kSettingFile, kSettingKey, Setting);
     save(kPrizePoolFile, kPrizePoolKey, SpecialPrizePool);
+    lastSaveFailed = saveErrors > failedBefore;
 }
 
 void GameManager::InsertSkinItemToBag(int id) {

@@ -54,6 +54,8 @@ class GameManager : public ManagerBase<GameManager> {
     // Save files that could not be written (or were not, to keep a file that could not be read) in this
     // run; the game tells the player (a toast, the headless summary).
     int saveErrors = 0;
+    // The last SaveData left a file unwritten: the game's lasting notice shows until one writes them all.
+    bool lastSaveFailed = false;
 
     void Awake() override;
     void Start() override;

@@ -12,8 +12,10 @@ inline constexpr int BonusLevel = 121;
 inline constexpr int NoVideo = 401;
 inline constexpr int VideoLeft = 402;
 inline constexpr int SaveFailed = 403;
+inline constexpr int SaveFailedInBrowser = 404;
 
-inline constexpr std::array<int, 5> kComposed = {LevelTitle, BonusLevel, NoVideo, VideoLeft, SaveFailed};
+inline constexpr std::array<int, 6> kComposed = {LevelTitle, BonusLevel, NoVideo,
+                                                 VideoLeft,  SaveFailed, SaveFailedInBrowser};
 }  // namespace TextID
 
 }  // namespace stompwalk

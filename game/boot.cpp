@@ -6,11 +6,10 @@
 #include "core/game_manager.h"
 #include "core/language_manager.h"
 #include "core/level_manager.h"
-#include "core/text_ids.h"
 #include "engine/core/application.h"
-#include "engine/core/files.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
+#include "game/save_notice.h"
 #include "gameplay/gameplay_templates.h"
 #include "gameplay/items/item_templates.h"
 #include "gameplay/keyless_controller.h"
@@ -42,30 +41,10 @@ std::unique_ptr<engine::GameObject> BuildLevelManager(const nlohmann::json&) {
     return obj;
 }
 
-// Tells the player once per run, in the publisher's toast, that progress is not being saved.
-class SaveErrorNotice : public engine::RuntimeService {
-  public:
-    explicit SaveErrorNotice(engine::Runtime&) {}
-    void OnPhase(engine::FramePhase phase) override {
-        if (phase != engine::FramePhase::EndOfFrame) return;
-        GameManager* gm = GameManager::TryInstance();
-        // A save that reached the disk but not lasting storage is a failed save too.
-        if (gm) gm->saveErrors += int(engine::Files::TakeLateWriteFailures().size());
-        if (told_) return;
-        SDK* sdk = SDK::Instance();
-        if (!gm || gm->saveErrors == 0 || !sdk) return;
-        told_ = true;
-        sdk->AndroidToast(LanguageText(TextID::SaveFailed, kSaveFailed));
-    }
-
-  private:
-    bool told_ = false;
-};
-
 }  // namespace
 
 void RegisterGame(engine::Runtime& rt) {
-    rt.Get<SaveErrorNotice>();
+    rt.Get<SaveNotice>();
     rt.templates.Register("Managers/GameManager", BuildGameManager);
     rt.templates.Register("Managers/LevelManager", BuildLevelManager);
     RegisterKeyTemplate(rt);

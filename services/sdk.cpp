@@ -114,6 +114,8 @@ void SDK::Update() {
     // The window's close button is the back key, but it does not answer a dialog that is already asking.
     const bool close = input.closeRequested() && !(bridge && bridge->exitDialogOpen());
     if (!input.GetKeyUp(engine::Key::Escape) && !close) return;
+    // A page offers no quitting: the back key there only leaves the browser's fullscreen.
+    if (!runtime().Get<engine::Application>().canQuit()) return;
     if (bridge && bridge->SupportsExit())
         bridge->Exit();
     else

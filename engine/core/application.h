@@ -17,8 +17,11 @@ class Application {
   public:
     explicit Application(Runtime& rt) : rt_(rt) {}
 
+    // In a page nothing quits: the tab is closed by the player, and a game that stopped there would leave a
+    // picture that no longer answers.
     void Quit();
     bool quitting() const { return quitting_; }
+    bool canQuit() const;
 
     // `fn` runs when the run quits, if `owner` still exists then.
     void OnQuit(Component* owner, std::function<void()> fn);

@@ -18,6 +18,7 @@
 // engine/core/web/persist.js
 extern "C" void sw_persist_sync();
 extern "C" int sw_persist_take_failure(char* text, int size);
+extern "C" int sw_persist_failing();
 #endif
 
 namespace fs = std::filesystem;
@@ -232,6 +233,14 @@ std::vector<std::string> Files::TakeLateWriteFailures() {
     }
 #endif
     return out;
+}
+
+bool Files::LastingStorageFails() {
+#ifdef __EMSCRIPTEN__
+    return sw_persist_failing() != 0;
+#else
+    return false;
+#endif
 }
 
 namespace {

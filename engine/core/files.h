@@ -57,6 +57,9 @@ class Files {
     // browser, the copy of the persistent folder to the browser's storage), each logged and taken once.
     // Always none on the desktop, where a write is durable when WriteAtomic returns.
     static std::vector<std::string> TakeLateWriteFailures();
+    // Whether the lasting storage fails now: in a browser, its storage is missing, or refused the read at
+    // start or the last copy; until a copy gets through again. Never on the desktop.
+    static bool LastingStorageFails();
     // Removes the temporaries WriteAtomic leaves when its process is killed mid-write (".<name>.tmp-<n>"),
     // those last changed before `before`, from `dir`. Returns how many went.
     static int RemoveStaleTemporaries(const std::filesystem::path& dir,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/core/page.h"
 #include "engine/core/runtime.h"
 
 namespace engine {
@@ -10,6 +11,7 @@ namespace engine {
 namespace {
 const char* Prefix(LogType t) {
     switch (t) {
+        case LogType::Debug:
         case LogType::Info:
             return "";
         case LogType::Warning:
@@ -22,7 +24,8 @@ const char* Prefix(LogType t) {
 }  // namespace
 
 void Log::Write(LogType type, const std::string& message) {
-    if (!muted && type >= printLevel) std::fprintf(stderr, "%s%s\n", Prefix(type), message.c_str());
+    if (!muted && type >= printLevel && !PageLog(type, message))
+        std::fprintf(stderr, "%s%s\n", Prefix(type), message.c_str());
     // A listener that logs must not recurse without end.
     if (depth_ > 2) return;
     ++depth_;

@@ -5,7 +5,8 @@
 
 namespace engine {
 
-enum class LogType { Info, Warning, Error };
+// Debug is the per-step detail (a line for each haptic pulse), printed only when `printLevel` asks for it.
+enum class LogType { Debug, Info, Warning, Error };
 
 // The run's log. Lines go to standard error (unless muted) and to every subscriber of the log-message
 // event. The static helpers write to the current runtime's log, or to standard error when there is none.

@@ -10,4 +10,12 @@ namespace engine {
 // the function itself), not on the caller's stack.
 int RunMainLoop(std::function<std::optional<int>()> frame);
 
+// The run ends with `status` outside the loop: before it started, or with no loop at all. A page is told,
+// as when the loop ends (its Module.onExit), so that it can show why. Returns `status`.
+int EndRun(int status);
+
+// In a page: whether the page was shown again since the last call. While hidden it runs no frames, and the
+// time it was hidden is not the game's.
+bool MainLoopShownAgain();
+
 }  // namespace engine

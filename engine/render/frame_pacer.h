@@ -12,6 +12,8 @@ class FramePacer {
 
     // `framesPerSecond` <= 0 paces at kDefaultRate.
     float Wait(int framesPerSecond);
+    // The next Wait counts from then, one frame's time: the time between was nobody's (a hidden page).
+    void Restart() { started_ = false; }
 
     // The deadline after `previous` for a frame of `period`, given the time `now`.
     static Clock::time_point NextDeadline(Clock::time_point previous, Clock::time_point now,

@@ -6,7 +6,37 @@
 
 #include "engine/core/log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// The renderer behind WebGL, as WEBGL_debug_renderer_info tells it, into `out`; 0 when it is not told.
+EM_JS(int, sw_webgl_device, (char* out, int size), {
+    var gl = typeof GLctx != = 'undefined' ? GLctx : null;
+    var info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+    var name = info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : '';
+    if (!name) return 0;
+    stringToUTF8(name, out, size);
+    return 1;
+});
+#endif
+
 namespace engine::gl {
+
+std::string DeviceName() {
+#ifdef __EMSCRIPTEN__
+    char name[256] = {};
+    if (sw_webgl_device(name, int(sizeof name))) return name;
+#endif
+    const auto* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return device ? device : "";
+}
+
+bool DrawsInSoftware(const std::string& device) {
+    for (const char* software : {"llvmpipe", "softpipe", "SwiftShader"})
+        if (device.find(software) != std::string::npos) return true;
+    return false;
+}
+
 namespace {
 
 GLuint Compile(GLenum kind, const char* source, const char* what) {

@@ -11,6 +11,12 @@ namespace engine::gl {
 // A linked shader program; 0 when it failed to build (the reason goes to the log).
 GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, const char* what);
 
+// The device that draws: GL_RENDERER, or in a browser the device behind WebGL where the browser says
+// (WebGL's own GL_RENDERER names only the browser).
+std::string DeviceName();
+// Whether `device` rasterizes in software (Mesa's llvmpipe and softpipe, SwiftShader).
+bool DrawsInSoftware(const std::string& device);
+
 // One vertex of the flat pass: sprites, particles, the canvas's rectangles and text.
 struct FlatVertex {
     Vector3 position;

@@ -394,10 +394,8 @@ bool ScenePass::Create(const GlRenderer::Options& opts) {
     options = opts;
     if (EnvOff("STOMPWALK_SHADOWS")) options.shadows = false;
     if (EnvOff("STOMPWALK_MSAA")) options.samples = 0;
-    const auto* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const std::string name = device ? device : "";
-    if (options.samples > 1 && !options.multisampleInSoftware &&
-        (name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos)) {
+    const std::string name = gl::DeviceName();
+    if (options.samples > 1 && !options.multisampleInSoftware && gl::DrawsInSoftware(name)) {
         Log::Info("renderer: " + name + " draws in software; the scene is drawn without multisampling");
         options.samples = 0;
     }

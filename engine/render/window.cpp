@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/page.h"
 #include "engine/input/input.h"
 #include "engine/render/gl_api.h"
 #include "engine/render/gl_renderer.h"
@@ -151,7 +152,9 @@ struct Window::Impl {
                 const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
                 // The window's own keys.
                 if (code == SDLK_F11 || (alt && (code == SDLK_RETURN || code == SDLK_KP_ENTER))) {
-                    if (e.type == SDL_KEYDOWN && !e.key.repeat) SetFullscreen(!Fullscreen());
+                    // A page's fullscreen is the page's to ask for, while the key is being pressed: the
+                    // browser grants it to no request made later, in a frame.
+                    if (e.type == SDL_KEYDOWN && !e.key.repeat && !InPage()) SetFullscreen(!Fullscreen());
                     break;
                 }
                 Key key;
@@ -187,7 +190,7 @@ struct Window::Impl {
     bool Fullscreen() const { return covering || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }
 
     void SetFullscreen(bool on) {
-        if (on == Fullscreen()) return;
+        if (on == Fullscreen() || InPage()) return;
         if (on) {
             windowed = Size();
             SDL_GetWindowPosition(window, &windowedAt.x, &windowedAt.y);
@@ -284,7 +287,10 @@ std::unique_ptr<Window> Window::Open(Runtime& rt, const WindowOptions& options, 
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (options.fullscreen && !InPage()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // A page draws at the screen's own pixels (web/index.html caps their number), not at the CSS pixels of
+    // its layout, which a phone's screen shows two or three times as large.
+    if (InPage()) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     SDL_Rect usable{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
         SDL_GetDisplayBounds(0, &usable);
@@ -298,7 +304,7 @@ std::unique_ptr<Window> Window::Open(Runtime& rt, const WindowOptions& options, 
     }
     impl->windowed = Vector2(float(place.w), float(place.h));
     impl->windowedAt = {place.x, place.y};
-    if (options.fullscreen) impl->checkFullscreenAt = SDL_GetTicks() + 500;
+    if (options.fullscreen && !InPage()) impl->checkFullscreenAt = SDL_GetTicks() + 500;
     // Small enough for any corner of a desktop, large enough to read the canvas.
     if (options.resizable) SDL_SetWindowMinimumSize(impl->window, 180, 320);
     impl->context = SDL_GL_CreateContext(impl->window);

@@ -124,7 +124,7 @@ void Haptics::Vibrate(HapticKind kind) {
     }
     ++counts_[static_cast<size_t>(kind)];
     ++total_;
-    rt_.log.Write(LogType::Info, std::string("Haptics: ") + HapticKindName(kind) + " pulse");
+    rt_.log.Write(LogType::Debug, std::string("Haptics: ") + HapticKindName(kind) + " pulse");
     FindController();
     if (!controller_) return;
     const Rumble r = RumbleFor(kind);

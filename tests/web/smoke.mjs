@@ -4,40 +4,14 @@
 // the browser's storage), and compares the game's own 120-frame picture with the native one (NATIVE_PNG,
 // taken at the same --window size). Prints the first-frame time and the autoplay frame rate; leaves the
 // pictures in OUT.
-import {spawn} from 'node:child_process';
 import fs from 'node:fs';
-import net from 'node:net';
 import path from 'node:path';
+import {check, closeBrowser, kLevelScript, openBrowser, serveSite, sleep, tail} from './harness.mjs';
 import {readPng, psnr} from './png.mjs';
-import {Session, waitForServer} from './webdriver.mjs';
 
 const [site, nativePng, out] = process.argv.slice(2);
 const kShotArgs = '--screenshot /tmp/shot.png --frames 120 --window 360x640 --data-dir /tmp/fresh';
 const kMinPsnr = 30;
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = net.createServer();
-    server.listen(0, '127.0.0.1', () => {
-      const {port} = server.address();
-      server.close(() => resolve(port));
-    });
-    server.on('error', reject);
-  });
-}
-const sleep = ms => new Promise(r => setTimeout(r, ms));
-
-function check(what, ok, detail) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
-  if (!ok) process.exitCode = 1;
-  return ok;
-}
-
-const kLevelScript = `
-  try {
-    const text = new TextDecoder().decode(FS.readFile('/persistent/PlayerData.es3'));
-    return JSON.parse(text).User.CurLevelID;
-  } catch (e) { return 0; }`;
 
 // How many levels the player has started (the analytics' "Start" clicks).
 const kStartsScript = `
@@ -50,26 +24,11 @@ const kWonScript = `
     return new TextDecoder().decode(FS.readFile('/persistent/analytics.jsonl')).includes('LevelPass_Level1');
   } catch (e) { return false; }`;
 
-async function tail(s) {
-  const log = await s.run('return window.stompwalkLog || []').catch(() => []);
-  console.log('--- the page\'s last log lines:\n' + log.slice(-25).join('\n'));
-}
-
-const sitePort = await freePort(), driverPort = await freePort();
-const server = spawn('/usr/bin/python3', ['-m', 'http.server', '--bind', '127.0.0.1', String(sitePort), '--directory', site],
-                     {stdio: 'ignore'});
-const driver = spawn('chromedriver', [`--port=${driverPort}`], {stdio: 'ignore'});
+const server = await serveSite(site);
 let s;
 try {
-  await waitForServer(driverPort, 60);
-  // Nothing reached but the page's own server (the machine may have no other network); a container's small
-  // /dev/shm is not used; as root Chromium starts only without its sandbox.
-  const args = ['--headless=new', '--window-size=450,800', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-                '--mute-audio', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-                '--disable-sync', '--disable-quic', '--disable-dev-shm-usage'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  s = await Session.open(driverPort, args);
-  const page = `http://127.0.0.1:${sitePort}/index.html`;
+  s = await openBrowser();
+  const page = `http://127.0.0.1:${server.port}/index.html`;
 
   // Load, then play level 1 with the mouse: press low on the canvas and sweep sideways until it is won.
   await s.go(page);
@@ -163,7 +122,6 @@ try {
   check('the browser test runs', false, e.message);
   if (s) await tail(s);
 } finally {
-  if (s) await s.close().catch(() => {});
-  driver.kill();
-  server.kill();
+  await closeBrowser(s);
+  await server.stop();
 }

@@ -1,0 +1,17 @@
+// What the engine asks of the page it runs in (engine/core/page.cpp). Under node there is none.
+mergeInto(LibraryManager.library, {
+  sw_in_page: function() {
+    return typeof window === 'object' && typeof document === 'object' ? 1 : 0;
+  },
+  // The page's Module.onLogLine(level, text) takes the line; the level is the console's: debug, log, warn, error.
+  sw_page_log: function(level, text) {
+    if (!Module['onLogLine']) return 0;
+    Module['onLogLine'](UTF8ToString(level), UTF8ToString(text));
+    return 1;
+  },
+  // The pixels per CSS pixel the canvas is drawn at: the page's Module.pixelRatio() caps the screen's own.
+  emscripten_get_device_pixel_ratio: function() {
+    if (Module['pixelRatio']) return Module['pixelRatio']();
+    return (typeof devicePixelRatio === 'number' && devicePixelRatio) || 1.0;
+  },
+});
