@@ -1,7 +1,8 @@
-# make play: install what is missing, build, and play in a window.
+# make play: install what is missing, build the game alone, and play in a window.
 # make test: install what is missing, build with sanitizers, run every test.
 # make bench: install what is missing, build for release, run the benchmarks.
 # make install PREFIX=P: build for release and install the game into P (/usr/local unless said).
+# make deb: build for release and make the Debian package in build/deb (lintian checks it).
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
@@ -10,20 +11,31 @@ PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 600
 FUZZ_JOBS ?= 1
 
-.PHONY: deps play build install test bench fuzz soak format clean web web-serve test-web
+.PHONY: deps configure play game build install deb test bench fuzz soak format clean web web-serve test-web
 
 deps:
 	@scripts/install-deps
 
-build: deps
+configure: deps
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+
+# The game and what it links; its content is in assets/ already. The tests, tools and benchmarks wait for
+# make build.
+game: configure
+	cmake --build build/release -j $(JOBS) --target stompwalk
+
+build: configure
 	cmake --build build/release -j $(JOBS)
 
-play: build
+play: game
 	./build/release/app/stompwalk
 
 install: build
 	cmake --install build/release --prefix $(PREFIX)
+
+deb: build
+	@scripts/install-deps --deb
+	deb=$$(packaging/make-deb build/release build/deb) && echo "$$deb" && lintian --tag-display-limit 0 "$$deb"
 
 test: deps
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSTOMPWALK_SANITIZE=ON $(CMAKE_FLAGS)

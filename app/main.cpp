@@ -25,8 +25,13 @@
 
 namespace {
 
+// Also the manual page's text (packaging/make-man turns it into stompwalk(6)): a line of its own for the
+// usage, one for what the game is, then sections ("name:") of two-column entries.
 const char* kUsage =
     "usage: stompwalk [options]\n"
+    "Drag sideways to walk a pair of legs in shoes down a track and stomp on everyday things.\n"
+    "\n"
+    "options:\n"
     "  (no options)            play in a window\n"
     "  --headless              run without a window and without sound\n"
     "  --frames N              stop after N frames\n"
@@ -43,8 +48,32 @@ const char* kUsage =
     "  --tap X,Y@F             tap the canvas point X,Y (720 x 1280, y up) before frame F; repeatable\n"
     "  --language zh|en        the language of the game's texts for this run (otherwise the one chosen\n"
     "                          in the game, else the locale's)\n"
+    "  --verbose               print the whole log, not only warnings and errors (the log file in\n"
+    "                          the data folder has every line either way)\n"
     "  --version               the game's version\n"
-    "  --help                  this text\n";
+    "  --help                  this text\n"
+    "\n"
+    "keys:\n"
+    "  drag sideways           hold the mouse button (or a finger) and drag to walk; to the left walks\n"
+    "                          back, and a touch stops\n"
+    "  Right, Left, D, A       walk, as a drag does\n"
+    "  Tab, Shift+Tab          move the focus through a panel's buttons; the arrows move it too\n"
+    "  Return, Space           press the focused button\n"
+    "  Escape                  back: asks whether to quit (Escape again says no, Return yes)\n"
+    "  F11, Alt+Enter          fullscreen, or back to the window\n"
+    "\n"
+    "gamepad:\n"
+    "  left stick, d-pad       walk; in a panel the d-pad moves the focus\n"
+    "  south button (A)        press the focused button\n"
+    "  east button (B)         back\n"
+    "\n"
+    "files:\n"
+    "  ~/.local/share/stompwalk\n"
+    "                          the saves and the log, stompwalk.log (with two older logs beside it);\n"
+    "                          $XDG_DATA_HOME/stompwalk when that is set, and $STOMPWALK_DATA or\n"
+    "                          --data-dir for another folder\n"
+    "  share/stompwalk         the game's content, beside the folder of the game's executable;\n"
+    "                          $STOMPWALK_ASSETS or --assets for another folder\n";
 
 struct Args {
     bool headless = false;
@@ -58,6 +87,7 @@ struct Args {
     int windowWidth = 0;
     int windowHeight = 0;
     bool fullscreen = false;
+    bool verbose = false;
     struct Tap {
         float x = 0.0f;
         float y = 0.0f;
@@ -68,6 +98,7 @@ struct Args {
 };
 
 constexpr long kScreenshotFrames = 120;
+constexpr const char* kLogFile = "stompwalk.log";
 
 bool ParseNumber(const char* text, long long min, unsigned long long& out) {
     char* end = nullptr;
@@ -157,6 +188,8 @@ int Parse(int argc, char** argv, Args& args) {
             args.fullscreen = true;
         } else if (a == "--autoplay") {
             args.autoplay = true;
+        } else if (a == "--verbose") {
+            args.verbose = true;
         } else {
             std::fprintf(stderr, "stompwalk: unknown option \"%s\"\n%s", a.c_str(), kUsage);
             return 3;
@@ -278,6 +311,20 @@ int RunWindow(std::unique_ptr<engine::Runtime> owned, const Args& args) {
     });
 }
 
+// A player's terminal shows warnings and errors; the whole log goes to a file in the data folder. The
+// browser's page keeps every line in its console, where only a developer looks.
+void OpenLog(engine::Runtime& rt, bool verbose) {
+#ifdef __EMSCRIPTEN__
+    (void)rt;
+    (void)verbose;
+#else
+    rt.log.printLevel = verbose ? engine::LogType::Debug : engine::LogType::Warning;
+    std::string error;
+    if (!rt.log.OpenFile(rt.options.dataDir / kLogFile, error)) engine::Log::Warning("no log file: " + error);
+    engine::Log::Info(std::string("stompwalk ") + STOMPWALK_VERSION + " started");
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -291,6 +338,7 @@ int main(int argc, char** argv) {
                                  .seed = args.seed,
                                  .headless = args.headless});
     engine::Runtime& rt = *owned;
+    OpenLog(rt, args.verbose);
     stompwalk::RegisterGame(rt);
     rt.Get<stompwalk::LanguageChoice>() = {
         .commandLine = args.language,

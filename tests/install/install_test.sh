@@ -17,7 +17,7 @@ fail() {
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" || fail "cmake --install failed: $(tail -5 "$work/install.log")"
 
 for f in bin/stompwalk bin/stompwalk-check share/stompwalk/Data/PlayerData.json share/stompwalk/Scenes/Boot.json \
-    share/applications/stompwalk.desktop share/icons/hicolor/256x256/apps/stompwalk.png; do
+    share/applications/stompwalk.desktop share/icons/hicolor/256x256/apps/stompwalk.png share/man/man6/stompwalk.6; do
     [ -s "$prefix/$f" ] || fail "$f is not installed"
 done
 [ -x "$prefix/bin/stompwalk" ] || fail "bin/stompwalk is not executable"
