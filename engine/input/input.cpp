@@ -1,6 +1,7 @@
 #include "engine/input/input.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -24,6 +25,15 @@ bool Input::anyKey() const {
 }
 bool Input::anyKeyDown() const {
     return std::any_of(std::begin(keyDown_), std::end(keyDown_), [](bool b) { return b; });
+}
+
+float Input::walkAxis() const {
+    const bool left = GetKey(Key::Left) || GetKey(Key::A) || GetKey(Key::PadLeft);
+    const bool right = GetKey(Key::Right) || GetKey(Key::D) || GetKey(Key::PadRight);
+    if (left != right) return right ? 1.0f : -1.0f;
+    const float a = std::abs(stickX_);
+    if (a <= kStickDeadZone) return 0.0f;
+    return std::copysign(std::min((a - kStickDeadZone) / (1.0f - kStickDeadZone), 1.0f), stickX_);
 }
 
 void Input::Queue(int frameOffset, Event e) {
@@ -77,6 +87,11 @@ void Input::InjectTap(Vector2 position) {
 
 void Input::InjectCloseRequest() {
     Queue(0, {EventType::Close});
+}
+
+void Input::InjectStick(float x) {
+    if (!std::isfinite(x)) return;
+    Queue(0, {EventType::Stick, Vector2(std::clamp(x, -1.0f, 1.0f), 0.0f)});
 }
 
 bool Input::hasPendingInput() const {
@@ -156,6 +171,7 @@ std::vector<Input::Event> Input::CancelEvents() const {
     if (held_) out.push_back({EventType::Up, pointer_});
     for (int k = 0; k < kKeyCount; ++k)
         if (keyHeld_[k]) out.push_back({EventType::KeyUp, Vector2(0.0f), static_cast<Key>(k)});
+    if (stickX_ != 0.0f) out.push_back({EventType::Stick, Vector2(0.0f)});
     return out;
 }
 
@@ -207,12 +223,20 @@ bool Input::Apply(const Event& e) {
         case EventType::Text:
             typed_ += e.text;
             return true;
+        case EventType::Stick:
+            stickX_ = e.position.x;
+            return true;
     }
     return true;
 }
 
 void Input::MakeGesture() {
-    if (!held_ && !released_) return;
+    if (!held_ && !released_) {
+        MakeWalkGesture();
+        return;
+    }
+    // A finger takes over from the walk: its own touch is the gesture.
+    walkHeld_ = false;
     if (claimed_) {
         lastGesturePosition_ = pointer_;
         return;
@@ -234,6 +258,46 @@ void Input::MakeGesture() {
         gesture_.position = pointer_;
     }
     lastGesturePosition_ = gesture_.position;
+    hasGesture_ = true;
+}
+
+void Input::MakeWalkGesture() {
+    const float axis = walkAxis();
+    const bool turned = walkHeld_ && axis != 0.0f && (axis > 0.0f) != walkRight_;
+    if (walkHeld_ && (axis == 0.0f || turned)) {
+        // Turning lifts the touch first: the next one goes down (which stops the walker) and then drags
+        // the other way.
+        walkHeld_ = false;
+        if (walkClaimed_) return;
+        gesture_ =
+            Gesture{.type = GestureType::TouchEnded, .position = walkAt_, .startPosition = kWalkAnchor};
+        hasGesture_ = true;
+        return;
+    }
+    if (axis == 0.0f) return;
+    if (!walkHeld_) {
+        walkHeld_ = true;
+        walkDeflection_ = 0.0f;
+        walkRight_ = axis > 0.0f;
+        walkAt_ = kWalkAnchor;
+        walkClaimed_ = pointerOverUi && pointerOverUi(kWalkAnchor);
+        if (walkClaimed_) return;
+        gesture_ =
+            Gesture{.type = GestureType::TouchBegan, .position = walkAt_, .startPosition = kWalkAnchor};
+        hasGesture_ = true;
+        return;
+    }
+    if (walkClaimed_) return;
+    const float deflection = std::abs(axis);
+    float move = walkSpeed * deflection * rt_.time.deltaTime;
+    if (deflection > walkDeflection_) move += walkKick * (deflection - walkDeflection_);
+    walkDeflection_ = deflection;
+    const Vector2 swipe(std::copysign(move, axis), 0.0f);
+    walkAt_ += swipe;
+    gesture_ = Gesture{.type = swipe.x != 0.0f ? GestureType::Drag : GestureType::Stationary,
+                       .position = walkAt_,
+                       .startPosition = kWalkAnchor,
+                       .swipe = swipe};
     hasGesture_ = true;
 }
 

@@ -10,12 +10,15 @@
 namespace engine {
 
 // The keys the game and the tools read. The window maps its own key codes onto these; others are dropped.
+// A game controller's buttons are keys too: south (A on most pads) is PadSouth, the d-pad PadUp...PadRight,
+// and east (B) is Escape, the back key.
 // clang-format off
 enum class Key {
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
     Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
     Escape, Return, Space, Backspace, Tab, Left, Right, Up, Down,
-    F1,
+    F1, Shift,
+    PadSouth, PadUp, PadDown, PadLeft, PadRight,
     Count
 };
 // clang-format on
@@ -54,10 +57,25 @@ struct Gesture {
 // Each frame takes at most one press or release of the pointer and of each key: an event that would be a
 // second one (a tap that goes down and up between two frames) waits for the next frame, so that no press
 // goes unseen.
+//
+// The walk keys (Left/Right, A/D, the d-pad sideways) and a game controller's left stick drag as a finger
+// does, while the pointer is up: a touch goes down at kWalkAnchor (asking pointerOverUi, as a finger would),
+// then moves sideways each frame, and lifts when they are let go or turn the other way. It moves
+// `walkKick` at once and then `walkSpeed` a second, both times the deflection (a key is 1): a swipe of a
+// second then adds to the walker's pace what the walker's braking takes away, so a held key keeps a steady
+// pace and a released one stops soon. The walk touch never presses a widget.
 class Input : public RuntimeService {
   public:
     static constexpr float kReferenceWidth = 720.0f;
     static constexpr float kReferenceHeight = 1280.0f;
+    // Below the middle, where the menus let the pointer through.
+    static constexpr Vector2 kWalkAnchor{360.0f, 420.0f};
+    // A stick nearer its rest than this is at rest; past it the deflection is scaled to 0..1.
+    static constexpr float kStickDeadZone = 0.25f;
+    float walkKick = 60.0f;
+    float walkSpeed = 100.0f;
+
+    explicit Input(Runtime& rt) : rt_(rt) {}
 
     // Asked when a touch begins, with its position: true means the press landed on a widget, and the touch
     // makes no gesture until it is lifted (the pointer state still follows it, for the widgets).
@@ -86,6 +104,15 @@ class Input : public RuntimeService {
     bool closeRequested() const { return closeRequested_; }
     // The text typed this frame (UTF-8), for the focused input field.
     const std::string& inputString() const { return typed_; }
+    // This frame's walk deflection, -1 (left) to 1 (right): the walk keys, else the stick past its dead
+    // zone.
+    float walkAxis() const;
+    // The left stick's sideways deflection as the controller reports it, -1 to 1.
+    float stickX() const { return stickX_; }
+    // The walk touch is down, and went down on a widget (then it makes no gesture; the arrows are the
+    // interface's).
+    bool walkHeld() const { return walkHeld_; }
+    bool walkClaimedByUi() const { return walkHeld_ && walkClaimed_; }
 
     // --- Injection (reference units); each takes effect at the next Input phase ---
 
@@ -103,6 +130,8 @@ class Input : public RuntimeService {
     void InjectTap(Vector2 position);
     // The player asks the window to close.
     void InjectCloseRequest();
+    // The left stick's sideways deflection, -1 to 1, from the next Input phase on.
+    void InjectStick(float x);
     // Events still waiting for a later Input phase.
     bool hasPendingInput() const;
 
@@ -114,6 +143,7 @@ class Input : public RuntimeService {
     void WindowKey(Key key, bool down) { InjectKey(key, down); }
     void WindowCloseRequest() { InjectCloseRequest(); }
     void WindowText(const std::string& text) { InjectText(text); }
+    void WindowStick(float x) { InjectStick(x); }
     // The window lost focus: whatever is held is let go at the next Input phase.
     void ReleaseAll();
 
@@ -125,7 +155,7 @@ class Input : public RuntimeService {
     void OnPhase(FramePhase phase) override;
 
   private:
-    enum class EventType { Down, Move, Up, KeyDown, KeyUp, Cancel, Close, Text };
+    enum class EventType { Down, Move, Up, KeyDown, KeyUp, Cancel, Close, Text, Stick };
     struct Event {
         EventType type;
         Vector2 position{0.0f};
@@ -138,11 +168,22 @@ class Input : public RuntimeService {
     // Applies one event; false when it would be a second press or release this frame (it then waits).
     bool Apply(const Event& e);
     void MakeGesture();
+    // The walk touch's gesture, when the pointer makes none.
+    void MakeWalkGesture();
     // What letting go of everything held takes, as events.
     std::vector<Event> CancelEvents() const;
 
+    Runtime& rt_;
     // pending_[0] is taken at the next Input phase, pending_[k] k phases later.
     std::deque<std::vector<Event>> pending_;
+
+    float stickX_ = 0.0f;
+    bool walkHeld_ = false;
+    bool walkClaimed_ = false;
+    bool walkRight_ = false;
+    // The deflection the walk touch last moved for, 0 to 1.
+    float walkDeflection_ = 0.0f;
+    Vector2 walkAt_{0.0f};
 
     Vector2 pointer_{0.0f};
     std::string typed_;

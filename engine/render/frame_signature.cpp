@@ -138,6 +138,8 @@ class SceneDigest {
 };
 
 void AddCanvases(Runtime& rt, Digest& d) {
+    // The focus ring is drawn round the focused widget's corners, which the graphics add below.
+    d.Add(static_cast<const void*>(rt.Get<UIPointer>().focused()));
     std::vector<Graphic*> graphics;
     for (Canvas* canvas : rt.Get<UIPointer>().CanvasesInDrawOrder()) {
         d.Add(canvas);

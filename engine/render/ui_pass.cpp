@@ -15,6 +15,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_pointer.h"
 
@@ -239,6 +240,31 @@ void GlRenderer::DrawCanvases(Vector2 size) {
             }
         }
     }
+    if (Selectable* focus = pointer.focused())
+        if (RectTransform* rect = focus->rectTransform()) {
+            // A dark band with a light one inside it, a little outside the widget, so that it shows on any
+            // colour: four bars of each, at least two pixels wide however small the window.
+            const std::array<Vector3, 4> c = rect->GetWorldCorners();
+            const float px = 1.0f / scale;
+            const float gap = 4.0f, light = std::max(4.0f, 2.0f * px),
+                        dark = light + std::max(3.0f, 2.0f * px);
+            const Vector2 lo = glm::min(Vector2(c[0]), Vector2(c[2])) - gap;
+            const Vector2 hi = glm::max(Vector2(c[0]), Vector2(c[2])) + gap;
+            const Vector4 params(float(int(gl::FlatShape::Square)), 1.0f, 0.0f, -1.0f);
+            auto bar = [&](Vector2 a, Vector2 b, Vector4 color) {
+                const Vector3 q[4] = {{a.x, a.y, 0.0f}, {a.x, b.y, 0.0f}, {b.x, b.y, 0.0f}, {b.x, a.y, 0.0f}};
+                g.batch.AddQuad(q, {0.0f, 0.0f}, {1.0f, 1.0f}, color, Vector4(0.0f), params);
+            };
+            auto ring = [&](float out, float in, Vector4 color) {
+                bar({lo.x - out, lo.y - out}, {hi.x + out, lo.y - in}, color);
+                bar({lo.x - out, hi.y + in}, {hi.x + out, hi.y + out}, color);
+                bar({lo.x - out, lo.y - in}, {lo.x - in, hi.y + in}, color);
+                bar({hi.x + in, lo.y - in}, {hi.x + out, hi.y + in}, color);
+            };
+            ring(dark, 0.0f, {0.1f, 0.1f, 0.15f, 0.9f});
+            ring(light, 0.0f, {1.0f, 0.85f, 0.2f, 1.0f});
+            stats_.flatQuads += 8;
+        }
     flush();
     glBindTexture(GL_TEXTURE_2D, 0);
     glDepthMask(GL_TRUE);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "engine/core/log.h"
 #include "engine/core/page.h"
@@ -59,6 +60,36 @@ bool MapKey(SDL_Keycode code, Key& out) {
         case SDLK_F1:
             out = Key::F1;
             return true;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+            out = Key::Shift;
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A controller's buttons as keys: south confirms, east is the back key, the d-pad moves.
+bool MapButton(Uint8 button, Key& out) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            out = Key::PadSouth;
+            return true;
+        case SDL_CONTROLLER_BUTTON_B:
+            out = Key::Escape;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            out = Key::PadUp;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            out = Key::PadDown;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            out = Key::PadLeft;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            out = Key::PadRight;
+            return true;
         default:
             return false;
     }
@@ -109,8 +140,14 @@ struct Window::Impl {
     // The one finger that acts as the pointer, while it is down.
     bool fingerDown = false;
     SDL_FingerID finger = 0;
+    // The game controllers plugged in, by joystick instance.
+    bool controllersStarted = false;
+    std::map<SDL_JoystickID, SDL_GameController*> controllers;
 
     ~Impl() {
+        for (auto& [id, c] : controllers)
+            SDL_GameControllerClose(c);
+        if (controllersStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         if (context) {
             SDL_GL_MakeCurrent(window, context);
             if (auto* renderer = rt ? rt->Find<GlRenderer>() : nullptr) renderer->Stop();
@@ -164,6 +201,21 @@ struct Window::Impl {
             }
             case SDL_TEXTINPUT:
                 input.WindowText(e.text.text);
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_CONTROLLERDEVICEREMOVED:
+                OnController(e.cdevice, input);
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: {
+                Key key;
+                if (MapButton(e.cbutton.button, key))
+                    input.WindowKey(key, e.type == SDL_CONTROLLERBUTTONDOWN);
+                break;
+            }
+            case SDL_CONTROLLERAXISMOTION:
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+                    input.WindowStick(std::max(float(e.caxis.value) / 32767.0f, -1.0f));
                 break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
@@ -230,6 +282,32 @@ struct Window::Impl {
         if (auto* renderer = rt->Find<GlRenderer>()) renderer->Invalidate();
     }
 
+    // Plugged in (a device index) or pulled out (an instance): a pad that goes lets go of what it held.
+    void OnController(const SDL_ControllerDeviceEvent& d, Input& input) {
+        if (d.type == SDL_CONTROLLERDEVICEADDED) {
+            SDL_GameController* c = SDL_GameControllerOpen(d.which);
+            if (!c) {
+                Log::Warning(std::string("gamepad: cannot open a controller: ") + SDL_GetError());
+                return;
+            }
+            const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+            if (controllers.count(id)) {
+                SDL_GameControllerClose(c);
+                return;
+            }
+            controllers[id] = c;
+            const char* name = SDL_GameControllerName(c);
+            Log::Info(std::string("gamepad: \"") + (name ? name : "?") + "\" plugged in");
+            return;
+        }
+        auto it = controllers.find(d.which);
+        if (it == controllers.end()) return;
+        SDL_GameControllerClose(it->second);
+        controllers.erase(it);
+        input.ReleaseAll();
+        Log::Info("gamepad: unplugged");
+    }
+
     void OnFinger(const SDL_TouchFingerEvent& f, Input& input) {
         const Vector2 size = Size();
         const Vector2 pixel(f.x * size.x, f.y * size.y);
@@ -285,7 +363,14 @@ std::unique_ptr<Window> Window::Open(Runtime& rt, const WindowOptions& options, 
 #endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+    // Game controllers come and go as events; one plugged in at the start comes as one too.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+        impl->controllersStarted = true;
+    else
+        Log::Info(std::string("gamepad: no game controllers (") + SDL_GetError() + ")");
+    // On a display with a scale factor the window is sized in points and drawn in its pixels: the
+    // renderer reads the drawable's size, the pointer stays in points.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.fullscreen && !InPage()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     // A page draws at the screen's own pixels (web/index.html caps their number), not at the CSS pixels of

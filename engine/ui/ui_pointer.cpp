@@ -1,6 +1,7 @@
 #include "engine/ui/ui_pointer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -143,9 +144,125 @@ bool UIPointer::Click(GameObject* widget) {
     return false;
 }
 
+namespace {
+Vector2 Centre(const Selectable* s) {
+    RectTransform* r = s->rectTransform();
+    if (!r) return Vector2(0.0f);
+    const auto c = r->GetWorldCorners();
+    return (Vector2(c[0]) + Vector2(c[2])) * 0.5f;
+}
+}  // namespace
+
+std::vector<Selectable*> UIPointer::Focusable() const {
+    std::vector<Selectable*> out;
+    const auto canvases = CanvasesInDrawOrder();
+    for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
+        const size_t first = out.size();
+        (*c)->GraphicsInDrawOrder(scratch_);
+        for (Graphic* g : scratch_) {
+            if (!g->raycastTarget) continue;
+            Selectable* s = nullptr;
+            for (GameObject* o = g->gameObject; o && !s; o = o->parent())
+                for (auto* candidate : o->GetComponents<Selectable>())
+                    if (candidate->enabled()) {
+                        s = candidate;
+                        break;
+                    }
+            if (!s || !s->IsInteractable() || !s->rectTransform()) continue;
+            if (std::find(out.begin(), out.end(), s) != out.end()) continue;
+            if (WidgetAt(Centre(s)) != s) continue;
+            out.push_back(s);
+        }
+        // Rows from the top (half a row's slack), each from the left.
+        std::stable_sort(out.begin() + static_cast<long>(first), out.end(), [](Selectable* a, Selectable* b) {
+            const Vector2 pa = Centre(a), pb = Centre(b);
+            if (std::abs(pa.y - pb.y) > 20.0f) return pa.y > pb.y;
+            return pa.x < pb.x;
+        });
+    }
+    return out;
+}
+
+Selectable* UIPointer::focused() const {
+    Selectable* s = selected_.get();
+    if (!focusVisible_ || !s || !s->IsInteractable() || !s->rectTransform()) return nullptr;
+    return WidgetAt(Centre(s)) == s ? s : nullptr;
+}
+
+void UIPointer::RepairFocus() {
+    if (!focusVisible_ || focused()) return;
+    const auto all = Focusable();
+    Select(all.empty() ? nullptr : all.front());
+}
+
+void UIPointer::FocusNext(bool back) {
+    const auto all = Focusable();
+    focusVisible_ = true;
+    if (all.empty()) return Select(nullptr);
+    const auto at = std::find(all.begin(), all.end(), selected_.get());
+    if (at == all.end()) return Select(back ? all.back() : all.front());
+    const long i = at - all.begin(), n = static_cast<long>(all.size());
+    Select(all[static_cast<size_t>((i + (back ? n - 1 : 1)) % n)]);
+}
+
+void UIPointer::FocusToward(Vector2 dir) {
+    Selectable* from = focused();
+    focusVisible_ = true;
+    const auto all = Focusable();
+    if (!from) return Select(all.empty() ? nullptr : all.front());
+    const Vector2 p = Centre(from);
+    Selectable* best = nullptr;
+    float bestScore = 0.0f;
+    for (Selectable* s : all) {
+        if (s == from) continue;
+        const Vector2 d = Centre(s) - p;
+        const float along = glm::dot(d, dir);
+        if (along <= 1.0f) continue;
+        // Straight ahead wins over nearer but far to the side.
+        const float score = along + 2.0f * std::abs(d.x * dir.y - d.y * dir.x);
+        if (!best || score < bestScore) {
+            best = s;
+            bestScore = score;
+        }
+    }
+    if (best) Select(best);
+}
+
+bool UIPointer::ClickFocused() {
+    Selectable* s = focused();
+    if (!s) return false;
+    const Vector2 c = Centre(s);
+    Release(Press(c), c);
+    return true;
+}
+
+void UIPointer::FocusKeys() {
+    const Input& in = *input_;
+    // A field being typed into keeps Return, Space and the arrows for itself.
+    if (auto* field = dynamic_cast<InputField*>(selected_.get()); field && field->isFocused()) return;
+    const bool sideways = in.walkClaimedByUi();
+    if (in.GetKeyDown(Key::Tab)) FocusNext(in.GetKey(Key::Shift));
+    if (in.GetKeyDown(Key::Up) || in.GetKeyDown(Key::PadUp)) FocusToward({0.0f, 1.0f});
+    if (in.GetKeyDown(Key::Down) || in.GetKeyDown(Key::PadDown)) FocusToward({0.0f, -1.0f});
+    if (sideways && (in.GetKeyDown(Key::Left) || in.GetKeyDown(Key::PadLeft))) FocusToward({-1.0f, 0.0f});
+    if (sideways && (in.GetKeyDown(Key::Right) || in.GetKeyDown(Key::PadRight))) FocusToward({1.0f, 0.0f});
+    if (in.GetKeyDown(Key::Return) || in.GetKeyDown(Key::Space) || in.GetKeyDown(Key::PadSouth)) {
+        // The first press shows where the focus is; the next one clicks it.
+        if (!focused()) {
+            focusVisible_ = true;
+            RepairFocus();
+        } else {
+            ClickFocused();
+        }
+    }
+}
+
 void UIPointer::OnPhase(FramePhase phase) {
     if (phase != FramePhase::Input) return;
     const Input& in = *input_;
+    if (in.pointerPressedThisFrame()) focusVisible_ = false;
+    RepairFocus();
+    FocusKeys();
     // Only touches that went down on a widget are the interface's; the others are the game's gestures.
     if (in.pointerPressedThisFrame() && in.pointerClaimedByUi())
         PointerDown(in.pressPosition());

@@ -25,6 +25,16 @@ class Selectable;
 // A press on an interactable widget presses it; the release clicks it when it comes over the same widget,
 // still interactable. The pressed widget becomes the selected one (an input field takes focus); pressing
 // anything else deselects it.
+//
+// The keys and a game controller work the widgets through the selected one, the focus. Tab (Shift+Tab
+// back) goes through the focusable widgets in order (the front canvas first, then top to bottom and left
+// to right); Up, Down and the d-pad move to the nearest one that way, and so do Left, Right and the
+// d-pad's sides while the walk is the interface's (a panel is over the track; see Input). Return, Space
+// and the pad's south button click the focus with a press and a release at its centre, the same routing
+// as the pointer's. A widget is focusable when it is interactable and the front-most widget at its centre,
+// so what a panel covers is out of reach. The focus shows (`focusVisible`) from the first of these keys
+// until the pointer is next pressed; while it shows, a focus that stops being focusable (its panel closed,
+// another opened over it) moves to the first focusable widget.
 class UIPointer final : public RuntimeService {
   public:
     explicit UIPointer(Runtime& rt);
@@ -54,6 +64,20 @@ class UIPointer final : public RuntimeService {
     // front of it, and not nothing because it is inactive or not interactable).
     bool Click(GameObject* widget);
 
+    // --- Focus ---
+    bool focusVisible() const { return focusVisible_; }
+    // The focus when it shows and is still focusable, else null.
+    Selectable* focused() const;
+    // Interactable widgets that are the front-most at their centres, in Tab order.
+    std::vector<Selectable*> Focusable() const;
+    // Moves the focus to the next (or previous) focusable widget, and shows it.
+    void FocusNext(bool back = false);
+    // Moves the focus to the nearest focusable widget in direction `dir` (canvas units, y up), and shows
+    // it; with no focus yet, to the first.
+    void FocusToward(Vector2 dir);
+    // Clicks the focus as a press and release at its centre; false when nothing is focused.
+    bool ClickFocused();
+
     // Root canvases register while enabled.
     void AddCanvas(Canvas* canvas);
     void RemoveCanvas(Canvas* canvas);
@@ -67,6 +91,9 @@ class UIPointer final : public RuntimeService {
     Selectable* Press(Vector2 point);
     Selectable* Release(Selectable* target, Vector2 point);
     void Select(Selectable* target);
+    void FocusKeys();
+    // Keeps a showing focus on something focusable.
+    void RepairFocus();
 
     Runtime& rt_;
     Input* input_ = nullptr;
@@ -74,6 +101,7 @@ class UIPointer final : public RuntimeService {
     Handle<Selectable> pressed_;
     Handle<Selectable> selected_;
     Vector2 lastPointer_{0.0f};
+    bool focusVisible_ = false;
     mutable std::vector<Graphic*> scratch_;
 };
 
