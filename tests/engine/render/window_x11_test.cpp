@@ -1,12 +1,13 @@
-// The window on an X server without a window manager, where nobody grants SDL's fullscreen request. It
-// needs such a server: ctest runs it under xvfb-run as window_fullscreen_without_window_manager, and it is
-// skipped where there is no X display.
+// The window on an X server without a window manager, where nobody grants SDL's fullscreen request, and a
+// game controller plugged into it. It needs such a server: ctest runs it under xvfb-run as
+// window_fullscreen_without_window_manager, and it is skipped where there is no X display.
 #include <cstdlib>
 #include <string>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "engine/input/input.h"
 #include "engine/render/window.h"
 #include "engine/render/x11_size.h"
 #include "tests/support/headless.h"
@@ -54,6 +55,59 @@ TEST(WindowOnX11, FullscreenWithoutAWindowManagerCoversTheDisplayAndGivesTheWind
     EXPECT_EQ(serverSize(), full);
     EXPECT_TRUE(window->fullscreen());
     EXPECT_EQ(window->windowedSize(), Vector2(180.0f, 320.0f));
+}
+
+// SDL's virtual controller stands in for a pad: plugged in while the window is open, its stick and buttons
+// reach the input layer, and pulling it out lets go of what it held.
+TEST(WindowOnX11, AControllerPluggedInWalksWithItsStickAndPressesWithItsButtons) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (xvfb-run)";
+    test::Headless h;
+    std::string error;
+    auto window = Window::Open(h.rt(), {.width = 180, .height = 320}, error);
+    if (!window) GTEST_SKIP() << "no window here: " << error;
+    Input& input = h.input();
+    auto frame = [&] {
+        for (int i = 0; i < 5; ++i) {
+            window->PollEvents();
+            SDL_Delay(5);
+        }
+        input.OnPhase(FramePhase::Input);
+    };
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (device < 0) GTEST_SKIP() << "no virtual controllers here: " << SDL_GetError();
+    SDL_Joystick* pad = SDL_JoystickOpen(device);
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    ASSERT_TRUE(SDL_IsGameController(device));
+    frame();
+
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1);
+    frame();
+    EXPECT_FLOAT_EQ(input.stickX(), 1.0f);
+    EXPECT_FLOAT_EQ(input.walkAxis(), 1.0f);
+    EXPECT_TRUE(input.GetKeyDown(Key::PadSouth));
+    EXPECT_TRUE(input.GetKey(Key::PadDown));
+
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, 1);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, -8000);
+    frame();
+    EXPECT_TRUE(input.GetKeyUp(Key::PadSouth));
+    EXPECT_TRUE(input.GetKeyDown(Key::Escape)) << "east is the back key";
+    EXPECT_EQ(input.walkAxis(), 0.0f) << "a stick near its rest does not walk";
+
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    frame();
+    EXPECT_FLOAT_EQ(input.walkAxis(), -1.0f);
+    SDL_JoystickClose(pad);
+    ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0);
+    frame();
+    frame();
+    EXPECT_EQ(input.stickX(), 0.0f) << "unplugged, it walks no more";
+    EXPECT_FALSE(input.GetKey(Key::PadDown));
+    EXPECT_FALSE(input.GetKey(Key::Escape));
 }
 
 }  // namespace
