@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "engine/core/game_object.h"
 #include "engine/physics/physics_util.h"
@@ -346,7 +347,7 @@ void World::SyncDynamic(BodyEntry& b) {
 // --- The step -----------------------------------------------------------------------------------------
 
 void World::Step(float dt) {
-    WakeReached(dt);
+    LookAhead(dt);
     // No sub-steps: the frame already cuts time into fixed steps.
     world_->stepSimulation(dt, 0);
     // Moved colliders that stood still through the step sleep.
@@ -410,7 +411,7 @@ void World::Step(float dt) {
 
 // A body asleep for a while is still: it leaves Bullet's world, where it would cost a place in every walk
 // over its objects and pairs with everything around it, and lies in the world's own tree of boxes. Its
-// trigger pairs go on as held pairs. What moves wakes it before a step reaches it (WakeReached), and code
+// trigger pairs go on as held pairs. What moves wakes it before a step reaches it (LookAhead), and code
 // wakes it by changing it; it then goes back into Bullet's world awake, and Bullet's own rules go on.
 void World::ToStill(BodyEntry& b) {
     const size_t before = held_.size();
@@ -463,20 +464,27 @@ void World::StillIn(const btVector3& lo, const btVector3& hi, std::vector<BodyEn
     stillTree_.collideTV(stillTree_.m_root, btDbvtVolume::FromMM(lo - reach, hi + reach), collect);
 }
 
-void World::WakeReached(float dt) {
-    if (!stillTree_.m_root) return;
+void World::LookAhead(float dt) {
     reached_.clear();
+    const bool still = stillTree_.m_root != nullptr;
     const btVector3 fall = gravity_ * dt;
-    for (int i = 0; i < world_->getNonStaticRigidBodies().size(); ++i) {
-        const btRigidBody* o = world_->getNonStaticRigidBodies()[i];
-        const auto& b = *static_cast<const BodyEntry*>(static_cast<const Entry*>(o->getUserPointer()));
+    const auto& bodies = std::as_const(*world_).getNonStaticRigidBodies();
+    for (int i = 0; i < bodies.size(); ++i) {
+        btRigidBody* o = bodies[i];
+        auto& b = *static_cast<BodyEntry*>(static_cast<Entry*>(o->getUserPointer()));
         btVector3 lo, hi;
-        o->getAabb(lo, hi);
         if (b.kinematic) {
-            if (b.movedThisStep) StillIn(lo, hi, reached_);
+            if (still && b.movedThisStep) {
+                o->getAabb(lo, hi);
+                StillIn(lo, hi, reached_);
+            }
             continue;
         }
         if (!o->isActive()) continue;
+        o->getAabb(lo, hi);
+        // Below every collider and kinematic body there is nothing to pass through: no sweep.
+        o->setCcdMotionThreshold(hi.y() < lowest_ ? 0.0f : b.sweepAbove);
+        if (!still) continue;
         // Where the step may take it: its box swept along this step's motion.
         const btVector3 move = (o->getLinearVelocity() + fall) * dt;
         btVector3 from = lo + move, to = hi + move;
@@ -484,6 +492,7 @@ void World::WakeReached(float dt) {
         to.setMax(hi);
         StillIn(from, to, reached_);
     }
+    if (!still) return;
     for (const ColliderEntry* c : awake_)
         if (c->movedThisStep) {
             btVector3 lo, hi;

@@ -450,6 +450,7 @@ void World::Rebuild(BodyEntry& b) {
     const float thinnest = std::min({half.x(), half.y(), half.z()});
     b.piece = !b.parts.empty() && std::max({half.x(), half.y(), half.z()}) <= kPieceHalfSize;
     if (!b.parts.empty() && thinnest > 0.0f) {
+        b.sweepAbove = thinnest;
         b.body->setCcdMotionThreshold(thinnest);
         b.body->setCcdSweptSphereRadius(0.8f * thinnest);
     }

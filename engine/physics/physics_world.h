@@ -120,6 +120,8 @@ struct BodyEntry : Entry {
     int asleepSteps = 0;
     // Small enough to be a loose piece: it falls asleep sooner (see kPieceSleepDelay).
     bool piece = false;
+    // How far it moves in a step before it sweeps for what it would pass through (0: never).
+    float sweepAbove = 0.0f;
     // In the world's list of bodies a setter marked (World::Queue), or of bodies whose transform or a
     // part's told of a move.
     bool queued = false;
@@ -273,8 +275,8 @@ class World {
     void Wake(BodyEntry& b);
     void Wake(std::vector<BodyEntry*>& bodies);
     // Before the step: wakes the still bodies that what moves in it (awake dynamic bodies, moved kinematic
-    // bodies and colliders) may reach.
-    void WakeReached(float dt);
+    // bodies and colliders) may reach; a body below everything stops sweeping.
+    void LookAhead(float dt);
     // The still bodies whose boxes meet [lo, hi], appended to `found`.
     void StillIn(const btVector3& lo, const btVector3& hi, std::vector<BodyEntry*>& found);
     // Lets go of the held pairs of a body that wakes or leaves: they go back among the overlapping pairs,
