@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/game_object.h"
 #include "engine/physics/physics_world.h"
 
 namespace engine::physics_detail {
@@ -102,6 +103,25 @@ inline std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s, const
 
 inline const Entry* EntryOf(const btCollisionObject* o) {
     return o ? static_cast<const Entry*>(o->getUserPointer()) : nullptr;
+}
+
+// The collider behind a contact or ray hit: a bare collider itself, or the part of a body at `child`.
+inline ColliderEntry* Resolve(const Entry* e, int child) {
+    if (!e->isBody) return const_cast<ColliderEntry*>(static_cast<const ColliderEntry*>(e));
+    const auto& parts = static_cast<const BodyEntry*>(e)->parts;
+    if (parts.empty()) return nullptr;
+    return child >= 0 && child < static_cast<int>(parts.size()) ? parts[child] : parts[0];
+}
+
+inline bool InMask(const ColliderEntry& c, int mask) {
+    const int layer = c.collider->gameObject->layer;
+    return layer >= 0 && layer < 32 && ((static_cast<unsigned>(mask) >> layer) & 1u);
+}
+
+template <class T>
+void EraseOne(std::vector<T*>& list, const T* item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it != list.end()) list.erase(it);
 }
 
 inline bool ById(const Entry* a, const Entry* b) {

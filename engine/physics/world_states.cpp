@@ -1,0 +1,251 @@
+// The step and a body's states (BodyState): what moves looks ahead for still bodies, Bullet steps, awake
+// bodies write back, and those asleep long enough, or fallen off, leave Bullet's world.
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/physics/physics_util.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine::physics_detail {
+
+namespace {
+
+struct Collect : btDbvt::ICollide {
+    std::vector<BodyEntry*>& found;
+    explicit Collect(std::vector<BodyEntry*>& f) : found(f) {}
+    void Process(const btDbvtNode* leaf) override { found.push_back(static_cast<BodyEntry*>(leaf->data)); }
+};
+
+}  // namespace
+
+void World::Step(float dt) {
+    LookAhead(dt);
+    // No sub-steps: the frame already cuts time into fixed steps.
+    world_->stepSimulation(dt, 0);
+    // Moved colliders that stood still through the step sleep.
+    for (size_t i = 0; i < awake_.size();) {
+        ColliderEntry* c = awake_[i];
+        if (c->movedThisStep) {
+            c->movedThisStep = false;
+            ++i;
+            continue;
+        }
+        c->object->forceActivationState(ISLAND_SLEEPING);
+        c->awake = false;
+        awake_[i] = awake_.back();
+        awake_.pop_back();
+    }
+    // Only what Bullet simulates: still and fallen bodies have nothing to write back. The walk takes a copy
+    // of Bullet's list, since bodies leave the world on the way.
+    const auto& movers = world_->getNonStaticRigidBodies();
+    movers_.resize(static_cast<size_t>(movers.size()));
+    for (int i = 0; i < movers.size(); ++i)
+        movers_[static_cast<size_t>(i)] = movers[i];
+    settled_.clear();
+    for (btRigidBody* mover : movers_) {
+        BodyEntry& b = *static_cast<BodyEntry*>(static_cast<Entry*>(mover->getUserPointer()));
+        if (b.kinematic) {
+            // Still through this step: Bullet gave it no velocity, and it may sleep.
+            if (!b.movedThisStep) b.body->forceActivationState(ISLAND_SLEEPING);
+            b.movedThisStep = false;
+            continue;
+        }
+        btRigidBody& body = *b.body;
+        const bool active = body.isActive();
+        if (active) {
+            b.asleepSteps = 0;
+        } else if (!b.awake && ++b.asleepSteps >= kStillSteps && !b.parts.empty()) {
+            settled_.push_back(&b);
+        }
+        if (!active && !b.awake) continue;
+        b.awake = active;
+        if (active && b.piece) {
+            // Bullet counts the still time up to its own delay; a piece's counts faster.
+            const float still = body.getDeactivationTime();
+            if (still > 0.0f)
+                body.setDeactivationTime(still + dt * (gDeactivationTime / kPieceSleepDelay - 1.0f));
+        }
+        Rigidbody& rb = *b.rb;
+        const btTransform& t = body.getWorldTransform();
+        rb.transform->SetPosition(Glm(t.getOrigin()));
+        rb.transform->SetRotation(Glm(t.getRotation()));
+        b.localPosition = rb.transform->localPosition();
+        b.localRotation = rb.transform->localRotation();
+        Note(b);
+        rb.velocity_ = b.velocity = Glm(body.getLinearVelocity());
+        rb.angularVelocity_ = b.angularVelocity = Glm(body.getAngularVelocity());
+        // With nothing to land on anywhere, nothing has fallen off.
+        if (t.getOrigin().y() < lowest_ - kFallDepth && std::isfinite(lowest_)) FallOff(b);
+    }
+    for (BodyEntry* b : settled_)
+        ToStill(*b);
+}
+
+void World::LookAhead(float dt) {
+    reached_.clear();
+    const bool still = stillTree_.m_root != nullptr;
+    const btVector3 fall = gravity_ * dt;
+    const auto& bodies = std::as_const(*world_).getNonStaticRigidBodies();
+    for (int i = 0; i < bodies.size(); ++i) {
+        btRigidBody* o = bodies[i];
+        auto& b = *static_cast<BodyEntry*>(static_cast<Entry*>(o->getUserPointer()));
+        // The box Bullet keeps: where the body is now (kinematic ones were synced), and for a dynamic one
+        // where the last step took it from.
+        const btBroadphaseProxy& box = *o->getBroadphaseHandle();
+        if (b.kinematic) {
+            if (still && b.movedThisStep) StillIn(box.m_aabbMin, box.m_aabbMax, reached_);
+            continue;
+        }
+        if (!o->isActive()) continue;
+        // Below every collider and kinematic body there is nothing to pass through: no sweep.
+        o->setCcdMotionThreshold(box.m_aabbMax.y() < lowest_ ? 0.0f : b.sweepAbove);
+        if (!still) continue;
+        // Where the step may take it: its box swept along this step's motion.
+        const btVector3 move = (o->getLinearVelocity() + fall) * dt;
+        btVector3 from = box.m_aabbMin + move, to = box.m_aabbMax + move;
+        from.setMin(box.m_aabbMin);
+        to.setMax(box.m_aabbMax);
+        StillIn(from, to, reached_);
+    }
+    if (!still) return;
+    for (const ColliderEntry* c : awake_)
+        if (c->movedThisStep) {
+            const btBroadphaseProxy& box = *c->object->getBroadphaseHandle();
+            StillIn(box.m_aabbMin, box.m_aabbMax, reached_);
+        }
+    if (!reached_.empty()) Wake(reached_);
+}
+
+void World::StillIn(const btVector3& lo, const btVector3& hi, std::vector<BodyEntry*>& found) {
+    if (!stillTree_.m_root) return;
+    Collect collect(found);
+    const btVector3 reach(kReach, kReach, kReach);
+    stillTree_.collideTV(stillTree_.m_root, btDbvtVolume::FromMM(lo - reach, hi + reach), collect);
+}
+
+// A body asleep for a while is still: it leaves Bullet's world, where it would cost a place in every walk
+// over its objects and pairs with everything around it, and lies in the world's own tree of boxes. Its
+// trigger pairs go on as held pairs. What moves wakes it before a step reaches it (LookAhead), and code
+// wakes it by changing it; it then goes back into Bullet's world awake, and Bullet's own rules go on.
+void World::ToStill(BodyEntry& b) {
+    const size_t before = held_.size();
+    std::erase_if(pairs_, [&](const Pair& p) {
+        if (p.a->inCompound && p.a->body == &b)
+            Hold(p, &b, p.b);
+        else if (p.b->inCompound && p.b->body == &b)
+            Hold(p, &b, p.a);
+        else
+            return false;
+        return true;
+    });
+    SortHeld(before);
+    world_->removeRigidBody(b.body.get());
+    btVector3 lo, hi;
+    b.body->getAabb(lo, hi);
+    b.leaf = stillTree_.insert(btDbvtVolume::FromMM(lo, hi), &b);
+    b.state = BodyState::Still;
+    b.awake = false;
+}
+
+void World::Wake(BodyEntry& b) {
+    std::vector<BodyEntry*> one{&b};
+    Wake(one);
+}
+
+// A still body that wakes takes with it every still body it touches, and so on: a pile wakes as Bullet would
+// wake an island. The order is by id, so that Bullet's lists come out the same on every run.
+void World::Wake(std::vector<BodyEntry*>& bodies) {
+    std::vector<BodyEntry*> woken;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        BodyEntry& b = *bodies[i];
+        if (b.state != BodyState::Still && b.state != BodyState::Fallen) continue;
+        if (b.leaf) {
+            btVector3 lo, hi;
+            b.body->getAabb(lo, hi);
+            stillTree_.remove(b.leaf);
+            b.leaf = nullptr;
+            // Marked Simulated at once, so that it is found only once.
+            b.state = BodyState::Simulated;
+            StillIn(lo, hi, bodies);
+        } else {
+            b.state = BodyState::Simulated;
+        }
+        woken.push_back(&b);
+    }
+    std::sort(woken.begin(), woken.end(), ById);
+    for (BodyEntry* b : woken) {
+        Unhold(*b);
+        b->asleepSteps = 0;
+        world_->addRigidBody(b->body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        b->body->activate(true);
+    }
+}
+
+// A body far below anything it could land on would fall for ever, each step sweeping a faster and longer
+// path: it stops where it is, out of the world, and lies there like a sleeping one. (The bottom of the
+// world only goes down: a collider that leaves keeps it where it was.)
+void World::FallOff(BodyEntry& b) {
+    world_->removeRigidBody(b.body.get());
+    b.state = BodyState::Fallen;
+    b.awake = false;
+    b.body->setLinearVelocity(btVector3(0, 0, 0));
+    b.body->setAngularVelocity(btVector3(0, 0, 0));
+    b.rb->velocity_ = b.velocity = Vector3(0.0f);
+    b.rb->angularVelocity_ = b.angularVelocity = Vector3(0.0f);
+}
+
+void World::TakeOut(BodyEntry& b) {
+    Unhold(b);
+    if (b.state == BodyState::Simulated) world_->removeRigidBody(b.body.get());
+    if (b.leaf) {
+        stillTree_.remove(b.leaf);
+        b.leaf = nullptr;
+    }
+    b.state = BodyState::Unbuilt;
+    b.asleepSteps = 0;
+}
+
+// A fallen body waits for the next step, which sees the wake-up among the body's changes.
+void World::WakeUp(BodyEntry& b) {
+    if (!b.body) return;
+    if (b.state == BodyState::Still) Wake(b);
+    if (b.state == BodyState::Simulated) b.body->activate(true);
+}
+
+bool World::IsSleeping(const BodyEntry& b) const {
+    if (!b.body || b.kinematic) return false;
+    return b.state == BodyState::Still || b.state == BodyState::Fallen ||
+           b.body->getActivationState() == ISLAND_SLEEPING;
+}
+
+void World::Unhold(const BodyEntry& b) {
+    if (b.held == 0) return;
+    std::erase_if(held_, [&](const HeldPair& h) {
+        if (h.body != &b) return false;
+        h.Count(-1);
+        const auto at = std::lower_bound(pairs_.begin(), pairs_.end(), h.pair.key,
+                                         [](const Pair& p, std::uint64_t key) { return p.key < key; });
+        if (at == pairs_.end() || at->key != h.pair.key) pairs_.insert(at, h.pair);
+        foundValid_ = false;
+        return true;
+    });
+}
+
+void World::WakeHolders(const ColliderEntry& c) {
+    if (c.held == 0) return;
+    std::vector<BodyEntry*> holders;
+    for (const HeldPair& h : held_)
+        if (h.trigger == &c || h.pair.a == &c || h.pair.b == &c) holders.push_back(h.body);
+    Wake(holders);
+}
+
+int World::simulatedBodyCount() const {
+    int n = 0;
+    for (int i = 0; i < world_->getNonStaticRigidBodies().size(); ++i)
+        n += world_->getNonStaticRigidBodies()[i]->isActive() ? 1 : 0;
+    return n;
+}
+
+}  // namespace engine::physics_detail
