@@ -7,17 +7,8 @@
 #include "engine/core/log.h"
 
 #ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-
-// The renderer behind WebGL, as WEBGL_debug_renderer_info tells it, into `out`; 0 when it is not told.
-EM_JS(int, sw_webgl_device, (char* out, int size), {
-    var gl = typeof GLctx != = 'undefined' ? GLctx : null;
-    var info = gl && gl.getExtension('WEBGL_debug_renderer_info');
-    var name = info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : '';
-    if (!name) return 0;
-    stringToUTF8(name, out, size);
-    return 1;
-});
+// engine/core/web/page.js: the renderer behind WebGL into `out`; 0 when the browser does not tell it.
+extern "C" int sw_webgl_device(char* out, int size);
 #endif
 
 namespace engine::gl {

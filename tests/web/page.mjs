@@ -110,7 +110,7 @@ try {
   const stored = await s.run(`return new Promise(done => FS.syncfs(true, () =>
                                 done(new TextDecoder().decode(FS.readFile('/persistent/PlayerData.es3')))))`);
   check('the save the second tab took over is the first tab\'s, and the stale tab writes over it no more',
-        stored === saved && !stored.includes('99'), stored.slice(0, 80));
+        stored === saved && !stored.includes('99'), stored.replace(/\s+/g, ' ').slice(0, 60));
   await s.call('DELETE', '/window');
   await s.call('POST', '/window', {handle: first});
 
@@ -143,10 +143,29 @@ try {
   await cdp(s, 'Emulation.clearDeviceMetricsOverride');
   await cdp(s, 'Emulation.setTouchEmulationEnabled', {enabled: false});
 
-  // The network cut after a visit: the page loads from its offline copy and plays.
+  // Fullscreen from the page's button: the picture stays centred at 9:16, drawn at the new size.
   await s.go(page);
-  await firstFrame(s, 'a visit before the network is cut');
+  await firstFrame(s, 'a visit before fullscreen and the network cut');
   await sleep(1000);
+  const corner = await s.run(`const r = document.getElementById('fullscreen').getBoundingClientRect();
+                              return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)]`);
+  await s.drag(corner, []);
+  await s.until('fullscreen', 'return document.fullscreenElement !== null', 20).catch(() => false);
+  await sleep(1500);
+  const full = await s.run(`const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+                            return {on: document.fullscreenElement !== null, left: r.left, right: innerWidth - r.right,
+                                    top: r.top, bottom: innerHeight - r.bottom, css: [r.width, r.height],
+                                    drawn: [c.width, c.height], ratio: devicePixelRatio}`);
+  const centred = Math.abs(full.left - full.right) <= 1 && Math.abs(full.top - full.bottom) <= 1;
+  const sharp = Math.abs(full.drawn[0] - Math.floor(full.css[0] * full.ratio)) <= 1;
+  check('fullscreen keeps the picture centred and drawn at its size', full.on && centred && sharp,
+        `${full.css.map(Math.round).join(' x ')} CSS px drawn at ${full.drawn.join(' x ')}, margins ` +
+        `${[full.left, full.right, full.top, full.bottom].map(Math.round).join(' ')}`);
+  await shot(s, 'fullscreen.png');
+  await s.run('return document.exitFullscreen()').catch(() => {});
+  await sleep(500);
+
+  // The network cut after a visit: the page loads from its offline copy and plays.
   await server.stop();
   await s.call('POST', '/refresh', {});
   const offline = await firstFrame(s, 'the first frame offline').catch(() => 0);

@@ -9,6 +9,15 @@ mergeInto(LibraryManager.library, {
     Module['onLogLine'](UTF8ToString(level), UTF8ToString(text));
     return 1;
   },
+  // The renderer behind WebGL, as WEBGL_debug_renderer_info tells it (engine/render/gl_program.cpp).
+  sw_webgl_device: function(out, size) {
+    var gl = typeof GLctx !== 'undefined' ? GLctx : null;
+    var info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+    var name = info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : '';
+    if (!name) return 0;
+    stringToUTF8(name, out, size);
+    return 1;
+  },
   // The pixels per CSS pixel the canvas is drawn at: the page's Module.pixelRatio() caps the screen's own.
   emscripten_get_device_pixel_ratio: function() {
     if (Module['pixelRatio']) return Module['pixelRatio']();
