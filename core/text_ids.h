@@ -13,9 +13,14 @@ inline constexpr int NoVideo = 401;
 inline constexpr int VideoLeft = 402;
 inline constexpr int SaveFailed = 403;
 inline constexpr int SaveFailedInBrowser = 404;
+// The quit question and its answers.
+inline constexpr int QuitQuestion = 405;
+inline constexpr int QuitYes = 406;
+inline constexpr int QuitNo = 407;
 
-inline constexpr std::array<int, 6> kComposed = {LevelTitle, BonusLevel, NoVideo,
-                                                 VideoLeft,  SaveFailed, SaveFailedInBrowser};
+inline constexpr std::array<int, 9> kComposed = {LevelTitle,   BonusLevel, NoVideo,
+                                                 VideoLeft,    SaveFailed, SaveFailedInBrowser,
+                                                 QuitQuestion, QuitYes,    QuitNo};
 }  // namespace TextID
 
 }  // namespace stompwalk

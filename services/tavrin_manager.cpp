@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/language_manager.h"
+#include "core/text_ids.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/templates.h"
@@ -55,26 +57,32 @@ std::unique_ptr<GameObject> BuildRewardVideo(const json&) {
     return root;
 }
 
+// The quit question, drawn as the game's own cards are: a white rounded card with its title in ink and two
+// big rounded buttons over the dimmer, in the language the game shows.
 std::unique_ptr<GameObject> BuildExitDialog(const json&) {
+    constexpr Vector4 kDim{0.05f, 0.07f, 0.15f, 0.72f};
+    constexpr Vector4 kInk{0.18f, 0.2f, 0.3f, 1.0f};
+    // The game's rounded shape; the name alone draws it rounded where the game has not registered it.
+    constexpr const char* kRounded = "UIRounded";
     auto root = ui::CreateRect("ExitDialog", ui::kStretch);
-    // Dark like the video, and a raycast target so that the game behind takes no taps while it asks.
-    ui::AddImage(root.get(), "", Vector4(0.06f, 0.06f, 0.09f, 0.8f));
+    // A raycast target, so that the game behind takes no taps while it asks.
+    ui::AddImage(root.get(), "", kDim);
     engine::Image* card = ui::MakeImage(root.get(), "Card", ui::kCenter, Vector2(0.0f),
-                                        Vector2(560.0f, 320.0f), "", Vector4(0.16f, 0.16f, 0.21f, 1.0f));
-    ui::MakeText(card->gameObject, "Title", ui::kTop, Vector2(0.0f, -40.0f), Vector2(500.0f, 100.0f),
-                 "Quit the game?", 44, kWhiteText);
-    const auto button = [&](const char* name, float x, Vector4 color) {
+                                        Vector2(560.0f, 340.0f), kRounded, Vector4(1.0f));
+    ui::MakeText(card->gameObject, "Title", ui::kTop, Vector2(0.0f, -40.0f), Vector2(500.0f, 110.0f),
+                 LanguageText(TextID::QuitQuestion, "Quit the game?"), 48, kInk);
+    const auto button = [&](const char* name, int text, float x, Vector4 color) {
         engine::Button* b = ui::MakeButton(card->gameObject, name, ui::kBottom, Vector2(x, 40.0f),
-                                           Vector2(220.0f, 96.0f), name);
+                                           Vector2(220.0f, 100.0f), LanguageText(text, name), kRounded);
         b->gameObject->GetComponent<engine::Image>()->color = color;
         if (engine::Transform* t = b->transform->Find("Text")) {
             auto* label = t->gameObject->GetComponent<engine::Text>();
             label->color = kWhiteText;
-            label->fontSize = 40;
+            label->fontSize = 44;
         }
     };
-    button("Yes", -125.0f, Vector4(0.85f, 0.3f, 0.3f, 1.0f));
-    button("No", 125.0f, Vector4(0.3f, 0.6f, 0.35f, 1.0f));
+    button("Yes", TextID::QuitYes, -125.0f, Vector4(0.95f, 0.22f, 0.25f, 1.0f));
+    button("No", TextID::QuitNo, 125.0f, Vector4(0.3f, 0.82f, 0.35f, 1.0f));
     root->AddComponent<ExitDialog>();
     return root;
 }

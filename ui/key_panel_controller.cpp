@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/routine/routines.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_tweens.h"
@@ -25,6 +26,14 @@ void KeyPanelController::Awake() {
                                              EventDelegateCallBack(this, &KeyPanelController::onAddKayItem));
     if (auto* rect = gameObject->GetComponent<engine::RectTransform>())
         rect->SetAnchoredPosition({kHiddenX, rect->anchoredPosition().y});
+    Show(false);
+}
+
+// Out of sight is off the canvas's right edge, which a wide window shows: at rest the bar is not drawn.
+void KeyPanelController::Show(bool on) {
+    engine::CanvasGroup* group = gameObject->GetComponent<engine::CanvasGroup>();
+    if (!group) group = gameObject->AddComponent<engine::CanvasGroup>();
+    group->SetAlpha(on ? 1.0f : 0.0f);
 }
 
 void KeyPanelController::Start() {
@@ -56,6 +65,7 @@ void KeyPanelController::onAddKayItem(const EventInfo& e) {
     auto* rect = gameObject->GetComponent<engine::RectTransform>();
     if (!rect) return;
     ++pending_;
+    Show(true);
     engine::tween::AnchorPosX(rect, kShownX, kSlideInSeconds).OnComplete([this] {
         --pending_;
         Settle();
@@ -77,7 +87,10 @@ void KeyPanelController::Settle() {
 
 void KeyPanelController::hide() {
     if (auto* rect = gameObject->GetComponent<engine::RectTransform>())
-        engine::tween::AnchorPosX(rect, kHiddenX, kSlideOutSeconds);
+        engine::tween::AnchorPosX(rect, kHiddenX, kSlideOutSeconds).OnComplete([this] {
+            // A key picked up meanwhile slides the bar in again.
+            if (pending_ == 0) Show(false);
+        });
 }
 
 namespace {

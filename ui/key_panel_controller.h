@@ -39,6 +39,8 @@ class KeyPanelController : public engine::Component {
     // keys are saved.
     void Settle();
 
+    void Show(bool on);
+
     int pending_ = 0;
 };
 

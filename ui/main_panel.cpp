@@ -27,6 +27,8 @@ namespace {
 constexpr int kCycleLevels = 20;
 constexpr int kBlockSteps = 5;
 constexpr const char* kSkinHandlerCall = "btnSkin_OnClick";
+// What of the menu lies outside the card a panel opened over it covers: hidden while that panel is open.
+constexpr const char* kUncovered[] = {"btnSkin", "imgHintBg", "txtHint"};
 
 }  // namespace
 
@@ -66,6 +68,22 @@ void MainPanel::addListener() {
 
 void MainPanel::init() {
     engine::DontDestroyOnLoad(gameObject);
+}
+
+// The wardrobe covers the menu's top half only: the hint and the wardrobe button below it would show
+// through, and the hint would ask for a drag that the wardrobe does not take. The top bar, in front with
+// its drop-down, is no cover.
+void MainPanel::Update() {
+    const engine::Transform* canvas = transform->parent();
+    if (!canvas) return;
+    const BasePanel* top = UIManager::Instance().FindPanel(UIPanelType::TopBar);
+    bool covered = false;
+    for (int i = transform->GetSiblingIndex() + 1; i < canvas->childCount() && !covered; ++i) {
+        const engine::GameObject* panel = canvas->GetChild(i)->gameObject;
+        covered = panel->activeSelf() && !(top && panel == top->gameObject);
+    }
+    for (const char* path : kUncovered)
+        if (engine::Transform* t = transform->Find(path)) t->gameObject->SetActive(!covered);
 }
 
 void MainPanel::OnEnter() {
@@ -133,21 +151,22 @@ std::unique_ptr<engine::GameObject> BuildMainPanel(const nlohmann::json&) {
     looks::RegisterSprites();
     auto panel = ui::CreateRect("Main", ui::kStretch);
 
-    engine::GameObject* tips = ui::MakeRect(panel.get(), "LevelTips", ui::kTop, {0, -150}, {660, 150});
+    // Left of the column the settings drop-down opens in, so that the drop-down hides none of it.
+    engine::GameObject* tips = ui::MakeRect(panel.get(), "LevelTips", ui::kTop, {-64, -150}, {544, 150});
     looks::Decor(tips, "card", ui::kStretch, Vector2(0.0f), Vector2(0.0f), looks::kRounded,
                  {1.0f, 1.0f, 1.0f, 0.88f});
-    looks::Decor(tips, "curLevel", ui::kLeft, {20, 0}, {110, 110}, looks::BlockIcon(0), ui::kWhite);
-    looks::Decor(tips, "nextLevel", ui::kRight, {-20, 0}, {110, 110}, looks::BlockIcon(1), ui::kWhite);
-    engine::GameObject* row = ui::MakeRect(tips, "Progress", ui::kCenter, Vector2(0.0f), {400, 70});
-    looks::Decor(row, "line", ui::kCenter, Vector2(0.0f), {330, 10}, looks::kRounded, looks::kGrey);
+    looks::Decor(tips, "curLevel", ui::kLeft, {16, 0}, {96, 96}, looks::BlockIcon(0), ui::kWhite);
+    looks::Decor(tips, "nextLevel", ui::kRight, {-16, 0}, {96, 96}, looks::BlockIcon(1), ui::kWhite);
+    engine::GameObject* row = ui::MakeRect(tips, "Progress", ui::kCenter, Vector2(0.0f), {304, 70});
+    looks::Decor(row, "line", ui::kCenter, Vector2(0.0f), {250, 10}, looks::kRounded, looks::kGrey);
     for (int i = 1; i <= kBlockSteps; ++i) {
-        const Vector2 at{-160.0f + 80.0f * static_cast<float>(i - 1), 0.0f};
-        engine::GameObject* marker = ui::MakeRect(row, "Item" + std::to_string(i), ui::kCenter, at, {64, 64});
-        looks::Decor(marker, "imgCompleted", ui::kCenter, Vector2(0.0f), {48, 48}, looks::kCircle,
+        const Vector2 at{-124.0f + 62.0f * static_cast<float>(i - 1), 0.0f};
+        engine::GameObject* marker = ui::MakeRect(row, "Item" + std::to_string(i), ui::kCenter, at, {56, 56});
+        looks::Decor(marker, "imgCompleted", ui::kCenter, Vector2(0.0f), {44, 44}, looks::kCircle,
                      looks::kGreen);
-        looks::Decor(marker, "imgUncompleted", ui::kCenter, Vector2(0.0f), {40, 40}, looks::kCircle,
+        looks::Decor(marker, "imgUncompleted", ui::kCenter, Vector2(0.0f), {36, 36}, looks::kCircle,
                      looks::kGrey);
-        looks::Decor(marker, "imgCur", ui::kCenter, Vector2(0.0f), {64, 64}, looks::kStar, looks::kOrange);
+        looks::Decor(marker, "imgCur", ui::kCenter, Vector2(0.0f), {56, 56}, looks::kStar, looks::kOrange);
         marker->AddComponent<ProgressItem>()->Index = i;
     }
 

@@ -45,6 +45,7 @@ class MainPanel : public BasePanel {
     std::vector<std::string> Icons;
 
     void Awake() override;
+    void Update() override;
     void OnEnter() override;
     void OnExit() override;
 

@@ -93,11 +93,12 @@ void ProgressPanel::onPlayerMove(const EventInfo& e) {
 std::unique_ptr<engine::GameObject> BuildProgressPanel(const nlohmann::json&) {
     looks::RegisterSprites();
     auto panel = ui::CreateRect("Progress", ui::kStretch);
-    engine::Text* title =
-        looks::Label(panel.get(), "txtLevelName", ui::kTop, {0, -120}, {600, 70}, "第 1 关", 52, ui::kWhite);
+    // Left of the column the settings drop-down opens in.
+    engine::Text* title = looks::Label(panel.get(), "txtLevelName", ui::kTop, {-40, -120}, {480, 70},
+                                       "第 1 关", 52, ui::kWhite);
     title->raycastTarget = false;
     engine::Slider* bar =
-        ui::MakeSlider(panel.get(), "SliderProgress", ui::kTop, {0, -205}, {520, 34}, false);
+        ui::MakeSlider(panel.get(), "SliderProgress", ui::kTop, {-40, -205}, {480, 34}, false);
     bar->interactable = false;
     if (engine::Transform* t = bar->transform->Find("Background")) {
         auto* back = t->gameObject->GetComponent<engine::Image>();
@@ -111,7 +112,7 @@ std::unique_ptr<engine::GameObject> BuildProgressPanel(const nlohmann::json&) {
         fill->color = looks::kGreen;
         fill->raycastTarget = false;
     }
-    looks::Decor(panel.get(), "flag", ui::kTop, {285, -200}, {56, 56}, looks::kStar, looks::kGold);
+    looks::Decor(panel.get(), "flag", ui::kTop, {200, -194}, {56, 56}, looks::kStar, looks::kGold);
     panel->AddComponent<ProgressPanel>();
     return panel;
 }

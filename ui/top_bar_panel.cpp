@@ -205,21 +205,25 @@ void TopBarPanel::autoClose() {
 namespace {
 
 constexpr float kToggleSize = 96.0f;
-constexpr float kToggleStep = 112.0f;
+// A round and its caption under it.
+constexpr float kCaptionHeight = 30.0f;
+constexpr float kToggleStep = kToggleSize + kCaptionHeight + 10.0f;
 // Right below the settings button.
 constexpr float kToggleTop = -134.0f;
 
-// A round icon toggle. Its own picture, clear, takes the pointer over the whole round; "Background" is the
-// off look (grey, crossed out) and "Background/Checkmark" the on look (a coloured round over it), so that
-// on and off differ in colour and in mark; the caption stays on top.
+// A round icon toggle with its caption under the round, so that a long word ("Vibration") reads whole.
+// Its own picture, clear, takes the pointer over the round and the caption; "Background" is the off look
+// (grey, crossed out) and "Background/Checkmark" the on look (a coloured round over it), so that on and
+// off differ in colour and in mark.
 engine::Toggle* IconToggle(engine::GameObject* parent, const char* name, int slot, const char* caption,
                            engine::Vector4 onColor) {
     const Vector2 pos{-24.0f, kToggleTop - kToggleStep * float(slot)};
-    engine::Toggle* toggle =
-        ui::MakeToggle(parent, name, ui::kTopRight, pos, {kToggleSize, kToggleSize}, caption, true);
+    engine::Toggle* toggle = ui::MakeToggle(parent, name, ui::kTopRight, pos,
+                                            {kToggleSize, kToggleSize + kCaptionHeight}, caption, true);
     ui::AddImage(toggle->gameObject, looks::kCircle, ui::kClear);
     toggle->SetTargetGraphic(toggle->gameObject->GetComponent<engine::Image>());
     if (engine::Transform* t = toggle->transform->Find("Background")) {
+        ui::SetLayout(t->gameObject, ui::kTop, Vector2(0.0f), Vector2(kToggleSize));
         auto* off = t->gameObject->GetComponent<engine::Image>();
         off->sprite = looks::kCircle;
         off->color = {0.45f, 0.47f, 0.52f, 1.0f};
@@ -238,9 +242,10 @@ engine::Toggle* IconToggle(engine::GameObject* parent, const char* name, int slo
         mark->raycastTarget = false;
     }
     if (engine::Transform* t = toggle->transform->Find("Label")) {
+        ui::SetLayout(t->gameObject, ui::kBottomStretch, Vector2(0.0f), {0.0f, kCaptionHeight});
         auto* label = t->gameObject->GetComponent<engine::Text>();
         label->color = ui::kWhite;
-        label->fontSize = 30;
+        label->fontSize = 22;
     }
     return toggle;
 }
@@ -248,7 +253,7 @@ engine::Toggle* IconToggle(engine::GameObject* parent, const char* name, int slo
 // The plate behind the column of `count` toggles: it reads as one group over whatever is behind, and a tap
 // between two toggles lands on it instead of starting the level.
 void TogglePlate(engine::GameObject* parent, int count) {
-    const float height = kToggleStep * float(count) + 16.0f;
+    const float height = kToggleStep * float(count) + 6.0f;
     engine::Image* plate =
         looks::Decor(parent, TopBarPanel::kTogglePlate, ui::kTopRight, {-16.0f, kToggleTop + 8.0f},
                      {kToggleSize + 16.0f, height}, looks::kRounded, {0.1f, 0.12f, 0.25f, 0.75f});

@@ -1,5 +1,6 @@
 #include "ui/win_panel.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
@@ -80,12 +81,18 @@ void WinPanel::OnEnter() {
     } else {
         if (unlockProgress) unlockProgress->SetActive(true);
         if (imgMask) imgMask->SetFillAmount(Fraction(player));
-        player.CurUnlockProgress += kProgressPerWin;
+        // The label counts with the bar as it fills, so that the two never tell different numbers, and ends
+        // on the record's own value.
         ShowProgressText();
-        if (imgMask)
-            engine::tween::FillAmount(imgMask.get(), Fraction(player), kFillSeconds).OnComplete([this] {
-                ShowProgressText();
-            });
+        player.CurUnlockProgress += kProgressPerWin;
+        if (imgMask) {
+            engine::tween::Kill(imgMask.get());
+            engine::tween::FillAmount(imgMask.get(), Fraction(player), kFillSeconds)
+                .OnUpdate([this] { ShowBarText(); })
+                .OnComplete([this] { ShowProgressText(); });
+        } else {
+            ShowProgressText();
+        }
     }
     TavrinInterface::TavrinEvent("Ad", "impression", "CLAIM x3");
     TavrinInterface::TavrinEvent("Stage", "pass", "level" + std::to_string(player.CurLevelID));
@@ -93,6 +100,12 @@ void WinPanel::OnEnter() {
 
 void WinPanel::ShowProgressText() {
     if (txtValue) txtValue->text = ProgressText(GameManager::Instance().Player.CurUnlockProgress) + "%";
+}
+
+void WinPanel::ShowBarText() {
+    const PlayerData& player = GameManager::Instance().Player;
+    if (txtValue && imgMask)
+        txtValue->text = ProgressText(std::round(imgMask->fillAmount() * player.MaxUnlockProgress)) + "%";
 }
 
 void WinPanel::ShowButton() {
@@ -167,7 +180,7 @@ std::unique_ptr<engine::GameObject> BuildWinPanel(const nlohmann::json&) {
                      {-150.0f + 150.0f * i, i == 1 ? -110.0f : -130.0f},
                      {i == 1 ? 130.0f : 100.0f, i == 1 ? 130.0f : 100.0f}, looks::kStar, looks::kGold);
     looks::Decor(card, "imgDiamond", ui::kCenter, {-110, 80}, {90, 90}, looks::kDiamond, looks::kCyan);
-    looks::Label(panel.get(), "txtTips2", ui::kCenter, {60, 140}, {260, 100}, "+0", 72, looks::kInk)
+    looks::Label(panel.get(), "txtTips2", ui::kCenter, {72, 140}, {260, 100}, "+0", 72, looks::kInk)
         ->alignment = engine::TextAnchor::MiddleLeft;
 
     engine::GameObject* unlock =

@@ -47,6 +47,8 @@ class WinPanel : public BasePanel {
     void addListener();
     void init();
     void ShowProgressText();
+    // The progress the bar shows while it fills, in whole percent.
+    void ShowBarText();
     // Leaves the screen once per opening: a second video or click answered late finds it already left.
     // Quitting leaves it too, as "No, thanks" would, but loads nothing.
     void Leave(bool quitting = false);

@@ -99,11 +99,11 @@ std::unique_ptr<GameObject> BuildLotteryPanel(const nlohmann::json&) {
     GameObject* title = ui::MakeRect(box, "title", ui::kTop, {0, -20}, {640, 170});
     looks::Decor(title, "bar", ui::kStretch, Vector2(0.0f), Vector2(0.0f), looks::kRounded, kPurple);
     engine::Text* heading =
-        looks::Label(title, "txtTitle", ui::kLeft, {30, 20}, {420, 70}, "用钥匙打开宝箱", 44, ui::kWhite);
+        looks::Label(title, "txtTitle", ui::kLeft, {30, 20}, {440, 70}, "用钥匙打开宝箱", 40, ui::kWhite);
     heading->alignment = engine::TextAnchor::MiddleLeft;
     Localize(heading, 701);
     engine::Text* tips =
-        looks::Label(title, "txtTips", ui::kLeft, {30, -36}, {420, 50}, "有机会获得大奖", 32, looks::kGold);
+        looks::Label(title, "txtTips", ui::kLeft, {30, -36}, {440, 50}, "有机会获得大奖", 28, looks::kGold);
     tips->alignment = engine::TextAnchor::MiddleLeft;
     Localize(tips, 703);
     engine::Image* iconBg =

@@ -188,7 +188,7 @@ GameObject* MakeStarPage(GameObject* card) {
         cell->ItemType = SkinBagItemType::NotUnlocked;
     }
     Localize(
-        looks::Label(page, "txtTips", ui::kCenter, {0, -200}, {640, 60}, "看视频收集星星, 集满即可获得", 32),
+        looks::Label(page, "txtTips", ui::kCenter, {0, -196}, {640, 84}, "看视频收集星星, 集满即可获得", 32),
         kStarTipsText);
     page->AddComponent<SkinStarPanelController>();
     page->SetActive(false);
@@ -199,7 +199,7 @@ void MakeTab(GameObject* tabs, engine::ToggleGroup* group, const std::string& na
              const std::string& caption, int index, int textId, GameObject* page) {
     const Vector2 at{-225.0f + 150.0f * static_cast<float>(index), 0.0f};
     engine::Toggle* toggle =
-        ui::MakeToggle(tabs, name, ui::kCenter, at, {140, 76}, caption, index == 0, group);
+        ui::MakeToggle(tabs, name, ui::kCenter, at, {148, 76}, caption, index == 0, group);
     engine::Transform* bg = toggle->transform->Find("Background");
     auto* bgImage = bg->gameObject->GetComponent<engine::Image>();
     bgImage->sprite = looks::kRounded;
@@ -212,7 +212,7 @@ void MakeTab(GameObject* tabs, engine::ToggleGroup* group, const std::string& na
     }
     if (engine::Transform* label = toggle->transform->Find("Label")) {
         auto* text = label->gameObject->GetComponent<engine::Text>();
-        text->fontSize = 30;
+        text->fontSize = 28;
         text->color = looks::kInk;
     }
     Localize(toggle, textId);
@@ -247,9 +247,10 @@ std::unique_ptr<GameObject> BuildSkinBagPanel(const nlohmann::json&) {
     MakeTab(tabs, group, "tabLine", "鞋带", 2, 504, line);
     MakeTab(tabs, group, "tabStar", "星星皮肤", 3, 505, star);
 
+    // On the card's corner, right of the tabs and clear of the top bar's settings button above.
     engine::Button* close =
-        looks::BigButton(panel.get(), "btnClose", Vector2(0.0f), {76, 76}, "×", looks::kRed, 48);
-    ui::SetLayout(close->gameObject, ui::kTopRight, {-20, -104}, {76, 76});
+        looks::BigButton(panel.get(), "btnClose", Vector2(0.0f), {64, 64}, "×", looks::kRed, 44);
+    ui::SetLayout(close->gameObject, ui::kTopRight, {-18, -124}, {64, 64});
     close->gameObject->GetComponent<engine::Image>()->sprite = looks::kCircle;
     panel->AddComponent<SkinBagPanel>();
     return panel;

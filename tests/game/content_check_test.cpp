@@ -99,7 +99,7 @@ TEST(ContentCheckTest, LanguageFilesParseAndHoldEveryIDATextCarries) {
     std::string chinese = test::ReadText(assets / "Language/Chinese.txt");
     // ID 213 (the loss screen's retry) goes from English, ID 242 gets a second line, and a faulty line and a
     // trailing line feed are added; ID 9000 is only in Chinese.
-    english.replace(english.find("\n213=RETRY"), 10, "\nbroken");
+    english.replace(english.find("\n213=Retry"), 10, "\nbroken");
     english += "\n242=again\n";
     assets.Write("Language/English.txt", english);
     assets.Write("Language/Chinese.txt", chinese + "\n9000=x");

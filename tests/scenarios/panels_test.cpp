@@ -89,5 +89,19 @@ TEST_F(DropDown, EachOpeningAndEachTapInsideGivesItTheWholeTimeAgain) {
     EXPECT_FALSE(At(UIPanelType::TopBar, TopBarPanel::kTogglePlate)->activeInHierarchy());
 }
 
+// The wardrobe covers the menu's top half: the hint and the wardrobe button under its card hide with it open.
+TEST_F(DropDown, TheMenusHintAndWardrobeButtonHideWhileTheWardrobeIsOpen) {
+    ASSERT_TRUE(At(UIPanelType::Main, "txtHint")->activeInHierarchy());
+    Tap(UIPanelType::Main, "btnSkin");
+    ASSERT_TRUE(IsOpen(UIPanelType::SkinBag));
+    EXPECT_FALSE(At(UIPanelType::Main, "txtHint")->activeInHierarchy());
+    EXPECT_FALSE(At(UIPanelType::Main, "btnSkin")->activeInHierarchy());
+    // The drop-down in front of the menu is no cover.
+    Tap(UIPanelType::SkinBag, "btnClose");
+    Tap(UIPanelType::TopBar, "btnSetting");
+    EXPECT_TRUE(At(UIPanelType::Main, "txtHint")->activeInHierarchy());
+    EXPECT_TRUE(At(UIPanelType::Main, "btnSkin")->activeInHierarchy());
+}
+
 }  // namespace
 }  // namespace stompwalk::test

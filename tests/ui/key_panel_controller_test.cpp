@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "tests/ui/level_loop_fixture.h"
@@ -47,7 +48,11 @@ class KeyBar : public LevelPanels {
 TEST_F(KeyBar, AKeyLightsAtOnceSlidesInSavesAndSlidesOut) {
     Hold(1);
     EXPECT_EQ(X(), KeyPanelController::kHiddenX);
+    // At rest beside the canvas, where a wide window would show it: not drawn.
+    const auto drawn = [&] { return engine::CanvasGroup::AlphaAt(bar->gameObject) > 0.0f; };
+    EXPECT_FALSE(drawn());
     PickUp();
+    EXPECT_TRUE(drawn());
     EXPECT_EQ(Lit(), (std::vector<bool>{true, true, false}));
     EXPECT_EQ(SavedKeys(), 0);  // not yet: the save waits for the slide-in
     h.Step(15);
@@ -68,6 +73,7 @@ TEST_F(KeyBar, AKeyLightsAtOnceSlidesInSavesAndSlidesOut) {
     EXPECT_EQ(X(), KeyPanelController::kShownX);
     h.Step(20);
     EXPECT_EQ(X(), KeyPanelController::kHiddenX);
+    EXPECT_FALSE(drawn());
 }
 
 TEST_F(KeyBar, TheKeyThatFillsTheBarMakesTheLotteryDueAndMoreIsClampedBack) {

@@ -35,11 +35,11 @@ TEST_F(Languages, TemplatesKeepTheirChineseUntilTheFirstSwitchToEnglish) {
 
     lm().SetLanguage(LanguageID::English);
     EXPECT_EQ(TextAt(UIPanelType::Win, "card/txtTitle"), "Level clear!");
-    EXPECT_EQ(TextAt(UIPanelType::Win, "btnClaim/Text"), "CLAIM x3");
+    EXPECT_EQ(TextAt(UIPanelType::Win, "btnClaim/Text"), "Claim x3");
     EXPECT_EQ(TextAt(UIPanelType::Progress, "txtLevelName"), "Level 1");
     // A panel first built after the switch shows the language at once.
     panels().ShowPanel(UIPanelType::Loss);
-    EXPECT_EQ(TextAt(UIPanelType::Loss, "btnRetry/Text"), "RETRY");
+    EXPECT_EQ(TextAt(UIPanelType::Loss, "btnRetry/Text"), "Retry");
     EXPECT_EQ(TextAt(UIPanelType::Loss, "card/txtTitle"), "You fell!");
 
     lm().SetLanguage(LanguageID::Chinese);
@@ -65,7 +65,7 @@ TEST_F(Languages, TopBarToggleChoosesSavesAndFollowsOtherSwitches) {
     ASSERT_TRUE(Click(UIPanelType::TopBar, "togLanguage"));
     EXPECT_EQ(lm().Language(), LanguageID::English);
     EXPECT_TRUE(top.togLanguage->isOn());
-    EXPECT_EQ(TextAt(UIPanelType::TopBar, "togLanguage/Label"), "EN");
+    EXPECT_EQ(TextAt(UIPanelType::TopBar, "togLanguage/Label"), "English");
     EXPECT_EQ(TextAt(UIPanelType::TopBar, "togSound/Label"), "Sound");
     EXPECT_EQ(gm().Setting.Language, 1);
     gm().LoadData();

@@ -1,5 +1,7 @@
 // The win and loss screens: payouts, the tripled payout for a video, the free-skin bar and where each
 // screen leads.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "core/level_manager.h"
@@ -87,10 +89,15 @@ TEST_F(Results, TwoVideosAskedForPayAndLeadOnOnlyOnce) {
 TEST_F(Results, EveryFifthWinWithSkinsLeftOpensTheNewSkinPopupInstead) {
     gm().Player.CurUnlockProgress = 80.0f;
     Win(0);
-    EXPECT_EQ(win().txtValue->text, "100%");
+    // The label tells what the bar shows, frame by frame, and ends on the record's value.
+    EXPECT_EQ(win().txtValue->text, "80%");
     EXPECT_FLOAT_EQ(win().imgMask->fillAmount(), 0.8f);
-    h.Step(70);
+    for (int frame = 0; frame < 70; ++frame) {
+        h.Step(1);
+        EXPECT_EQ(win().txtValue->text, ProgressText(std::round(win().imgMask->fillAmount() * 100.0f)) + "%");
+    }
     EXPECT_FLOAT_EQ(win().imgMask->fillAmount(), 1.0f);
+    EXPECT_EQ(win().txtValue->text, "100%");
     ASSERT_TRUE(Click(UIPanelType::Win, "btnNext"));
     EXPECT_TRUE(IsOpen(UIPanelType::NewSkin));
     EXPECT_FALSE(IsOpen(UIPanelType::Loading1));
