@@ -12,6 +12,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/services/localization.h"
 #include "game/language_check.h"
+#include "game/layout_check.h"
 #include "game/scene_check.h"
 
 namespace stompwalk {
@@ -193,16 +194,28 @@ std::vector<ContentProblem> CheckAllContent(const std::filesystem::path& assetsR
 
 int RunContentCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                     const std::string& argv0) {
-    if (args.size() > 1 || (!args.empty() && (args[0] == "-h" || args[0] == "--help"))) {
-        err << "usage: stompwalk-check [ASSETS]\n";
+    const bool layout = !args.empty() && args[0] == "--layout";
+    const std::size_t rest = layout ? 1 : 0;
+    if (args.size() > rest + 1 ||
+        (args.size() > rest && (args[rest] == "-h" || args[rest] == "--help" || args[rest] == "--layout"))) {
+        err << "usage: stompwalk-check [ASSETS]        validate all content; list every problem\n"
+               "       stompwalk-check --layout [ASSETS]\n"
+               "                                      lay every panel out in both languages and three "
+               "window\n"
+               "                                      shapes; list each text that does not fit, each "
+               "overlap,\n"
+               "                                      each thing tappable or shown outside the canvas\n"
+               "Both exit with status 1 when they find something.\n";
         return 2;
     }
-    const std::filesystem::path root = engine::Files::FindAssetsRoot(args.empty() ? "" : args[0], argv0);
+    const std::filesystem::path root =
+        engine::Files::FindAssetsRoot(args.size() > rest ? args[rest] : "", argv0);
     std::error_code ec;
     if (!std::filesystem::is_directory(root, ec)) {
         out << root.string() << ": is not a folder\n";
         return 1;
     }
+    if (layout) return RunLayoutCheck(root, out, err);
     std::vector<ContentProblem> known;
     std::vector<ContentProblem> problems = CheckAllContent(root, &known);
     for (const ContentProblem& p : known)
