@@ -46,6 +46,8 @@ const char* kUsage =
     "                          (1 unless said) and print a JSON summary line\n"
     "  --levels N              levels the headless bot plays\n"
     "  --tap X,Y@F             tap the canvas point X,Y (720 x 1280, y up) before frame F; repeatable\n"
+    "  --key K@F               press the key K (Tab, Return, Space, Escape, Left, Right, Up, Down) before\n"
+    "                          frame F, or hold it from F to G with K@F-G; repeatable\n"
     "  --language zh|en        the language of the game's texts for this run (otherwise the one chosen\n"
     "                          in the game, else the locale's)\n"
     "  --verbose               print the whole log, not only warnings and errors (the log file in\n"
@@ -94,6 +96,12 @@ struct Args {
         long frame = 0;
     };
     std::vector<Tap> taps;
+    struct KeyPress {
+        engine::Key key = engine::Key::Count;
+        long down = 0;
+        long up = 0;
+    };
+    std::vector<KeyPress> keys;
     std::optional<stompwalk::LanguageID> language;
 };
 
@@ -119,6 +127,32 @@ bool ParseSize(const std::string& text, int& w, int& h) {
     if (a > 16384 || b > 16384) return false;
     w = static_cast<int>(a);
     h = static_cast<int>(b);
+    return true;
+}
+
+// "Tab@90" (down before frame 90, up before 91) or "Right@100-400".
+bool ParseKeyPress(const std::string& text, Args::KeyPress& out) {
+    static const std::pair<const char*, engine::Key> kNames[] = {
+        {"Tab", engine::Key::Tab},       {"Return", engine::Key::Return}, {"Space", engine::Key::Space},
+        {"Escape", engine::Key::Escape}, {"Left", engine::Key::Left},     {"Right", engine::Key::Right},
+        {"Up", engine::Key::Up},         {"Down", engine::Key::Down}};
+    const auto at = text.find('@');
+    if (at == std::string::npos) return false;
+    const std::string name = text.substr(0, at), frames = text.substr(at + 1);
+    out.key = engine::Key::Count;
+    for (const auto& [n, k] : kNames)
+        if (name == n) out.key = k;
+    if (out.key == engine::Key::Count) return false;
+    const auto dash = frames.find('-');
+    unsigned long long down = 0, up = 0;
+    if (!ParseNumber(frames.substr(0, dash).c_str(), 0, down)) return false;
+    if (dash == std::string::npos)
+        up = down + 1;
+    else if (!ParseNumber(frames.substr(dash + 1).c_str(), 0, up) || up <= down)
+        return false;
+    if (up > 1u << 30) return false;
+    out.down = static_cast<long>(down);
+    out.up = static_cast<long>(up);
     return true;
 }
 
@@ -169,6 +203,15 @@ int Parse(int argc, char** argv, Args& args) {
                 return 3;
             }
             args.taps.push_back(tap);
+        } else if (a == "--key") {
+            const char* v = value(a.c_str());
+            if (!v) return 3;
+            Args::KeyPress press;
+            if (!ParseKeyPress(v, press)) {
+                std::fprintf(stderr, "stompwalk: --key wants KEY@FRAME or KEY@FROM-TO, not \"%s\"\n", v);
+                return 3;
+            }
+            args.keys.push_back(press);
         } else if (a == "--language") {
             const char* v = value(a.c_str());
             if (!v) return 3;
@@ -284,6 +327,9 @@ int RunWindow(std::unique_ptr<engine::Runtime> owned, const Args& args) {
         }
         for (const Args::Tap& tap : args.taps)
             if (tap.frame == i) rt.Get<engine::Input>().InjectTap({tap.x, tap.y});
+        for (const Args::KeyPress& press : args.keys)
+            if (press.down == i || press.up == i)
+                rt.Get<engine::Input>().InjectKey(press.key, press.down == i);
         const int fps = rt.time.targetFrameRate;
         if (engine::MainLoopShownAgain()) loop->pacer.Restart();
         const float dt =

@@ -246,7 +246,7 @@ void GlRenderer::DrawCanvases(Vector2 size) {
             // colour: four bars of each, at least two pixels wide however small the window.
             const std::array<Vector3, 4> c = rect->GetWorldCorners();
             const float px = 1.0f / scale;
-            const float gap = 4.0f, light = std::max(4.0f, 2.0f * px),
+            const float gap = 4.0f, light = std::max(6.0f, 2.0f * px),
                         dark = light + std::max(3.0f, 2.0f * px);
             const Vector2 lo = glm::min(Vector2(c[0]), Vector2(c[2])) - gap;
             const Vector2 hi = glm::max(Vector2(c[0]), Vector2(c[2])) + gap;
