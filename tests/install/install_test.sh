@@ -39,6 +39,14 @@ unset STOMPWALK_ASSETS
 export STOMPWALK_DATA=$work/data
 "$prefix/bin/stompwalk" --headless --frames 60 >"$work/run.log" 2>&1 || fail "the installed game failed: $(cat "$work/run.log")"
 [ -s "$work/data/Config.es3" ] || fail "the installed game wrote no settings in $work/data"
+# A player's terminal stays quiet; the log file and --verbose have the bridge's lines.
+[ ! -s "$work/run.log" ] || fail "a player's terminal shows: $(head -3 "$work/run.log")"
+grep -q "bridge: channel" "$work/data/stompwalk.log" || fail "the log file lacks the bridge's lines"
+"$prefix/bin/stompwalk" --headless --frames 10 --verbose >"$work/verbose.log" 2>&1 || fail "--verbose failed"
+grep -q "bridge: channel" "$work/verbose.log" || fail "--verbose does not print the whole log: $(cat "$work/verbose.log")"
+man --warnings -E UTF-8 -l "$prefix/share/man/man6/stompwalk.6" >"$work/page.txt" 2>"$work/page.err" || fail "man -l failed"
+[ ! -s "$work/page.err" ] || fail "the manual page has faults: $(cat "$work/page.err")"
+grep -q -- "--verbose" "$work/page.txt" || fail "the manual page does not say what --help says"
 "$prefix/bin/stompwalk-check" >"$work/check.log" 2>&1 || fail "the installed content has problems: $(cat "$work/check.log")"
 grep -q "$prefix/share/stompwalk: no problems" "$work/check.log" || fail "stompwalk-check read other content: $(cat "$work/check.log")"
 
