@@ -21,6 +21,7 @@
 #include "game/boot.h"
 #include "game/content_check.h"
 #include "gameplay/player_controller.h"
+#include "gameplay/scenery.h"
 
 namespace stompwalk {
 namespace {
@@ -282,6 +283,17 @@ void CheckLevelScene(ContentCheck& check, const std::string& file, const Placeme
     }
     if (placed.templates.count("Player/Walker"))
         check.Problem(file, "places a walker; the one of the first scene walks every level");
+    // A world's theme that is none of those drawn would quietly show another.
+    for (const Placement& p : placed.all) {
+        if (p.path != "Track/Scenery" || !p.fields.is_object() || !p.fields.contains("theme")) continue;
+        const nlohmann::json& theme = p.fields["theme"];
+        const auto& themes = SceneryThemes();
+        if (theme.is_string() && std::count(themes.begin(), themes.end(), theme.get<std::string>())) continue;
+        std::string known;
+        for (const std::string& t : themes)
+            known += (known.empty() ? "" : ", ") + t;
+        check.Problem(file, "gives its scenery the theme " + theme.dump() + ", which is none of " + known);
+    }
     CheckTrack(check, file, placed);
 }
 

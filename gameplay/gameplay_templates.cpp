@@ -7,6 +7,7 @@
 #include "engine/core/runtime.h"
 #include "gameplay/camera_controller.h"
 #include "gameplay/depth_texture.h"
+#include "gameplay/scenery.h"
 #include "gameplay/track_pieces.h"
 #include "gameplay/walker_rig.h"
 
@@ -35,6 +36,7 @@ void RegisterGameplayTemplates(engine::Runtime& rt) {
     rt.templates.Register("Track/Pitfall", BuildPitfall);
     rt.templates.Register("Track/AutoWalk", BuildAutoWalk);
     rt.templates.Register("Track/End", BuildEnd);
+    rt.templates.Register("Track/Scenery", BuildScenery);
 }
 
 }  // namespace stompwalk

@@ -63,6 +63,10 @@ TEST(SceneCheck, EachBrokenSceneIsNamed) {
         objects.push_back(
             {{"template", "Items/Piano"}, {"position", {2.8, 1.5, 40.0}}, {"fields", {{"minY", 0.25}}}});
     });
+    edit("Level11", [](nlohmann::json& objects) {
+        for (auto& p : objects)
+            if (p["template"] == "Track/Scenery") p["fields"]["theme"] = "jungle";
+    });
     edit("Boot", drop("Player/Walker"));
     edit("Level8", drop("UI/KeyCanvas"));
     edit("Level9", drop("Effects/Fracture"));
@@ -89,7 +93,10 @@ TEST(SceneCheck, EachBrokenSceneIsNamed) {
                 }));
     EXPECT_TRUE(
         has("Scenes/Level10.json: lets the keys of its piano at height 1.5 sink to 0.25, outside its frame"));
-    EXPECT_EQ(lines.size(), 10u) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(
+        has("Scenes/Level11.json: gives its scenery the theme \"jungle\", which is none of meadow, "
+            "desert, candy, sea"));
+    EXPECT_EQ(lines.size(), 11u) << ::testing::PrintToString(lines);
     fs::remove_all(root);
 }
 

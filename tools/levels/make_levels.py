@@ -213,6 +213,7 @@ def level(n):
     objects.extend(economy_objects(n, chosen, ground, random.Random(6000 + n)))
     objects.append({"template": "Track/AutoWalk", "name": "TAuto", "position": [TRACK_X, 0.0, r(z_auto)]})
     objects.append({"template": "Track/End", "name": "T_end", "position": [TRACK_X, 0.0, r(z_end)]})
+    objects.append(scenery(n, z_end))
     settings = {"MaxMoveRate": 1.5}
     theme(n, settings)
     return {"settings": settings, "objects": objects}
@@ -231,6 +232,18 @@ THEMES = [
 ]
 FESTIVE = {"skyHorizon": [1.0, 0.9, 0.62], "track": [1.0, 0.86, 0.38], "second": [1.0, 0.97, 0.86],
            "texture": "lanes"}
+
+
+# The world around the track in each block (gameplay/scenery.cpp draws it); the bonus levels add balloons.
+WORLDS = ["meadow", "desert", "candy", "sea"]
+
+
+def scenery(n, z_end):
+    """Placed where the ground starts, it dresses the whole track and the finish platform past the gate."""
+    start = -40.0
+    return {"template": "Track/Scenery", "name": "Scenery", "position": [TRACK_X, 0.0, start],
+            "fields": {"theme": WORLDS[((n - 1) // 5) % len(WORLDS)], "length": r(z_end + 40.0 - start),
+                       "finish": r(z_end - start), "festive": n % 5 == 0}}
 
 
 def theme(n, settings):
