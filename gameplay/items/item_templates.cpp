@@ -1,5 +1,7 @@
 #include "gameplay/items/item_templates.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/templates.h"
 #include "engine/physics/box_collider.h"
+#include "engine/render/mesh_builder.h"
 #include "engine/render/render_assets.h"
 #include "engine/render/renderer.h"
 #include "gameplay/items/break_item_templates.h"
@@ -136,6 +139,29 @@ std::unique_ptr<GameObject> BuildPaintPot(const nlohmann::json& fields) {
     return obj;
 }
 
+constexpr float kEggHeight = 4.9f;
+
+// The band of an egg's shell from height y0 to y1: round at the bottom, narrower toward its top, turned
+// about its axis; each look's surface is built once and shared by every egg.
+void AddEggShell(GameObject& obj, const std::string& name, float y0, float y1, float grow, Vector4 color) {
+    auto& assets = engine::Runtime::Current().Get<engine::RenderAssets>();
+    if (assets.HasMesh(name) && assets.HasMaterial(name)) {
+        obj.AddComponent<engine::MeshRenderer>(assets.GetMesh(name), assets.GetMaterial(name));
+        return;
+    }
+    std::vector<engine::Vector2> profile;
+    constexpr int kRows = 20;
+    for (int i = 0; i <= kRows; ++i) {
+        const float y = y0 + (y1 - y0) * float(i) / kRows;
+        // t runs from -1 at the bottom to 1 at the tip; the (1 - 0.2 t) makes the egg's narrow end.
+        const float t = std::clamp(2.0f * y / kEggHeight - 1.0f, -1.0f, 1.0f);
+        profile.push_back({1.75f * grow * std::sqrt(std::max(0.0f, 1.0f - t * t)) * (1.0f - 0.2f * t), y});
+    }
+    AddLook(obj, name,
+            {{.shape = MeshShape::Surface, .surface = engine::mesh::Share(engine::mesh::Lathe(profile, 24))}},
+            color);
+}
+
 std::unique_ptr<GameObject> BuildEgg(const nlohmann::json& fields) {
     auto obj = GameObject::Create("Egg");
     auto* item = obj->AddComponent<EggController>();
@@ -144,13 +170,12 @@ std::unique_ptr<GameObject> BuildEgg(const nlohmann::json& fields) {
 
     const Vector4 shell = Rgb(250, 240, 220);
     GameObject* bottom = obj->CreateChild("Shell_Bottom");
-    AddLook(*bottom, "Egg bottom",
-            {{.shape = MeshShape::Sphere, .size = {3.4f, 3.0f, 3.4f}, .offset = {0, 1.5f, 0}}}, shell);
+    AddEggShell(*bottom, "Egg bottom", 0.0f, 3.0f, 1.0f, shell);
     AddSoleDeformer(*bottom, engine::DeformKind::Flatten, 0.4f, 3.0f, false);
+    // A hair wider, so that where the halves overlap the top one shows: the crack's seam.
     GameObject* top = obj->CreateChild("Shell_Top");
-    AddLook(*top, "Egg top",
-            {{.shape = MeshShape::Sphere, .size = {3.0f, 3.0f, 3.0f}, .offset = {0, 3.4f, 0}}}, shell);
-    AddSoleDeformer(*top, engine::DeformKind::Flatten, 0.4f, 4.9f, false);
+    AddEggShell(*top, "Egg top", 2.4f, kEggHeight, 1.02f, shell);
+    AddSoleDeformer(*top, engine::DeformKind::Flatten, 0.4f, kEggHeight, false);
     GameObject* yolk = obj->CreateChild("Yolk");
     yolk->transform->SetLocalPosition(Vector3(0.0f, 0.02f, 0.0f));
     AddLook(*yolk, "Egg yolk",
