@@ -140,6 +140,15 @@ GpuShape Upload(const ShapeMesh& m) {
     glBindVertexArray(0);
     g.count = GLsizei(m.indices.size());
     g.winding = ClosedWinding(m);
+    if (!m.vertices.empty()) {
+        Vector3 lo = m.vertices.front().position, hi = lo;
+        for (const ShapeVertex& v : m.vertices) {
+            lo = glm::min(lo, v.position);
+            hi = glm::max(hi, v.position);
+        }
+        g.centre = (lo + hi) * 0.5f;
+        g.radius = glm::length(hi - lo) * 0.5f;
+    }
     return g;
 }
 

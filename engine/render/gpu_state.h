@@ -23,6 +23,9 @@ struct GpuShape {
     GLsizei count = 0;
     // ClosedWinding of its triangles: a closed mesh needs no back faces drawn.
     int winding = 0;
+    // A sphere round its vertices, in the mesh's own units.
+    Vector3 centre{0.0f};
+    float radius = 0.0f;
 };
 
 // What a material's `texture` name paints, in the second colour (or a darker shade of the first). Stripes,
@@ -43,8 +46,11 @@ enum class MeshPattern {
     Lanes,
     // Fading out toward the part's sides (a soft shadow under a track).
     Shade,
+    // Plain, and out of the sun's map's reach: what stands far off the track, where no shadow falls
+    // (a software rasterizer pays for the map's lookups on every pixel).
+    Unshadowed,
 };
-inline constexpr int kMeshPatterns = int(MeshPattern::Shade) + 1;
+inline constexpr int kMeshPatterns = int(MeshPattern::Unshadowed) + 1;
 MeshPattern PatternOf(const std::string& texture, bool hasSecondColor);
 
 struct MeshDraw {
@@ -76,6 +82,11 @@ struct SceneLook {
     Vector3 skyTop{0.0f}, skyHorizon{0.0f}, below{0.0f}, fog{0.0f};
     bool hasSky = false, hasFog = false;
     Vector2 fogRange{60.0f, 160.0f};
+    // A level ground below everything, drawn with the sky ("ground": height, band colour and length): the
+    // "below" colour in bands across z, fogged with distance as the meshes are.
+    bool hasGround = false;
+    float groundHeight = 0.0f, groundBandLength = 12.0f;
+    Vector3 groundBand{0.0f};
     std::map<std::string, Material> materials;
 };
 SceneLook ParseSceneLook(const nlohmann::json& settings);
@@ -96,7 +107,7 @@ struct ScenePass {
     GLuint depthProgram = 0, skyProgram = 0;
     GLint sunModel = -1;
     struct {
-        GLint invViewProj, top, horizon, below;
+        GLint invViewProj, top, horizon, below, ground, band, fogColor, fog;
     } sky{};
     GLuint emptyVao = 0;
     gl::ShadowMap shadowMap;

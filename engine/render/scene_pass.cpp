@@ -253,6 +253,14 @@ class Collector {
             const float radius = 0.5f * (glm::length(Vector3(model[0])) + glm::length(Vector3(model[1])) +
                                          glm::length(Vector3(model[2])));
             d.inView = !view_.SphereOutside(Vector3(model[3]), radius);
+        } else if (shape.radius > 10.0f) {
+            // A large built surface (a stretch of the world beside the track) is drawn only where its
+            // sphere is in sight, and sorted by its middle.
+            const Vector3 centre(model * Vector4(shape.centre, 1.0f));
+            const float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
+                                          glm::length(Vector3(model[2]))});
+            d.inView = !view_.SphereOutside(centre, shape.radius * scale);
+            d.depth = -(view_.view * Vector4(centre, 1.0f)).z;
         }
         unit_ = true;
         (color.a < 0.99f ? gpu_.transparent : gpu_.opaque).push_back(d);
@@ -356,6 +364,7 @@ MeshPattern PatternOf(const std::string& texture, bool hasSecondColor) {
     if (texture == "checks") return MeshPattern::Checks;
     if (texture == "lanes") return MeshPattern::Lanes;
     if (texture == "shade") return MeshPattern::Shade;
+    if (texture == "unshadowed") return MeshPattern::Unshadowed;
     return hasSecondColor ? MeshPattern::Stripes : MeshPattern::Plain;
 }
 
@@ -375,6 +384,16 @@ SceneLook ParseSceneLook(const nlohmann::json& settings) {
     if (auto f = j.find("fogRange"); f != j.end() && f->is_array() && f->size() == 2 && (*f)[0].is_number() &&
                                      (*f)[1].is_number() && (*f)[1].get<float>() > (*f)[0].get<float>())
         look.fogRange = {(*f)[0].get<float>(), (*f)[1].get<float>()};
+    if (auto g = j.find("ground"); g != j.end() && g->is_object()) {
+        auto number = [&](const char* key, float fallback) {
+            auto v = g->find(key);
+            return v != g->end() && v->is_number() ? v->get<float>() : fallback;
+        };
+        look.hasGround = true;
+        look.groundHeight = number("height", 0.0f);
+        look.groundBandLength = std::max(0.5f, number("bandLength", 12.0f));
+        look.groundBand = ReadColor(*g, "band", look.below);
+    }
     if (auto m = j.find("materials"); m != j.end() && m->is_object()) {
         for (const auto& [name, entry] : m->items()) {
             if (!entry.is_object()) continue;
@@ -407,15 +426,18 @@ bool ScenePass::Create(const GlRenderer::Options& opts) {
     if (!depthProgram || !skyProgram) return false;
     sunModel = glGetUniformLocation(depthProgram, "uSunModel");
     sky = {glGetUniformLocation(skyProgram, "uInvViewProj"), glGetUniformLocation(skyProgram, "uTop"),
-           glGetUniformLocation(skyProgram, "uHorizon"), glGetUniformLocation(skyProgram, "uBelow")};
+           glGetUniformLocation(skyProgram, "uHorizon"),     glGetUniformLocation(skyProgram, "uBelow"),
+           glGetUniformLocation(skyProgram, "uGround"),      glGetUniformLocation(skyProgram, "uBand"),
+           glGetUniformLocation(skyProgram, "uFogColor"),    glGetUniformLocation(skyProgram, "uFog")};
     glGenVertexArrays(1, &emptyVao);
     return true;
 }
 
 bool ScenePass::BuildMesh(int pattern) {
     MeshProgram& m = mesh[pattern];
-    m.id = gl::BuildProgram(gl::MeshVertexSource(options.shadows).c_str(),
-                            gl::MeshFragmentSource(pattern, options.shadows).c_str(), "mesh");
+    const bool shadows = options.shadows && pattern != int(MeshPattern::Unshadowed);
+    m.id = gl::BuildProgram(gl::MeshVertexSource(shadows).c_str(),
+                            gl::MeshFragmentSource(pattern, shadows).c_str(), "mesh");
     if (!m.id) {
         m.failed = true;
         return false;
@@ -676,12 +698,20 @@ void GlRenderer::DrawSky(const SceneFrame& f) {
     ScenePass& pass = gpu_->scene;
     glDepthMask(GL_FALSE);
     const Matrix4 invViewProj = glm::inverse(f.view.viewProj);
-    const int skyFrom = SkyRowsFrom(f.view, invViewProj, f.size);
+    // A ground of bands needs every row; its shader is still far cheaper than a mesh's over those pixels.
+    const bool ground = f.look && f.look->hasGround;
+    const int skyFrom = ground ? 0 : SkyRowsFrom(f.view, invViewProj, f.size);
     glUseProgram(pass.skyProgram);
     glUniformMatrix4fv(pass.sky.invViewProj, 1, GL_FALSE, glm::value_ptr(invViewProj));
     glUniform3fv(pass.sky.top, 1, glm::value_ptr(f.skyTop));
     glUniform3fv(pass.sky.horizon, 1, glm::value_ptr(f.skyHorizon));
     glUniform3fv(pass.sky.below, 1, glm::value_ptr(f.below));
+    glUniform3fv(pass.sky.ground, 1,
+                 glm::value_ptr(ground ? Vector3(f.look->groundHeight, f.look->groundBandLength, 1.0f)
+                                       : Vector3(0.0f)));
+    glUniform3fv(pass.sky.band, 1, glm::value_ptr(ground ? f.look->groundBand : f.below));
+    glUniform3fv(pass.sky.fogColor, 1, glm::value_ptr(f.fog));
+    glUniform2fv(pass.sky.fog, 1, glm::value_ptr(f.look ? f.look->fogRange : Vector2(60.0f, 160.0f)));
     glBindVertexArray(pass.emptyVao);
     if (skyFrom < int(f.size.y)) {
         glEnable(GL_SCISSOR_TEST);

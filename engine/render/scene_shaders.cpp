@@ -183,12 +183,30 @@ in vec4 vFar;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBelow;
+// The ground: its height, its bands' length along z, and 1 when there is one.
+uniform vec3 uGround;
+uniform vec3 uBand;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
 out vec4 fragColor;
 void main() {
-    vec3 d = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
+    vec3 eye = vNear.xyz / vNear.w;
+    vec3 d = normalize(vFar.xyz / vFar.w - eye);
     // Plain uBelow from 0.2 down: the renderer clears to it and draws the sky only above (kSkyBelowFull).
     vec3 c = d.y > 0.0 ? mix(uHorizon, uTop, smoothstep(0.0, 0.5, d.y))
                        : mix(uHorizon, uBelow, smoothstep(0.0, 0.2, -d.y));
+    if (uGround.z > 0.5 && d.y < 0.0 && eye.y > uGround.x) {
+        // Where the ray meets the ground: bands across z, smoothed over a pixel and evened out where they
+        // get thinner than one, then the meshes' fog, all of it at the horizon.
+        float dist = (uGround.x - eye.y) / d.y;
+        float s = (eye.z + d.z * dist) / uGround.y;
+        float w = fwidth(s);
+        float t = abs(fract(s) - 0.5) * 2.0;
+        float b = mix(clamp((t - 0.5) / max(w * 2.0, 1e-4) + 0.5, 0.0, 1.0), 0.5, clamp(w * 2.0 - 0.5, 0.0, 1.0));
+        float fog = clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) * 0.85;
+        fog = max(fog, 1.0 - smoothstep(0.0, 0.06, -d.y));
+        c = mix(mix(uBelow, uBand, b), uFogColor, fog);
+    }
     fragColor = vec4(c, 1.0);
 }
 )";

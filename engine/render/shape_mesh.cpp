@@ -172,11 +172,7 @@ ShapeMesh Torus(float ratio, Detail d) {
     return m;
 }
 
-}  // namespace
-
-ShapeMesh BuildShapeMesh(MeshShape shape, float ratio, bool coarse) {
-    // Multiples of four, so that the builds still reach their boxes' faces.
-    const Detail d = coarse ? Detail{12, 8} : Detail{};
+ShapeMesh Build(MeshShape shape, float ratio, const Detail& d) {
     switch (shape) {
         case MeshShape::Box:
             return Box();
@@ -207,6 +203,17 @@ ShapeMesh BuildShapeMesh(MeshShape shape, float ratio, bool coarse) {
         }
     }
     return Box();
+}
+
+}  // namespace
+
+ShapeMesh BuildShapeMesh(MeshShape shape, float ratio, bool coarse) {
+    // Multiples of four, so that the builds still reach their boxes' faces.
+    return Build(shape, ratio, coarse ? Detail{12, 8} : Detail{});
+}
+
+ShapeMesh BuildLowPolyShapeMesh(MeshShape shape, float ratio) {
+    return Build(shape, ratio, Detail{8, 4});
 }
 
 bool HasCoarseBuild(MeshShape shape) {

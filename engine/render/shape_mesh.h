@@ -15,6 +15,8 @@ namespace engine {
 // its height (the caps stay round), for a torus its tube thickness over its outer diameter.
 // `coarse`: half the segments and rings of a round shape, for one that covers few pixels.
 ShapeMesh BuildShapeMesh(MeshShape shape, float ratio = 1.0f, bool coarse = false);
+// Fewer segments still (eight round, four up): faceted props seen from afar, cheap by the hundred.
+ShapeMesh BuildLowPolyShapeMesh(MeshShape shape, float ratio = 1.0f);
 // Round shapes, which have a coarse build.
 bool HasCoarseBuild(MeshShape shape);
 

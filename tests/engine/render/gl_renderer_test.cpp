@@ -200,6 +200,34 @@ TEST_F(WindowTest, TheSkyFadesToTheGroundColourBelowTheHorizon) {
     EXPECT_GT(up.r, 40);
 }
 
+// A look's ground is drawn with the sky: bands of its two colours across z where the rays meet it, below
+// the horizon only, and hidden where a mesh stands in front.
+TEST_F(WindowTest, ALooksGroundLiesInBandsUnderTheMeshes) {
+    h_.rt().scenes.activeScene()->settings = {
+        {"look",
+         {{"skyTop", {0.0, 0.0, 1.0}},
+          {"skyHorizon", {1.0, 1.0, 1.0}},
+          {"below", {0.0, 0.5, 0.0}},
+          {"fogRange", {500.0, 600.0}},
+          {"ground", {{"height", -4.0}, {"band", {0.5, 0.0, 0.0}}, {"bandLength", 2.0}}}}}};
+    Box(Vector3(0.0f), Vector4(0.0f, 0.0f, 1.0f, 1.0f));
+    camera_->transform->SetLocalEulerAngles(Vector3(20.0f, 0.0f, 0.0f));
+    Draw();
+    // Down the picture's left edge the ground passes from band to band: both colours show, nothing else.
+    int green = 0, red = 0;
+    for (int i = 0; i < 40; ++i) {
+        const Rgb c = At(0.02f, 0.01f + 0.01f * float(i));
+        green += c.g > 110 && c.r < 20;
+        red += c.r > 110 && c.g < 20;
+    }
+    EXPECT_GT(green, 5);
+    EXPECT_GT(red, 5);
+    // The box, level with the eye, 20 degrees above the middle of the picture.
+    const Rgb box = At(0.5f, 0.5f + 0.5f * std::tan(glm::radians(20.0f)) / std::tan(glm::radians(30.0f)));
+    EXPECT_GT(box.b, 150);
+    EXPECT_LT(box.r, 60);
+}
+
 TEST_F(WindowTest, SpritesTakeTheirShapeAndParticlesShow) {
     auto& assets = h_.rt().Get<RenderAssets>();
     auto* obj = GameObject::New("Emoji");
