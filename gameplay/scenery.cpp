@@ -31,9 +31,10 @@ constexpr float kPi = 3.14159265f;
 // The track's half width; nothing stands nearer its centre line than this and a little more.
 constexpr float kTrackHalf = 5.0f;
 // The world reaches this far behind the start and past the end of what it dresses.
-constexpr float kBefore = 80.0f;
-constexpr float kAfter = 200.0f;
-constexpr float kWide = 160.0f;
+constexpr float kBefore = 30.0f;
+constexpr float kAfter = 130.0f;
+// The ground's height: the track's slabs stand on it (level scenes give the same in their look).
+constexpr float kGroundY = -1.0f;
 
 constexpr Vector4 Rgb(int r, int g, int b) {
     return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f};
@@ -60,7 +61,8 @@ class Dice {
     std::uint32_t state_;
 };
 
-// Every part of one colour in one surface: the whole world is a draw call per colour.
+// Every part of one colour in one stretch of the track is one surface: a draw call per colour and
+// stretch, and the renderer leaves out the stretches out of sight.
 class Batch {
   public:
     void Add(MeshShape shape, Vector3 size, const Matrix4& at, Vector3 offset, Vector4 color,
@@ -68,26 +70,29 @@ class Batch {
         const float ratio = engine::ShapeRatio(shape, size);
         const auto key = std::make_pair(int(shape), int(std::lround(ratio * engine::kShapeRatioSteps)));
         auto unit = units_.find(key);
-        // The coarse builds: low-poly props, and fewer vertices for a software rasterizer.
         if (unit == units_.end())
-            unit = units_.emplace(key, engine::BuildShapeMesh(shape, ratio, true)).first;
+            unit = units_.emplace(key, engine::BuildLowPolyShapeMesh(shape, ratio)).first;
         engine::ShapeMesh m = unit->second;
         engine::mesh::Transform(m, at * glm::translate(Matrix4(1.0f), offset) *
                                        glm::mat4_cast(engine::Euler(rotation)) *
                                        glm::scale(Matrix4(1.0f), size));
-        engine::mesh::Append(byColor_[Key(color)].second, m);
-        byColor_[Key(color)].first = color;
+        // A prop's stretch is where it stands.
+        const int stretch = int(std::floor(at[3].z / kStretch));
+        auto& entry = parts_[{stretch, Key(color)}];
+        entry.first = color;
+        engine::mesh::Append(entry.second, m);
     }
 
     engine::Mesh Build(std::string name) const {
         engine::Mesh mesh{.name = std::move(name)};
-        for (const auto& [key, entry] : byColor_)
+        for (const auto& [key, entry] : parts_)
             mesh.parts.push_back({.shape = MeshShape::Surface,
                                   .tint = entry.first,
-                                  .ownColor = true,
                                   .surface = engine::mesh::Share(entry.second)});
         return mesh;
     }
+
+    static constexpr float kStretch = 96.0f;
 
   private:
     static std::uint32_t Key(Vector4 c) {
@@ -95,7 +100,7 @@ class Batch {
         return b(c.r) << 16 | b(c.g) << 8 | b(c.b);
     }
     std::map<std::pair<int, int>, engine::ShapeMesh> units_;
-    std::map<std::uint32_t, std::pair<Vector4, engine::ShapeMesh>> byColor_;
+    std::map<std::pair<int, std::uint32_t>, std::pair<Vector4, engine::ShapeMesh>> parts_;
 };
 
 Matrix4 Place(float x, float y, float z, float yaw = 0.0f, float scale = 1.0f) {
@@ -104,11 +109,9 @@ Matrix4 Place(float x, float y, float z, float yaw = 0.0f, float scale = 1.0f) {
            glm::scale(Matrix4(1.0f), Vector3(scale));
 }
 
-// A theme: the ground's height and colours, and what stands in its rows.
+// A theme: what stands in its rows, on the level's ground (the scene's look draws it, at kGroundY).
 struct Theme {
     std::string name;
-    float groundY;
-    Vector4 ground, groundBand;
     // Each prop drawn at a placement; near ones stand just off the track, far ones beyond, the backdrop
     // far off to the sides.
     void (*nearProp)(Batch&, const Matrix4&, Dice&);
@@ -176,8 +179,13 @@ void Fence(Batch& b, float z0, float z1, float y) {
         const float x = side * (kTrackHalf + 1.2f);
         for (float z = z0; z < z1; z += 4.0f)
             b.Add(MeshShape::Box, {0.3f, 1.7f, 0.3f}, Place(x, y, z), {0, 0.85f, 0}, white);
-        for (float h : {0.8f, 1.4f})
-            b.Add(MeshShape::Box, {0.14f, 0.22f, z1 - z0}, Place(x, y, (z0 + z1) * 0.5f), {0, h, 0}, white);
+        // Rails a stretch long, so that each lies in one.
+        for (float z = z0; z < z1; z += Batch::kStretch) {
+            const float end = std::min(z1, z + Batch::kStretch);
+            for (float h : {0.8f, 1.4f})
+                b.Add(MeshShape::Box, {0.14f, 0.22f, end - z}, Place(x, y, (z + end) * 0.5f), {0, h, 0},
+                      white);
+        }
     }
 }
 
@@ -322,10 +330,10 @@ void Pier(Batch& b, float z0, float z1, float y) {
 
 const std::vector<Theme>& Themes() {
     static const std::vector<Theme> themes = {
-        {"meadow", -1.0f, Rgb(126, 196, 98), Rgb(112, 184, 88), MeadowNear, MeadowFar, Hill, Fence},
-        {"desert", -1.0f, Rgb(238, 196, 140), Rgb(228, 182, 128), DesertNear, DesertFar, Mesa, nullptr},
-        {"candy", -1.0f, Rgb(250, 196, 226), Rgb(244, 180, 216), CandyNear, CandyFar, CandyHill, nullptr},
-        {"sea", -0.9f, Rgb(40, 92, 140), Rgb(56, 112, 160), SeaNear, SeaFar, Lighthouse, Pier},
+        {"meadow", MeadowNear, MeadowFar, Hill, Fence},
+        {"desert", DesertNear, DesertFar, Mesa, nullptr},
+        {"candy", CandyNear, CandyFar, CandyHill, nullptr},
+        {"sea", SeaNear, SeaFar, Lighthouse, Pier},
     };
     return themes;
 }
@@ -377,33 +385,26 @@ const Theme& ThemeNamed(const std::string& name) {
 
 engine::Mesh BuildWorld(const Theme& t, float length, float finish, bool festive, std::string name) {
     Batch b;
-    // The ground: two shades in broad bands across the track, as a mown field or ripples would.
     const float z0 = -kBefore, z1 = length + kAfter;
-    constexpr float kBand = 12.0f;
-    int band = 0;
-    for (float z = z0; z < z1; z += kBand, ++band)
-        b.Add(MeshShape::Plane, {2 * kWide, 1.0f, kBand}, Place(0, t.groundY, z + kBand * 0.5f), {0, 0, 0},
-              band % 2 ? t.groundBand : t.ground);
-
     Dice dice(std::uint32_t(std::hash<std::string>{}(t.name) & 0xffffffu) + (festive ? 7u : 0u));
     for (float side : {-1.0f, 1.0f}) {
         // A near row just off the track, a far row beyond it, and the backdrop far off.
-        for (float z = z0 + dice.Range(0, 6); z < z1; z += dice.Range(8.0f, 12.0f)) {
+        for (float z = z0 + dice.Range(0, 6); z < z1; z += dice.Range(11.0f, 16.0f)) {
             const float x = side * dice.Range(kTrackHalf + 3.0f, kTrackHalf + 6.5f);
-            t.nearProp(b, Place(x, t.groundY, z, dice.Range(0, 2 * kPi)), dice);
+            t.nearProp(b, Place(x, kGroundY, z, dice.Range(0, 2 * kPi)), dice);
         }
-        for (float z = z0 + dice.Range(0, 10); z < z1; z += dice.Range(10.0f, 16.0f)) {
+        for (float z = z0 + dice.Range(0, 10); z < z1; z += dice.Range(14.0f, 22.0f)) {
             const float x = side * dice.Range(kTrackHalf + 10.0f, kTrackHalf + 24.0f);
-            t.farProp(b, Place(x, t.groundY, z, dice.Range(0, 2 * kPi), dice.Range(1.0f, 1.5f)), dice);
+            t.farProp(b, Place(x, kGroundY, z, dice.Range(0, 2 * kPi), dice.Range(1.0f, 1.5f)), dice);
         }
         for (float z = z0 + dice.Range(0, 30); z < z1; z += dice.Range(36.0f, 54.0f))
-            t.backdrop(b, Place(side * dice.Range(55.0f, 85.0f), t.groundY, z, dice.Range(0, 2 * kPi)), dice);
+            t.backdrop(b, Place(side * dice.Range(55.0f, 85.0f), kGroundY, z, dice.Range(0, 2 * kPi)), dice);
         if (festive)
             for (float z = z0 + 20.0f; z < z1; z += 22.0f)
-                Balloons(b, Place(side * (kTrackHalf + 2.2f), t.groundY, z), dice);
+                Balloons(b, Place(side * (kTrackHalf + 2.2f), kGroundY, z), dice);
     }
-    if (t.edge) t.edge(b, z0 + kBefore * 0.5f, length, t.groundY);
-    FinishPlatform(b, finish, t.groundY);
+    if (t.edge) t.edge(b, z0 + kBefore * 0.5f, length, kGroundY);
+    FinishPlatform(b, finish, kGroundY);
     return b.Build(std::move(name));
 }
 
@@ -435,7 +436,9 @@ std::unique_ptr<GameObject> BuildScenery(const nlohmann::json& fields) {
                   festive ? "festive" : "plain", length, finish);
     auto& assets = engine::Runtime::Current().Get<engine::RenderAssets>();
     if (!assets.HasMesh(key)) assets.Add(BuildWorld(theme, length, finish, festive, key));
-    if (!assets.HasMaterial("Scenery")) assets.Add(engine::Material{.name = "Scenery"});
+    // White, so that each part is its tint; no shadow reaches that far off the track.
+    if (!assets.HasMaterial("Scenery"))
+        assets.Add(engine::Material{.name = "Scenery", .texture = "unshadowed"});
 
     auto obj = GameObject::Create("Scenery");
     GameObject* world = obj->CreateChild("World");

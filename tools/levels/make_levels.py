@@ -221,15 +221,17 @@ def level(n):
 
 # Each block of five levels has its own sky, fog and track; the fifth, the bonus level, is dressed up in gold.
 THEMES = [
-    {"skyTop": [0.33, 0.6, 0.95], "skyHorizon": [0.8, 0.91, 1.0], "below": [0.62, 0.78, 0.66],
-     "track": [0.97, 0.93, 0.85], "second": [0.9, 0.84, 0.74], "texture": "tiles"},
-    {"skyTop": [0.98, 0.52, 0.46], "skyHorizon": [1.0, 0.86, 0.62], "below": [0.86, 0.62, 0.55],
-     "track": [0.8, 0.94, 0.87], "second": [0.67, 0.87, 0.78], "texture": "lanes"},
-    {"skyTop": [0.58, 0.46, 0.95], "skyHorizon": [0.97, 0.82, 0.95], "below": [0.72, 0.6, 0.85],
-     "track": [0.99, 0.84, 0.9], "second": [0.95, 0.72, 0.82], "texture": "checker"},
-    {"skyTop": [0.1, 0.2, 0.45], "skyHorizon": [0.42, 0.62, 0.82], "below": [0.2, 0.33, 0.52],
-     "track": [0.83, 0.92, 0.99], "second": [0.68, 0.81, 0.95], "texture": "tiles"},
+    {"skyTop": [0.33, 0.6, 0.95], "skyHorizon": [0.8, 0.91, 1.0], "below": [0.49, 0.77, 0.38],
+     "band": [0.44, 0.72, 0.35], "track": [0.97, 0.93, 0.85], "second": [0.9, 0.84, 0.74], "texture": "tiles"},
+    {"skyTop": [0.98, 0.52, 0.46], "skyHorizon": [1.0, 0.86, 0.62], "below": [0.93, 0.77, 0.55],
+     "band": [0.89, 0.71, 0.5], "track": [0.8, 0.94, 0.87], "second": [0.67, 0.87, 0.78], "texture": "lanes"},
+    {"skyTop": [0.58, 0.46, 0.95], "skyHorizon": [0.97, 0.82, 0.95], "below": [0.98, 0.77, 0.89],
+     "band": [0.96, 0.71, 0.85], "track": [0.99, 0.84, 0.9], "second": [0.95, 0.72, 0.82], "texture": "checker"},
+    {"skyTop": [0.1, 0.2, 0.45], "skyHorizon": [0.42, 0.62, 0.82], "below": [0.16, 0.36, 0.55],
+     "band": [0.22, 0.44, 0.63], "track": [0.83, 0.92, 0.99], "second": [0.68, 0.81, 0.95], "texture": "tiles"},
 ]
+# The ground (or water) the track's slabs stand on, drawn with the sky; the scenery's props stand on it too.
+GROUND_HEIGHT = -1.0
 FESTIVE = {"skyHorizon": [1.0, 0.9, 0.62], "track": [1.0, 0.86, 0.38], "second": [1.0, 0.97, 0.86],
            "texture": "lanes"}
 
@@ -254,6 +256,7 @@ def theme(n, settings):
     settings["look"] = {
         "skyTop": t["skyTop"], "skyHorizon": t["skyHorizon"], "fog": t["skyHorizon"], "below": t["below"],
         "fogRange": [70.0, 190.0],
+        "ground": {"height": GROUND_HEIGHT, "band": t["band"], "bandLength": 12.0},
         "materials": {"Track": {"color": t["track"], "second": t["second"], "texture": t["texture"]}},
     }
 
