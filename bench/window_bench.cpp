@@ -34,7 +34,9 @@ bool SaveAtLevel(const fs::path& assets, const fs::path& dataDir, int level) {
     return true;
 }
 
-// Arguments: shadows (0/1), samples per pixel (0: none); a software rasterizer is asked for its samples too.
+// Arguments: shadows (0/1), samples per pixel (0: none; a software rasterizer is asked for its samples too),
+// and the post pass that smooths edges where there are no samples (0/1). The default look on a software
+// rasterizer is {1, 0, 1}.
 void BM_WindowLevel20(benchmark::State& state) {
     const fs::path assets = Files::FindAssetsRoot("", "");
     const fs::path dataDir = fs::temp_directory_path() / "stompwalk-window-bench";
@@ -50,6 +52,7 @@ void BM_WindowLevel20(benchmark::State& state) {
     look.shadows = state.range(0) != 0;
     look.samples = int(state.range(1));
     look.multisampleInSoftware = true;
+    look.postAntialias = state.range(2) != 0;
     std::string error;
     auto window = Window::Open(rt, WindowOptions{}, error);
     if (!window) {
@@ -87,10 +90,11 @@ void BM_WindowLevel20(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_WindowLevel20)
-    ->ArgNames({"shadows", "samples"})
-    ->Args({1, 4})
-    ->Args({1, 0})
-    ->Args({0, 0})
+    ->ArgNames({"shadows", "samples", "fxaa"})
+    ->Args({1, 4, 0})
+    ->Args({1, 0, 1})
+    ->Args({1, 0, 0})
+    ->Args({0, 0, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);

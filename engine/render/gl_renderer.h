@@ -54,6 +54,9 @@ class GlRenderer : public RuntimeService {
         // A software rasterizer spends about three times as long on a multisampled picture, so there the
         // scene is drawn without unless this asks for it (the benchmark does, to measure it).
         bool multisampleInSoftware = false;
+        // Where the scene is drawn without multisampling, a post pass smooths its edges (STOMPWALK_FXAA=0
+        // turns it off).
+        bool postAntialias = true;
     };
     Options& options() { return options_; }
     // A frame whose picture would be the same as the last one drawn (FrameSignature) is not drawn again:

@@ -118,6 +118,11 @@ struct ScenePass {
     // Due on a frame whose scene was hidden: drawn by the next frame that shows it.
     bool sunOwed = false;
     gl::MultisampleTarget multisample;
+    // Where multisampling is off: the scene's picture, and the pass that smooths it into the window's.
+    gl::PostTarget post;
+    GLuint fxaaProgram = 0;
+    GLint fxaaTexel = -1;
+    bool fxaaFailed = false;
     GlRenderer::Options options;
     // The look of the scene it was parsed from (by address and name).
     const void* lookScene = nullptr;

@@ -413,9 +413,11 @@ bool ScenePass::Create(const GlRenderer::Options& opts) {
     options = opts;
     if (EnvOff("STOMPWALK_SHADOWS")) options.shadows = false;
     if (EnvOff("STOMPWALK_MSAA")) options.samples = 0;
+    if (EnvOff("STOMPWALK_FXAA")) options.postAntialias = false;
     const std::string name = gl::DeviceName();
     if (options.samples > 1 && !options.multisampleInSoftware && gl::DrawsInSoftware(name)) {
-        Log::Info("renderer: " + name + " draws in software; the scene is drawn without multisampling");
+        Log::Info("renderer: " + name + " draws in software; the scene is drawn without multisampling" +
+                  (options.postAntialias ? ", its edges smoothed by a post pass" : ""));
         options.samples = 0;
     }
     if (options.shadows && !shadowMap.Create(options.shadowMapSize)) options.shadows = false;
@@ -465,6 +467,9 @@ bool ScenePass::BuildMesh(int pattern) {
 void ScenePass::Release() {
     shadowMap.Destroy();
     multisample.Destroy();
+    post.Destroy();
+    if (fxaaProgram) glDeleteProgram(fxaaProgram);
+    fxaaProgram = 0;
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
     for (MeshProgram& m : mesh)
         if (m.id) glDeleteProgram(m.id);
@@ -488,6 +493,8 @@ struct GlRenderer::SceneFrame {
     // The sun's map is due this frame.
     bool redrawSun = false;
     bool multisampled = false;
+    // Drawn into the post target, to be smoothed into the window's picture.
+    bool post = false;
 };
 
 namespace {
@@ -673,7 +680,19 @@ void GlRenderer::DrawShadowMap(const SceneFrame& f) {
 void GlRenderer::BeginPicture(SceneFrame& f) {
     ScenePass& pass = gpu_->scene;
     f.multisampled = pass.multisample.Begin(int(f.size.x), int(f.size.y), pass.options.samples);
-    if (f.multisampled) glViewport(0, 0, GLsizei(f.size.x), GLsizei(f.size.y));
+    // The post pass's program is built the first time a frame needs it; a driver that will not build it
+    // draws the edges as they are.
+    if (!f.multisampled && pass.options.postAntialias && !pass.fxaaFailed && !pass.fxaaProgram) {
+        pass.fxaaProgram = gl::BuildProgram(gl::kPostVertex, gl::kFxaaFragment, "fxaa");
+        pass.fxaaFailed = !pass.fxaaProgram;
+        if (pass.fxaaProgram) {
+            glUseProgram(pass.fxaaProgram);
+            glUniform1i(glGetUniformLocation(pass.fxaaProgram, "uScene"), 0);
+            pass.fxaaTexel = glGetUniformLocation(pass.fxaaProgram, "uTexel");
+        }
+    }
+    f.post = !f.multisampled && pass.fxaaProgram && pass.post.Begin(int(f.size.x), int(f.size.y));
+    if (f.multisampled || f.post) glViewport(0, 0, GLsizei(f.size.x), GLsizei(f.size.y));
     // The ground's colour: the sky draws only the rows above where the picture is plain ground.
     glClearColor(f.below.r, f.below.g, f.below.b, 1.0f);
     glClearDepth(1.0);
@@ -750,8 +769,27 @@ void GlRenderer::DrawSprites(const SceneFrame& f) {
 }
 
 void GlRenderer::Resolve(const SceneFrame& f) {
-    if (!f.multisampled) return;
-    gpu_->scene.multisample.Resolve();
+    ScenePass& pass = gpu_->scene;
+    if (f.multisampled) {
+        pass.multisample.Resolve();
+    } else if (f.post) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, GLsizei(f.size.x), GLsizei(f.size.y));
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        glUseProgram(pass.fxaaProgram);
+        glUniform2f(pass.fxaaTexel, 1.0f / float(pass.post.width()), 1.0f / float(pass.post.height()));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, pass.post.texture());
+        glBindVertexArray(pass.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDepthMask(GL_TRUE);
+        ++stats_.drawCalls;
+    } else {
+        return;
+    }
     glViewport(0, 0, GLsizei(f.size.x), GLsizei(f.size.y));
 }
 

@@ -211,4 +211,49 @@ void main() {
 }
 )";
 
+const char* const kPostVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+// Fast approximate anti-aliasing: where the brightness of a pixel's corners says an edge crosses it, the
+// picture is read twice more along the edge's direction and blended; where the contrast is low the pixel
+// stays as it is, which keeps flat areas exact and costs one read there.
+const char* const kFxaaFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec2 uTexel;
+out vec4 fragColor;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    // The pixel and its four neighbours, read without filtering.
+    ivec2 at = ivec2(gl_FragCoord.xy);
+    vec3 m = texelFetch(uScene, at, 0).rgb;
+    float lm = luma(m);
+    float n = luma(texelFetch(uScene, at + ivec2(0, 1), 0).rgb);
+    float s = luma(texelFetch(uScene, at + ivec2(0, -1), 0).rgb);
+    float e = luma(texelFetch(uScene, at + ivec2(1, 0), 0).rgb);
+    float w = luma(texelFetch(uScene, at + ivec2(-1, 0), 0).rgb);
+    float lo = min(lm, min(min(n, s), min(e, w)));
+    float hi = max(lm, max(max(n, s), max(e, w)));
+    if (hi - lo < max(0.05, hi * 0.125)) {
+        fragColor = vec4(m, 1.0);
+        return;
+    }
+    // Across the edge is where the brightness changes most; the picture is blended along the edge.
+    vec2 across = vec2(e - w, n - s);
+    vec2 dir = vec2(-across.y, across.x);
+    float reduce = max((n + s + e + w) * 0.03125, 1.0 / 128.0);
+    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-4.0), vec2(4.0)) * uTexel;
+    vec3 a = 0.5 * (texture(uScene, vUv - dir / 6.0).rgb + texture(uScene, vUv + dir / 6.0).rgb);
+    vec3 b = 0.5 * a + 0.25 * (texture(uScene, vUv - dir * 0.5).rgb + texture(uScene, vUv + dir * 0.5).rgb);
+    float lb = luma(b);
+    fragColor = vec4(lb < lo || lb > hi ? a : b, 1.0);
+}
+)";
+
 }  // namespace engine::gl

@@ -14,5 +14,8 @@ extern const char* const kDepthFragment;
 // The sky behind everything: a gradient from the zenith to the horizon and the haze below it.
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
+// The picture smoothed along its edges (where multisampling is off): one triangle over the window.
+extern const char* const kPostVertex;
+extern const char* const kFxaaFragment;
 
 }  // namespace engine::gl

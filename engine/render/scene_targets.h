@@ -39,6 +39,23 @@ class MultisampleTarget {
     bool failed_ = false;
 };
 
+// A single-sampled colour texture and depth, remade when the picture's size changes: the scene drawn
+// into it is smoothed into the window's picture by the post pass.
+class PostTarget {
+  public:
+    // False (and nothing bound) when the driver cannot make it.
+    bool Begin(int width, int height);
+    void Destroy();
+    GLuint texture() const { return color_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+  private:
+    GLuint fbo_ = 0, color_ = 0, depth_ = 0;
+    int width_ = 0, height_ = 0;
+    bool failed_ = false;
+};
+
 // The sun's view and projection: an orthographic box of half-width `radius` round `focus`, looking along
 // `direction`, moved in whole texels of a map of `mapSize` so the shadows' edges hold still as it follows.
 Matrix4 SunMatrix(Vector3 focus, Vector3 direction, float radius, int mapSize);

@@ -228,6 +228,37 @@ TEST_F(WindowTest, ALooksGroundLiesInBandsUnderTheMeshes) {
     EXPECT_LT(box.r, 60);
 }
 
+// Without multisampling the post pass smooths a slanted edge: pixels between the box's black and the sky's
+// blue appear along it, and none without the pass. (It goes by brightness: red on this sky would not do.)
+TEST_F(WindowTest, ThePostPassSmoothsEdgesWhereThereAreNoSamples) {
+    auto& options = h_.rt().Get<GlRenderer>().options();
+    options.samples = 0;
+    GameObject* box = Box(Vector3(0.0f), Vector4(0.0f, 0.0f, 0.0f, 1.0f));
+    box->transform->SetLocalEulerAngles(Vector3(0.0f, 0.0f, 20.0f));
+    auto between = [&] {
+        int n = 0;
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x) {
+                const std::uint8_t* p = &pixels_[(std::size_t(y) * std::size_t(width_) + std::size_t(x)) * 4];
+                n += p[0] < 40 && p[2] > 60 && p[2] < 180;
+            }
+        return n;
+    };
+    for (bool post : {false, true}) {
+        // The renderer takes its options when the window opens.
+        window_.reset();
+        options.postAntialias = post;
+        std::string error;
+        window_ = Window::Open(h_.rt(), WindowOptions{.width = 405, .height = 720}, error);
+        if (!window_) GTEST_SKIP() << "no window here: " << error;
+        Draw();
+        if (post)
+            EXPECT_GT(between(), 100);
+        else
+            EXPECT_EQ(between(), 0);
+    }
+}
+
 TEST_F(WindowTest, SpritesTakeTheirShapeAndParticlesShow) {
     auto& assets = h_.rt().Get<RenderAssets>();
     auto* obj = GameObject::New("Emoji");
