@@ -106,7 +106,6 @@ struct Args {
 };
 
 constexpr long kScreenshotFrames = 120;
-constexpr const char* kLogFile = "stompwalk.log";
 
 bool ParseNumber(const char* text, long long min, unsigned long long& out) {
     char* end = nullptr;
@@ -366,7 +365,8 @@ void OpenLog(engine::Runtime& rt, bool verbose) {
 #else
     rt.log.printLevel = verbose ? engine::LogType::Debug : engine::LogType::Warning;
     std::string error;
-    if (!rt.log.OpenFile(rt.options.dataDir / kLogFile, error)) engine::Log::Warning("no log file: " + error);
+    if (!rt.log.OpenFile(rt.options.dataDir / "stompwalk.log", error))
+        engine::Log::Warning("no log file: " + error);
     engine::Log::Info(std::string("stompwalk ") + STOMPWALK_VERSION + " started");
 #endif
 }
