@@ -360,8 +360,8 @@ int RunWindow(std::unique_ptr<engine::Runtime> owned, const Args& args) {
 // browser's page keeps every line in its console, where only a developer looks.
 void OpenLog(engine::Runtime& rt, bool verbose) {
 #ifdef __EMSCRIPTEN__
-    (void)rt;
-    (void)verbose;
+    // The per-step lines (a haptic pulse) only with --verbose there too.
+    if (verbose) rt.log.printLevel = engine::LogType::Debug;
 #else
     rt.log.printLevel = verbose ? engine::LogType::Debug : engine::LogType::Warning;
     std::string error;
