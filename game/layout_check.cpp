@@ -181,10 +181,24 @@ class Screen {
                                   " " + At(b.box),
                               where_);
             }
+            PartlyCovered(elements_[i]);
         }
     }
 
   private:
+    // A button that shows only in part from under an opaque picture of a panel drawn over it: it looks cut,
+    // and a tap on what shows of it may land on the picture.
+    void PartlyCovered(const Element& e) {
+        if (e.kind != Kind::Widget) return;
+        for (const Element& picture : pictures_)
+            if (picture.order > e.order && picture.panel != e.panel && picture.box.Overlaps(e.box) &&
+                !e.box.Inside(picture.box))
+                findings_.Add(e.panelName, e.path, "cut by " + picture.panelName + picture.path,
+                              "button " + At(e.box) + " is partly under " + picture.panelName + ": " +
+                                  picture.path + " " + At(picture.box),
+                              where_);
+    }
+
     static std::string Name(Kind kind) {
         return kind == Kind::Text ? "text" : kind == Kind::Widget ? "button" : "icon";
     }

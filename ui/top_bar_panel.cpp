@@ -228,9 +228,10 @@ engine::Toggle* IconToggle(engine::GameObject* parent, const char* name, int slo
         off->sprite = looks::kCircle;
         off->color = {0.45f, 0.47f, 0.52f, 1.0f};
         off->raycastTarget = false;
-        // The cross-out, under the on look: it shows only while the on look is hidden.
+        // The cross-out, under the on look and no longer than it is wide: it shows only while the on look
+        // is hidden.
         engine::Image* slash = looks::Decor(t->gameObject, "imgOff", ui::kCenter, Vector2(0.0f),
-                                            {kToggleSize * 0.9f, 10.0f}, looks::kRounded, looks::kRed);
+                                            {kToggleSize * 0.8f, 10.0f}, looks::kRounded, looks::kRed);
         slash->raycastTarget = false;
         slash->transform->SetLocalEulerAngles({0.0f, 0.0f, 45.0f});
         slash->transform->SetSiblingIndex(0);

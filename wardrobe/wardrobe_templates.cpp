@@ -229,7 +229,7 @@ std::unique_ptr<GameObject> BuildSkinBagPanel(const nlohmann::json&) {
     auto panel = ui::CreateRect("SkinBag", ui::kStretch);
     ui::AddImage(panel.get(), "", ui::kClear);
     GameObject* card =
-        looks::Decor(panel.get(), "bg", ui::kTop, {0, -112}, {700, 600}, looks::kRounded, kCardTint)
+        looks::Decor(panel.get(), "bg", ui::kTop, {0, -126}, {700, 600}, looks::kRounded, kCardTint)
             ->gameObject;
 
     GameObject* shoe =
@@ -250,7 +250,7 @@ std::unique_ptr<GameObject> BuildSkinBagPanel(const nlohmann::json&) {
     // On the card's corner, right of the tabs and clear of the top bar's settings button above.
     engine::Button* close =
         looks::BigButton(panel.get(), "btnClose", Vector2(0.0f), {64, 64}, "×", looks::kRed, 44);
-    ui::SetLayout(close->gameObject, ui::kTopRight, {-18, -124}, {64, 64});
+    ui::SetLayout(close->gameObject, ui::kTopRight, {-18, -138}, {64, 64});
     close->gameObject->GetComponent<engine::Image>()->sprite = looks::kCircle;
     panel->AddComponent<SkinBagPanel>();
     return panel;
