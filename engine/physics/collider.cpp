@@ -28,11 +28,11 @@ void Collider::OnDestroy() {
 void Collider::Touch() {
     if (!entry_) return;
     entry_->changed = true;
-    if (entry_->inCompound) {
+    if (entry_->part()) {
         entry_->body->partChanged = true;
-        entry_->world->Queue(*entry_->body);
+        entry_->world->MarkToSync(*entry_->body);
     } else {
-        entry_->world->List(*entry_);
+        entry_->world->MarkToSync(*entry_);
     }
 }
 

@@ -22,7 +22,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
             static_cast<const ColliderEntry*>(b)->collider->gameObject)
         return false;
     const auto movable = [](const Entry* e) {
-        return e->isBody || static_cast<const ColliderEntry*>(e)->moving;
+        return e->isBody || static_cast<const ColliderEntry*>(e)->moves();
     };
     const auto dynamic = [](const Entry* e) {
         return e->isBody && !static_cast<const BodyEntry*>(e)->kinematic;
@@ -73,7 +73,7 @@ ColliderEntry* World::Add(Collider& c) {
     present_.resize(nextId_);
     present_[raw->id] = true;
     Watch(*raw, *c.transform);
-    MarkPending(*raw);
+    MarkToPlace(*raw);
     return raw;
 }
 
@@ -97,14 +97,14 @@ BodyEntry* World::Add(Rigidbody& rb) {
     // Forces and wake-ups given before it joined wait for its first step.
     e->changed = true;
     BodyEntry* raw = e.get();
-    Queue(*raw);
+    MarkToSync(*raw);
     Watch(*raw, *rb.transform);
     bodies_.push_back(std::move(e));
     raw->pending = true;
     pendingBodies_.push_back(raw);
     // Colliders below it that were bare or part of a body higher up may now be parts of this one.
     for (Collider* c : rb.gameObject->GetComponentsInChildren<Collider>(false))
-        if (c->entry_) MarkPending(*c->entry_);
+        if (c->entry_) MarkToPlace(*c->entry_);
     return raw;
 }
 
@@ -112,16 +112,16 @@ void World::Remove(BodyEntry* b) {
     Unwatch(*b, *b->transform);
     TakeOut(*b);
     for (ColliderEntry* part : b->parts) {
-        part->inCompound = false;
+        part->state = ColliderState::Unbuilt;
         part->body = nullptr;
         part->stay.reset();
         part->shape.reset();
-        MarkPending(*part);
+        MarkToPlace(*part);
     }
     for (ColliderEntry* f : b->followers) {
         f->body = nullptr;
         f->stay.reset();
-        MarkPending(*f);
+        MarkToPlace(*f);
     }
     if (b->pending) EraseOne(pendingBodies_, b);
     if (b->dirty) EraseOne(dirtyBodies_, b);
@@ -130,7 +130,7 @@ void World::Remove(BodyEntry* b) {
     std::erase_if(bodies_, [b](const std::unique_ptr<BodyEntry>& p) { return p.get() == b; });
 }
 
-void World::Reach(const btCollisionObject& o) {
+void World::LowerBottom(const btCollisionObject& o) {
     if (const btBroadphaseProxy* proxy = o.getBroadphaseHandle())
         lowest_ = std::min(lowest_, static_cast<float>(proxy->m_aabbMin.y()));
 }
@@ -145,16 +145,18 @@ void World::Moved(TransformWatch& w) {
     told_.push_back(&w);
 }
 
-void World::Queue(BodyEntry& b) {
+void World::MarkToSync(BodyEntry& b) {
     ListOnce(queued_, b, &BodyEntry::queued);
 }
 
-void World::List(ColliderEntry& c) {
+void World::MarkToSync(ColliderEntry& c) {
     ListOnce(listed_, c, &ColliderEntry::listed);
 }
 
-void World::Awake(ColliderEntry& c) {
-    ListOnce(awake_, c, &ColliderEntry::awake);
+void World::ListAwake(ColliderEntry& c) {
+    if (c.state == ColliderState::Moving) return;
+    c.state = ColliderState::Moving;
+    awake_.push_back(&c);
 }
 
 void World::Watch(Entry& e, Transform& t) {
@@ -181,7 +183,7 @@ void World::Unwatch(Entry& e, const Transform& t) {
     watches_.erase(it);
 }
 
-void World::Drain(const std::function<bool(const Entry&)>& wanted) {
+void World::CollectMoves(const std::function<bool(const Entry&)>& wanted) {
     size_t kept = 0;
     for (size_t i = 0; i < told_.size(); ++i) {
         TransformWatch& w = *told_[i];
@@ -199,10 +201,10 @@ void World::Drain(const std::function<bool(const Entry&)>& wanted) {
                 b = static_cast<BodyEntry*>(e);
             } else {
                 auto& c = static_cast<ColliderEntry&>(*e);
-                if (c.inCompound)
+                if (c.part())
                     b = c.body;
                 else if (c.object)
-                    List(c);
+                    MarkToSync(c);
             }
             if (b && !b->moved) {
                 b->moved = true;
@@ -213,7 +215,7 @@ void World::Drain(const std::function<bool(const Entry&)>& wanted) {
     told_.resize(kept);
 }
 
-void World::Candidates() {
+void World::GatherBodiesToSync() {
     candidates_.assign(queued_.begin(), queued_.end());
     candidates_.insert(candidates_.end(), moved_.begin(), moved_.end());
     std::sort(candidates_.begin(), candidates_.end(),
@@ -221,11 +223,11 @@ void World::Candidates() {
     candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
 }
 
-void World::MarkPending(ColliderEntry& c) {
+void World::MarkToPlace(ColliderEntry& c) {
     ListOnce(pendingColliders_, c, &ColliderEntry::pending);
 }
 
-void World::MarkDirty(BodyEntry& b) {
+void World::MarkToBuild(BodyEntry& b) {
     ListOnce(dirtyBodies_, b, &BodyEntry::dirty);
 }
 

@@ -42,6 +42,27 @@ struct Entry {
     int held = 0;
 };
 
+// Where a collider is:
+//   Unbuilt → Part        solid, on or below a rigid body (World::Place)
+//   Unbuilt → Standing    bare, and code has never moved it (World::AddBareObject)
+//   Unbuilt → Moving      bare, and code has moved it before
+//   Standing → Moving     code moves it for the first time (World::SyncBare)
+//   Moving → Asleep       it stood still through a step (World::Step)
+//   Asleep → Moving       code moves it, or a still collider joins the world (World::ListAwake)
+//   any → Unbuilt         it changes owner, trigger flag or leaves (World::Detach)
+enum class ColliderState : std::uint8_t {
+    // No Bullet object and no body: not placed yet, or on its way to another place.
+    Unbuilt,
+    // A solid part of its body's shape, with no Bullet object of its own.
+    Part,
+    // A Bullet object of its own, static and asleep for good: it pairs only with what moves.
+    Standing,
+    // A Bullet object that code has moved, awake and kinematic to Bullet (in World::awake_).
+    Moving,
+    // Code has moved it before, but not in the last step: asleep in Bullet until it moves again.
+    Asleep,
+};
+
 struct ColliderEntry : Entry {
     Collider* collider = nullptr;
     // The collider's transform, read here to see whether it moved without loading the collider.
@@ -51,33 +72,33 @@ struct ColliderEntry : Entry {
     Vector3 scale{1.0f};
     // The rigid body the collider is part of (solid) or moves with (trigger); null for a bare collider.
     BodyEntry* body = nullptr;
-    // A solid part of `body`'s shape, with no Bullet object of its own.
-    bool inCompound = false;
+    ColliderState state = ColliderState::Unbuilt;
     // The components its OnTriggerStay goes to (those of its object, then of its body's object whose class
     // takes it), as of GameObject::AttachClock() == `stayAt`: only a new component or another body can add
     // one (a component's class does not change), and one that is gone reads null. Shared, so that a
     // dispatch keeps the list it walks while a callback changes the world.
     std::shared_ptr<const std::vector<Handle<Component>>> stay;
     std::uint64_t stayAt = 0;
-    // A bare collider whose transform code has moved: it is checked against colliders that stand still.
-    bool moving = false;
     // Moving: code moved it since the last step. Like a kinematic body, one that stood still through a
     // step sleeps until it moves again.
     bool movedThisStep = false;
-    // In the world's list of bare colliders to sync (moved or marked), and of moving ones awake.
+    // In the world's list of bare colliders to sync (moved or marked), and of colliders to place.
     bool listed = false;
-    bool awake = false;
     bool pending = false;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;
     // The object's world matrix at the last sync; all zero before the first.
     Matrix4 matrix{0.0f};
+
+    bool part() const { return state == ColliderState::Part; }
+    // A bare collider code has moved at least once: it is checked against colliders that stand still.
+    bool moves() const { return state == ColliderState::Moving || state == ColliderState::Asleep; }
 };
 
 class World;
 
-// Where a body is. The transitions (see docs/architecture.md):
-//   Unbuilt → Simulated   built (World::Rebuild), or rebuilt after a part or its mode changed
+// Where a body is. The transitions (see docs/engine.md):
+//   Unbuilt → Simulated   built (World::BuildBody), or rebuilt after a part or its mode changed
 //   Simulated → Still     asleep in Bullet for kStillSteps steps (World::ToStill)
 //   Simulated → Fallen    kFallDepth below everything (World::FallOff)
 //   Still → Simulated     something that moves reaches its box, or code sets, pushes, moves or wakes it
@@ -122,7 +143,7 @@ struct BodyEntry : Entry {
     bool piece = false;
     // How far it moves in a step before it sweeps for what it would pass through (0: never).
     float sweepAbove = 0.0f;
-    // In the world's list of bodies a setter marked (World::Queue), or of bodies whose transform or a
+    // In the world's list of bodies a setter marked (World::MarkToSync), or of bodies whose transform or a
     // part's told of a move.
     bool queued = false;
     bool moved = false;
@@ -219,7 +240,7 @@ class World {
     // `rayMask` can hit.
     void SyncShapes(bool full = true, int rayMask = ~0);
     // SyncShapes, then hands dynamic bodies what code changed on them (fields, teleports, forces).
-    void Prepare();
+    void SyncForStep();
     // Steps Bullet and writes dynamic bodies back to their transforms.
     void Step(float dt);
     // Replaces the overlapping pairs by this step's and appends the differences as events. Without
@@ -231,9 +252,9 @@ class World {
     bool IsSleeping(const BodyEntry& b) const;
 
     // A setter, a force or a wake-up marked the body (or a part's setter): the next sync looks at it.
-    void Queue(BodyEntry& b);
+    void MarkToSync(BodyEntry& b);
     // A setter marked a bare collider's shape or trigger flag.
-    void List(ColliderEntry& c);
+    void MarkToSync(ColliderEntry& c);
     void Moved(TransformWatch& w);
 
     // The components OnTriggerStay of `c` goes to (ColliderEntry::stay).
@@ -249,23 +270,23 @@ class World {
     int simulatedBodyCount() const;
 
   private:
-    void Reconcile();
-    void Assign(ColliderEntry& c);
+    void BuildWhatChanged();
+    void Place(ColliderEntry& c);
     void Detach(ColliderEntry& c);
-    void MakeBare(ColliderEntry& c);
-    void AddBare(ColliderEntry& c);
-    void Rebuild(BodyEntry& b);
+    void BuildBare(ColliderEntry& c);
+    void AddBareObject(ColliderEntry& c);
+    void BuildBody(BodyEntry& b);
     void ApplyMode(BodyEntry& b);
     void SwitchMode(BodyEntry& b);
     void SyncBare(ColliderEntry& c, bool full);
     void SyncKinematic(BodyEntry& b);
     void SyncDynamic(BodyEntry& b);
     // Notes the body's transform as read: later changes by code give it a new stamp.
-    void Note(BodyEntry& b);
+    void NoteTransformRead(BodyEntry& b);
     // Takes a body out of Bullet's world (or the still tree) until it is rebuilt: Unbuilt.
     void TakeOut(BodyEntry& b);
     // Lowers lowest_ to the object's box.
-    void Reach(const btCollisionObject& o);
+    void LowerBottom(const btCollisionObject& o);
     // Simulated → Fallen: stops it where it is, out of the world.
     void FallOff(BodyEntry& b);
     // Simulated → Still: out of Bullet's world into the still tree, its trigger pairs held.
@@ -294,12 +315,13 @@ class World {
     void Unwatch(Entry& e, const Transform& t);
     // Reads the watches that told of a move into the lists below; with `wanted`, only those with an entry
     // it wants (the others stay told, their transforms uncached).
-    void Drain(const std::function<bool(const Entry&)>& wanted = {});
+    void CollectMoves(const std::function<bool(const Entry&)>& wanted = {});
     // The bodies a sync or a Prepare looks at (marked or moved), by id.
-    void Candidates();
-    void Awake(ColliderEntry& c);
-    void MarkPending(ColliderEntry& c);
-    void MarkDirty(BodyEntry& b);
+    void GatherBodiesToSync();
+    // Asleep (or new) → Moving: awake in Bullet and in awake_.
+    void ListAwake(ColliderEntry& c);
+    void MarkToPlace(ColliderEntry& c);
+    void MarkToBuild(BodyEntry& b);
     void ErasePairs(const Entry& e);
 
     // Bullet's pieces, in the order they must be made (and, reversed, destroyed).

@@ -30,7 +30,7 @@ void Rigidbody::Leave() {
 void Rigidbody::Touch() {
     if (!entry_) return;
     entry_->changed = true;
-    entry_->world->Queue(*entry_);
+    entry_->world->MarkToSync(*entry_);
 }
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {

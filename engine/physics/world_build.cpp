@@ -11,31 +11,31 @@
 
 namespace engine::physics_detail {
 
-void World::Reconcile() {
+void World::BuildWhatChanged() {
     if (pendingBodies_.empty() && pendingColliders_.empty() && dirtyBodies_.empty()) return;
     auto bodies = std::move(pendingBodies_);
     pendingBodies_.clear();
     for (BodyEntry* b : bodies) {
         b->pending = false;
-        MarkDirty(*b);
+        MarkToBuild(*b);
     }
     auto colliders = std::move(pendingColliders_);
     pendingColliders_.clear();
     for (ColliderEntry* c : colliders) {
         c->pending = false;
-        Assign(*c);
+        Place(*c);
     }
     auto dirty = std::move(dirtyBodies_);
     dirtyBodies_.clear();
     for (BodyEntry* b : dirty) {
         b->dirty = false;
-        Rebuild(*b);
+        BuildBody(*b);
     }
 }
 
 // Puts a collider where it belongs now: a part of the nearest enabled Rigidbody at or above its object if it
 // is solid, otherwise a Bullet object of its own (following that body, if any).
-void World::Assign(ColliderEntry& c) {
+void World::Place(ColliderEntry& c) {
     BodyEntry* owner = nullptr;
     for (GameObject* o = c.collider->gameObject; o && !owner; o = o->parent())
         if (Rigidbody* rb = o->GetComponent<Rigidbody>()) owner = rb->entry_;
@@ -44,24 +44,23 @@ void World::Assign(ColliderEntry& c) {
     c.body = owner;
     c.stay.reset();
     if (owner && !c.trigger) {
-        c.inCompound = true;
+        c.state = ColliderState::Part;
         owner->parts.push_back(&c);
-        MarkDirty(*owner);
+        MarkToBuild(*owner);
         return;
     }
     if (owner) owner->followers.push_back(&c);
-    MakeBare(c);
+    BuildBare(c);
 }
 
 void World::Detach(ColliderEntry& c) {
     WakeHolders(c);
-    if (c.inCompound) {
+    if (c.part()) {
         // The body's shape refers to this part's shape: take the body out until it is rebuilt.
         BodyEntry& b = *c.body;
         TakeOut(b);
         EraseOne(b.parts, &c);
-        MarkDirty(b);
-        c.inCompound = false;
+        MarkToBuild(b);
     } else if (c.object) {
         world_->removeCollisionObject(c.object.get());
         c.object.reset();
@@ -72,49 +71,54 @@ void World::Detach(ColliderEntry& c) {
     c.stay.reset();
     c.shape.reset();
     if (c.listed) EraseOne(listed_, &c);
-    if (c.awake) EraseOne(awake_, &c);
-    c.listed = c.awake = c.movedThisStep = false;
+    if (c.state == ColliderState::Moving) EraseOne(awake_, &c);
+    c.state = ColliderState::Unbuilt;
+    c.listed = c.movedThisStep = false;
 }
 
-void World::MakeBare(ColliderEntry& c) {
+void World::BuildBare(ColliderEntry& c) {
     const Matrix4 m = c.collider->transform->localToWorldMatrix();
     const Pose p = Decompose(m);
     c.local = c.collider->shape();
     c.scale = p.scale;
     c.shape = MakeShape(c.local, p.scale);
     c.matrix = m;
-    c.moving = c.collider->moved_;
     c.object = std::make_unique<btCollisionObject>();
     bare_.insert(std::lower_bound(bare_.begin(), bare_.end(), &c, ById), &c);
     c.object->setCollisionShape(c.shape.get());
     c.object->setUserPointer(static_cast<Entry*>(&c));
     c.object->setWorldTransform(ShapeTransform(m, c.local.center, p.rotation));
     c.object->setFriction(kFriction);
-    AddBare(c);
+    AddBareObject(c);
 }
 
-void World::AddBare(ColliderEntry& c) {
+void World::AddBareObject(ColliderEntry& c) {
     btCollisionObject& o = *c.object;
+    const bool moved = c.collider->moved_;
     int flags = o.getCollisionFlags() &
                 ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
                   btCollisionObject::CF_NO_CONTACT_RESPONSE);
     if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     // A collider that code moves acts as kinematic: it stays awake and wakes what it touches. One that stands
     // still sleeps, so that Bullet skips it against other sleepers.
-    flags |= c.moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    flags |= moved ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     o.setCollisionFlags(flags);
     // What UpdatePairs reads of a pair without loading its entries: the collider's id and trigger flag.
     o.setUserIndex(static_cast<int>(c.id));
     o.setUserIndex2(c.trigger ? 1 : 0);
-    o.forceActivationState(c.moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    if (c.moving) Awake(c);
-    // Bullet never tests two sleepers against each other: a sleeping kinematic body would miss it.
-    if (!c.moving) rouseKinematic_ = true;
+    o.forceActivationState(moved ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    if (moved) {
+        ListAwake(c);
+    } else {
+        c.state = ColliderState::Standing;
+        // Bullet never tests two sleepers against each other: a sleeping kinematic body would miss it.
+        rouseKinematic_ = true;
+    }
     world_->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-    Reach(o);
+    LowerBottom(o);
 }
 
-void World::Rebuild(BodyEntry& b) {
+void World::BuildBody(BodyEntry& b) {
     Rigidbody& rb = *b.rb;
     TakeOut(b);
     b.body.reset();
@@ -177,13 +181,13 @@ void World::Rebuild(BodyEntry& b) {
     b.matrix = m;
     b.localPosition = rb.transform->localPosition();
     b.localRotation = rb.transform->localRotation();
-    Note(b);
+    NoteTransformRead(b);
     b.velocity = rb.velocity_;
     b.angularVelocity = rb.angularVelocity_;
     ApplyMode(b);
     world_->addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     b.state = BodyState::Simulated;
-    if (b.kinematic) Reach(*b.body);
+    if (b.kinematic) LowerBottom(*b.body);
 }
 
 // Hands all the Rigidbody's fields to Bullet. A change between kinematic and dynamic goes through
@@ -250,11 +254,11 @@ void World::SwitchMode(BodyEntry& b) {
     b.matrix = m;
     b.localPosition = b.rb->transform->localPosition();
     b.localRotation = b.rb->transform->localRotation();
-    Note(b);
+    NoteTransformRead(b);
     ApplyMode(b);
     world_->addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     b.state = BodyState::Simulated;
-    if (b.kinematic) Reach(*b.body);
+    if (b.kinematic) LowerBottom(*b.body);
 }
 
 }  // namespace engine::physics_detail

@@ -33,7 +33,7 @@ void World::Step(float dt) {
             continue;
         }
         c->object->forceActivationState(ISLAND_SLEEPING);
-        c->awake = false;
+        c->state = ColliderState::Asleep;
         awake_[i] = awake_.back();
         awake_.pop_back();
     }
@@ -73,7 +73,7 @@ void World::Step(float dt) {
         rb.transform->SetRotation(Glm(t.getRotation()));
         b.localPosition = rb.transform->localPosition();
         b.localRotation = rb.transform->localRotation();
-        Note(b);
+        NoteTransformRead(b);
         rb.velocity_ = b.velocity = Glm(body.getLinearVelocity());
         rb.angularVelocity_ = b.angularVelocity = Glm(body.getAngularVelocity());
         // With nothing to land on anywhere, nothing has fallen off.
@@ -132,9 +132,9 @@ void World::StillIn(const btVector3& lo, const btVector3& hi, std::vector<BodyEn
 void World::ToStill(BodyEntry& b) {
     const size_t before = held_.size();
     std::erase_if(pairs_, [&](const Pair& p) {
-        if (p.a->inCompound && p.a->body == &b)
+        if (p.a->part() && p.a->body == &b)
             Hold(p, &b, p.b);
-        else if (p.b->inCompound && p.b->body == &b)
+        else if (p.b->part() && p.b->body == &b)
             Hold(p, &b, p.a);
         else
             return false;

@@ -10,21 +10,21 @@
 namespace engine::physics_detail {
 
 void World::SyncShapes(bool full, int rayMask) {
-    Reconcile();
+    BuildWhatChanged();
     // A ray cast's sync takes only what the ray can hit (solid colliders in its mask, bare or parts of a
     // kinematic body); the rest stays listed, or told, for the next sync.
     const auto hittable = [rayMask](const ColliderEntry& c) { return !c.trigger && InMask(c, rayMask); };
     if (full)
-        Drain();
+        CollectMoves();
     else
-        Drain([&](const Entry& e) {
+        CollectMoves([&](const Entry& e) {
             if (e.isBody) {
                 const auto& b = static_cast<const BodyEntry&>(e);
                 return b.kinematic && std::any_of(b.parts.begin(), b.parts.end(),
                                                   [&](const ColliderEntry* p) { return hittable(*p); });
             }
             const auto& c = static_cast<const ColliderEntry&>(e);
-            return c.inCompound ? c.body->kinematic && hittable(c) : c.object && hittable(c);
+            return c.part() ? c.body->kinematic && hittable(c) : c.object && hittable(c);
         });
     // Bare colliders that moved or that a setter marked, by id (the order Bullet has always had them in).
     syncing_.swap(listed_);
@@ -32,18 +32,18 @@ void World::SyncShapes(bool full, int rayMask) {
     std::sort(syncing_.begin(), syncing_.end(), ById);
     for (ColliderEntry* c : syncing_) {
         c->listed = false;
-        if (!c->object || c->inCompound) continue;
+        if (!c->object || c->part()) continue;
         if (!full && !hittable(*c)) {
-            List(*c);
+            MarkToSync(*c);
             continue;
         }
         SyncBare(*c, full);
         // Changed shape fields and trigger flags wait for a full sync.
-        if (c->changed) List(*c);
+        if (c->changed) MarkToSync(*c);
     }
     // Bodies that moved (kinematic ones follow their transforms) or that a setter marked; the list is kept
     // until Prepare.
-    Candidates();
+    GatherBodiesToSync();
     for (BodyEntry* entry : candidates_) {
         BodyEntry& b = *entry;
         if (!b.body || b.state == BodyState::Unbuilt) continue;
@@ -53,9 +53,9 @@ void World::SyncShapes(bool full, int rayMask) {
                 if (!part->changed) continue;
                 part->changed = false;
                 if (part->collider->isTrigger_)
-                    MarkPending(*part);
+                    MarkToPlace(*part);
                 else if (part->collider->shape() != part->local)
-                    MarkDirty(b);
+                    MarkToBuild(b);
             }
         }
         if (b.changed && b.rb->isKinematic_ != b.kinematic) SwitchMode(b);
@@ -63,7 +63,7 @@ void World::SyncShapes(bool full, int rayMask) {
                                                 [&](const ColliderEntry* p) { return hittable(*p); })))
             SyncKinematic(b);
     }
-    Reconcile();
+    BuildWhatChanged();
     // Only a full sync has looked at everything that moved: a ray cast's leaves the clock where it was, so
     // that what it skipped is still seen as moved.
     if (full) syncedAt_ = Transform::ChangeClock();
@@ -75,7 +75,7 @@ void World::SyncBare(ColliderEntry& c, bool full) {
     if (check) {
         c.changed = false;
         if (c.collider->isTrigger_ != c.trigger) {
-            MarkPending(c);
+            MarkToPlace(c);
             return;
         }
     }
@@ -96,27 +96,27 @@ void World::SyncBare(ColliderEntry& c, bool full) {
         c.object->setCollisionShape(c.shape.get());
         readd = true;
     }
-    if (m != c.matrix && !c.moving) {
+    if (m != c.matrix && !c.moves()) {
         // The first move: from now on it is checked against colliders that stand still.
-        c.moving = c.collider->moved_ = true;
+        c.collider->moved_ = true;
         if (!readd) world_->removeCollisionObject(c.object.get());
         readd = true;
     }
     if (m != c.matrix || readd) WakeHolders(c);
     if (m != c.matrix) {
         c.movedThisStep = true;
-        if (c.object->getActivationState() == ISLAND_SLEEPING && c.moving) {
+        if (c.state == ColliderState::Asleep) {
             c.object->forceActivationState(DISABLE_DEACTIVATION);
-            Awake(c);
+            ListAwake(c);
         }
     }
     c.matrix = m;
     c.object->setWorldTransform(ShapeTransform(m, s.center, p.rotation));
     if (readd) {
-        AddBare(c);
+        AddBareObject(c);
     } else {
         world_->updateSingleAabb(c.object.get());  // ray casts before the step see it where it is
-        Reach(*c.object);
+        LowerBottom(*c.object);
     }
 }
 
@@ -144,7 +144,7 @@ void World::SyncKinematic(BodyEntry& b) {
             if (pm == part.matrix && !moved) continue;
             const Pose pp = Decompose(pm);
             const Vector3 tolerance = 1e-5f * glm::max(glm::abs(part.scale), Vector3(1.0f));
-            if (glm::any(glm::greaterThan(glm::abs(pp.scale - part.scale), tolerance))) MarkDirty(b);
+            if (glm::any(glm::greaterThan(glm::abs(pp.scale - part.scale), tolerance))) MarkToBuild(b);
             part.matrix = pm;
             compound.updateChildTransform(i, toBody * ShapeTransform(pm, part.local.center, pp.rotation),
                                           false);
@@ -158,15 +158,15 @@ void World::SyncKinematic(BodyEntry& b) {
     // so that the broadphase pairs it with what it meets there.
     if (b.body->getActivationState() == ISLAND_SLEEPING) b.body->forceActivationState(DISABLE_DEACTIVATION);
     world_->updateSingleAabb(b.body.get());
-    Reach(*b.body);
+    LowerBottom(*b.body);
     b.movedThisStep = true;
 }
 
-void World::Prepare() {
+void World::SyncForStep() {
     SyncShapes();
     // A body needs a look when a setter marked it or its transform moved (by code, or by the last step's
     // write-back, which the stamp tells apart).
-    Candidates();
+    GatherBodiesToSync();
     for (BodyEntry* b : candidates_)
         if (b->state != BodyState::Unbuilt && (b->changed || b->transform->changeStamp() != b->stamp))
             SyncDynamic(*b);
@@ -184,14 +184,14 @@ void World::Prepare() {
             if (owned->state == BodyState::Simulated && owned->kinematic)
                 owned->body->forceActivationState(DISABLE_DEACTIVATION);
         for (ColliderEntry* c : bare_)
-            if (c->moving) {
+            if (c->state == ColliderState::Asleep) {
                 c->object->forceActivationState(DISABLE_DEACTIVATION);
-                Awake(*c);
+                ListAwake(*c);
             }
     }
 }
 
-void World::Note(BodyEntry& b) {
+void World::NoteTransformRead(BodyEntry& b) {
     // A transform whose matrix is not cached takes further changes without a new stamp: cache it first.
     b.transform->localToWorldMatrix();
     b.stamp = b.transform->changeStamp();
@@ -225,7 +225,7 @@ void World::SyncDynamic(BodyEntry& b) {
     if (b.state != BodyState::Simulated) {
         if (!wake && force == Vector3(0.0f) && kick == Vector3(0.0f) && !teleported && !modeChanged &&
             !velocityChanged && !spinChanged) {
-            Note(b);
+            NoteTransformRead(b);
             return;
         }
         Wake(b);
@@ -240,7 +240,7 @@ void World::SyncDynamic(BodyEntry& b) {
         b.localRotation = t.localRotation();
         activate = true;
     }
-    Note(b);
+    NoteTransformRead(b);
     if (modeChanged) {
         // This also sets the velocities from the fields, which hold the simulated ones unless code changed
         // them.
