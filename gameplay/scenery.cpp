@@ -403,7 +403,8 @@ engine::Mesh BuildWorld(const Theme& t, float length, float finish, bool festive
             for (float z = z0 + 20.0f; z < z1; z += 22.0f)
                 Balloons(b, Place(side * (kTrackHalf + 2.2f), kGroundY, z), dice);
     }
-    if (t.edge) t.edge(b, z0 + kBefore * 0.5f, length, kGroundY);
+    // Up to the platform, which has its own rim.
+    if (t.edge) t.edge(b, z0 + kBefore * 0.5f, std::min(length, finish - 4.5f), kGroundY);
     FinishPlatform(b, finish, kGroundY);
     return b.Build(std::move(name));
 }

@@ -3,6 +3,7 @@
 #include "core/game_data.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
+#include "engine/render/picture.h"
 #include "engine/render/render_assets.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -33,6 +34,35 @@ std::string ItemIcon(int icon) {
     return "UIItem" + std::to_string(icon);
 }
 
+std::string WardrobeIcon() {
+    return ShoeIcon(0);
+}
+
+namespace {
+
+// A gear seen a little from below and the side: a ring with eight square teeth, white and shaded.
+engine::Picture Gear() {
+    using engine::MeshShape;
+    engine::Mesh gear{.name = "Gear"};
+    gear.parts.push_back(
+        {.shape = MeshShape::Torus, .size = {1.5f, 0.42f, 1.5f}, .rotation = {90.0f, 0.0f, 0.0f}});
+    for (int i = 0; i < 8; ++i) {
+        const float a = float(i) * 45.0f;
+        const float r = glm::radians(a);
+        gear.parts.push_back({.shape = MeshShape::Box,
+                              .size = {0.36f, 0.34f, 0.36f},
+                              .offset = {0.84f * std::sin(r), 0.84f * std::cos(r), 0.0f},
+                              .rotation = {0.0f, 0.0f, -a}});
+    }
+    std::vector<engine::PictureModel> models{
+        {.mesh = std::make_shared<const engine::Mesh>(std::move(gear)),
+         .material = engine::Material{.name = "Gear", .color = {0.98f, 0.98f, 0.98f, 1.0f}}}};
+    return engine::DrawPicture(
+        models, {.forward = {0.25f, -0.2f, 1.0f}, .width = 128, .height = 128, .margin = 0.04f});
+}
+
+}  // namespace
+
 void RegisterSprites() {
     auto& assets = engine::Runtime::Current().Get<engine::RenderAssets>();
     if (assets.HasSprite(kRounded)) return;
@@ -54,6 +84,7 @@ void RegisterSprites() {
     add(kHeart, SpriteShape::Heart);
     add(kRing, SpriteShape::Ring, white, clear);
     add(kTriangle, SpriteShape::Triangle);
+    assets.AddPicture(kGearIcon, Gear);
 
     const SpriteShape blockShapes[kBlockIcons] = {SpriteShape::Star, SpriteShape::Heart, SpriteShape::Diamond,
                                                   SpriteShape::Face, SpriteShape::Circle};
@@ -76,9 +107,17 @@ engine::Image* Decor(engine::GameObject* parent, const std::string& name, ui::An
     return image;
 }
 
+void Outline(engine::Text* text) {
+    text->outlineColor = kOutline;
+    text->outlineWidth = 3.0f;
+}
+
 engine::Text* Label(engine::GameObject* parent, const std::string& name, ui::Anchors anchors, Vector2 pos,
                     Vector2 size, const std::string& text, int fontSize, Vector4 color) {
-    return ui::MakeText(parent, name, anchors, pos, size, text, fontSize, color);
+    engine::Text* label = ui::MakeText(parent, name, anchors, pos, size, text, fontSize, color);
+    // White words lie over the track, the sky or a bright button: an outline keeps them readable on all.
+    if (color == ui::kWhite) Outline(label);
+    return label;
 }
 
 engine::Button* BigButton(engine::GameObject* parent, const std::string& name, Vector2 pos, Vector2 size,
@@ -89,6 +128,7 @@ engine::Button* BigButton(engine::GameObject* parent, const std::string& name, V
         auto* text = t->gameObject->GetComponent<engine::Text>();
         text->color = ui::kWhite;
         text->fontSize = fontSize;
+        Outline(text);
     }
     return button;
 }

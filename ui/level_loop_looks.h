@@ -47,8 +47,16 @@ std::string ShoeIcon(int skin);
 inline constexpr int kItemIcons = 6;
 std::string ItemIcon(int icon);
 
+// Icons drawn from small models, as the skins' pictures are: the settings gear, the wardrobe's shoe.
+inline constexpr const char* kGearIcon = "UIGear";
+std::string WardrobeIcon();
+
 // Registers the sprites above with the run's render assets (once per run).
 void RegisterSprites();
+
+// The outline every white label and button caption gets.
+inline constexpr engine::Vector4 kOutline{0.1f, 0.12f, 0.25f, 0.55f};
+void Outline(engine::Text* text);
 
 // A decorative image or text that lets the pointer through to what lies behind it.
 engine::Image* Decor(engine::GameObject* parent, const std::string& name, engine::ui::Anchors anchors,

@@ -177,8 +177,13 @@ std::unique_ptr<engine::GameObject> BuildMainPanel(const nlohmann::json&) {
     if (engine::Transform* t = skin->transform->Find("Text")) {
         auto* caption = t->gameObject->GetComponent<engine::Text>();
         caption->color = ui::kWhite;
-        caption->fontSize = 40;
+        caption->fontSize = 26;
+        caption->alignment = engine::TextAnchor::LowerCenter;
+        looks::Outline(caption);
     }
+    // The shoe says what the button opens; the word under it says it too.
+    looks::Decor(skin->gameObject, "imgIcon", ui::kCenter, {0, 14}, {112, 112}, looks::WardrobeIcon(),
+                 ui::kWhite);
     looks::Decor(skin->gameObject, "imgRedDot", ui::kTopRight, {8, 8}, {40, 40}, looks::kCircle, looks::kRed)
         ->gameObject->SetActive(false);
 

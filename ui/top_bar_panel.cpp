@@ -282,8 +282,12 @@ std::unique_ptr<engine::GameObject> BuildTopBarPanel(const nlohmann::json&) {
         auto* caption = t->gameObject->GetComponent<engine::Text>();
         caption->color = ui::kWhite;
         caption->fontSize = 22;
+        // The gear says it; the word stays for the language files, unseen.
+        t->gameObject->SetActive(false);
     }
     Localize(setting, 101);
+    looks::Decor(setting->gameObject, "imgIcon", ui::kCenter, Vector2(0.0f), {72, 72}, looks::kGearIcon,
+                 ui::kWhite);
     // The toggles stand in one column below the button, in slot order; the plate comes first, behind them.
     struct Slot {
         const char* name;

@@ -167,6 +167,8 @@ void AddCanvases(Runtime& rt, Digest& d) {
                 d.Add(text->alignment);
                 d.Add(text->font);
                 d.Add(text->lineSpacing);
+                d.Add(text->outlineColor);
+                d.Add(text->outlineWidth);
             }
         }
     }

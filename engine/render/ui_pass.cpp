@@ -232,9 +232,24 @@ void GlRenderer::DrawCanvases(Vector2 size) {
                 Quad(corners, {u0, v0}, {u0 + fu, v0 + fv}, quad);
                 flush();
                 glBindTexture(GL_TEXTURE_2D, e->texture);
+                const Vector4 params(float(int(gl::FlatShape::Texture)), 1.0f, 0.0f, -1.0f);
+                if (text->outlineWidth > 0.0f && text->outlineColor.a > 0.0f) {
+                    // The glyphs again, moved round the text in eight directions, under it.
+                    const Vector4 outline(Vector3(text->outlineColor), text->outlineColor.a * color.a);
+                    const Vector3 across =
+                        glm::normalize(corners[3] - corners[0]) * text->outlineWidth * zoom;
+                    const Vector3 up = glm::normalize(corners[1] - corners[0]) * text->outlineWidth * zoom;
+                    for (int k = 0; k < 8; ++k) {
+                        const float a = float(k) * 0.78539816f;
+                        const Vector3 shift = across * std::cos(a) + up * std::sin(a);
+                        Vector3 moved[4];
+                        for (int i = 0; i < 4; ++i)
+                            moved[i] = quad[i] + shift;
+                        g.batch.AddQuad(moved, {0.0f, 1.0f}, {1.0f, 0.0f}, outline, Vector4(0.0f), params);
+                    }
+                }
                 // The texture's rows go top first.
-                g.batch.AddQuad(quad, {0.0f, 1.0f}, {1.0f, 0.0f}, color, Vector4(0.0f),
-                                {float(int(gl::FlatShape::Texture)), 1.0f, 0.0f, -1.0f});
+                g.batch.AddQuad(quad, {0.0f, 1.0f}, {1.0f, 0.0f}, color, Vector4(0.0f), params);
                 flush();
                 ++stats_.texts;
             }

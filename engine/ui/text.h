@@ -35,6 +35,10 @@ class Text : public Graphic {
     std::string font;
     // Reference units between lines, as a multiple of the font size.
     float lineSpacing = 1.0f;
+    // An outline drawn round the glyphs, `outlineWidth` reference units wide (0: none), so that a text
+    // reads on any background.
+    Vector4 outlineColor{0.0f, 0.0f, 0.0f, 0.6f};
+    float outlineWidth = 0.0f;
 };
 
 }  // namespace engine
