@@ -518,6 +518,12 @@ const std::vector<WindowShape>& LayoutShapes() {
 
 std::vector<LayoutFinding> CheckLayout(const std::filesystem::path& assetsRoot) {
     Findings findings;
+    // Without the font nothing can be measured, and a check that measured nothing found nothing.
+    if (!engine::MeasureLine("Aa", 20)) {
+        findings.Add("(font)", ".", "font", "the renderer's font cannot be read: no text can be measured",
+                     "all");
+        return findings.Take();
+    }
     for (LanguageID language : {LanguageID::Chinese, LanguageID::English})
         CheckLanguage(assetsRoot, language, findings);
     return findings.Take();
