@@ -39,7 +39,7 @@ void World::Step(float dt) {
     }
     // Only what Bullet simulates: still and fallen bodies have nothing to write back. The walk takes a copy
     // of Bullet's list, since bodies leave the world on the way.
-    const auto& movers = world_->getNonStaticRigidBodies();
+    const auto& movers = std::as_const(*world_).getNonStaticRigidBodies();
     movers_.resize(static_cast<size_t>(movers.size()));
     for (int i = 0; i < movers.size(); ++i)
         movers_[static_cast<size_t>(i)] = movers[i];
@@ -243,8 +243,9 @@ void World::WakeHolders(const ColliderEntry& c) {
 
 int World::simulatedBodyCount() const {
     int n = 0;
-    for (int i = 0; i < world_->getNonStaticRigidBodies().size(); ++i)
-        n += world_->getNonStaticRigidBodies()[i]->isActive() ? 1 : 0;
+    const auto& bodies = std::as_const(*world_).getNonStaticRigidBodies();
+    for (int i = 0; i < bodies.size(); ++i)
+        n += bodies[i]->isActive() ? 1 : 0;
     return n;
 }
 
