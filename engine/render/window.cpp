@@ -363,10 +363,16 @@ std::unique_ptr<Window> Window::Open(Runtime& rt, const WindowOptions& options, 
 #endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    // Game controllers come and go as events; one plugged in at the start comes as one too.
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+    // Game controllers come and go as events; one plugged in at the start comes as one too. A program
+    // under node has no browser to ask for gamepads.
+#ifdef __EMSCRIPTEN__
+    const bool pads = InPage();
+#else
+    const bool pads = true;
+#endif
+    if (pads && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
         impl->controllersStarted = true;
-    else
+    else if (pads)
         Log::Info(std::string("gamepad: no game controllers (") + SDL_GetError() + ")");
     // On a display with a scale factor the window is sized in points and drawn in its pixels: the
     // renderer reads the drawable's size, the pointer stays in points.
