@@ -45,6 +45,9 @@ const char* kUsage =
     "  --autoplay              let the bot play; with --headless, until --levels N levels are won\n"
     "                          (1 unless said) and print a JSON summary line\n"
     "  --levels N              levels the headless bot plays\n"
+    "  --drag DX@F-G           hold the canvas middle from frame F and drag DX canvas units a frame\n"
+    "                          sideways until frame G, then let go; repeatable\n"
+    "  --capture-audio FILE    with --headless: write what a player would hear to FILE (WAV)\n"
     "  --tap X,Y@F             tap the canvas point X,Y (720 x 1280, y up) before frame F; repeatable\n"
     "  --key K@F               press the key K (Tab, Return, Space, Escape, Left, Right, Up, Down) before\n"
     "                          frame F, or hold it from F to G with K@F-G; repeatable\n"
@@ -84,6 +87,7 @@ struct Args {
     std::string assets;
     unsigned long long seed = 1;
     std::string screenshot;
+    std::string captureAudio;
     bool autoplay = false;
     long levels = 1;
     int windowWidth = 0;
@@ -102,6 +106,12 @@ struct Args {
         long up = 0;
     };
     std::vector<KeyPress> keys;
+    struct Drag {
+        float dx = 0.0f;
+        long from = 0;
+        long to = 0;
+    };
+    std::vector<Drag> drags;
     std::optional<stompwalk::LanguageID> language;
 };
 
@@ -188,10 +198,13 @@ int Parse(int argc, char** argv, Args& args) {
                 args.levels = static_cast<long>(n);
             else
                 args.seed = n;
-        } else if (a == "--data-dir" || a == "--assets" || a == "--screenshot") {
+        } else if (a == "--data-dir" || a == "--assets" || a == "--screenshot" || a == "--capture-audio") {
             const char* v = value(a.c_str());
             if (!v) return 3;
-            (a == "--data-dir" ? args.dataDir : a == "--assets" ? args.assets : args.screenshot) = v;
+            (a == "--data-dir"        ? args.dataDir
+             : a == "--assets"        ? args.assets
+             : a == "--capture-audio" ? args.captureAudio
+                                      : args.screenshot) = v;
         } else if (a == "--tap") {
             const char* v = value(a.c_str());
             if (!v) return 3;
@@ -211,6 +224,17 @@ int Parse(int argc, char** argv, Args& args) {
                 return 3;
             }
             args.keys.push_back(press);
+        } else if (a == "--drag") {
+            const char* v = value(a.c_str());
+            if (!v) return 3;
+            Args::Drag drag;
+            char end = 0;
+            if (std::sscanf(v, "%f@%ld-%ld%c", &drag.dx, &drag.from, &drag.to, &end) != 3 || drag.from < 0 ||
+                drag.to <= drag.from) {
+                std::fprintf(stderr, "stompwalk: --drag wants DX@FROM-TO, not \"%s\"\n", v);
+                return 3;
+            }
+            args.drags.push_back(drag);
         } else if (a == "--language") {
             const char* v = value(a.c_str());
             if (!v) return 3;
@@ -243,6 +267,10 @@ int Parse(int argc, char** argv, Args& args) {
     }
     if (!args.screenshot.empty() && args.frames == 0) {
         std::fprintf(stderr, "stompwalk: --screenshot needs at least one frame\n");
+        return 3;
+    }
+    if (!args.captureAudio.empty() && !args.headless) {
+        std::fprintf(stderr, "stompwalk: --capture-audio needs --headless\n");
         return 3;
     }
     if (args.headless && (args.fullscreen || args.windowWidth > 0)) {
@@ -329,6 +357,17 @@ int RunWindow(std::unique_ptr<engine::Runtime> owned, const Args& args) {
         for (const Args::KeyPress& press : args.keys)
             if (press.down == i || press.up == i)
                 rt.Get<engine::Input>().InjectKey(press.key, press.down == i);
+        for (const Args::Drag& drag : args.drags) {
+            if (i < drag.from || i > drag.to) continue;
+            const engine::Vector2 at{360.0f + drag.dx * float(i - drag.from), 500.0f};
+            engine::Input& input = rt.Get<engine::Input>();
+            if (i == drag.from)
+                input.InjectTouchDown(at);
+            else if (i == drag.to)
+                input.InjectTouchUp(at);
+            else
+                input.InjectTouchMove(at);
+        }
         const int fps = rt.time.targetFrameRate;
         if (engine::MainLoopShownAgain()) loop->pacer.Restart();
         const float dt =
@@ -391,6 +430,8 @@ int main(int argc, char** argv) {
         .locale = stompwalk::LanguageFromLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
                                                 std::getenv("LANG"))};
     if (!args.headless) return engine::EndRun(RunWindow(std::move(owned), args));
+    if (!args.captureAudio.empty() && !rt.Get<engine::Audio>().CaptureTo(args.captureAudio))
+        return engine::EndRun(1);
     if (args.autoplay) return engine::EndRun(stompwalk::RunAutoplay(rt, args.levels));
     return engine::EndRun(stompwalk::RunHeadless(rt, args.frames >= 0 ? args.frames : 0));
 }

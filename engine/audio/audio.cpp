@@ -43,6 +43,18 @@ Audio::Device Audio::OpenDevice(Device wanted) {
     return device();
 }
 
+bool Audio::CaptureTo(const std::string& path) {
+    OpenDevice(Device::Silent);
+    std::string error;
+    std::unique_ptr<AudioDevice> capture = OpenCaptureAudioDevice(path, &error);
+    if (!capture) {
+        rt_.log.Write(LogType::Warning, "Audio: no capture (" + error + "); playing silently");
+        return false;
+    }
+    UseDevice(std::move(capture));
+    return true;
+}
+
 void Audio::OpenDeviceInBackground() {
     if (opening_.valid() || device_->real()) return;
 #ifdef __EMSCRIPTEN__
@@ -80,7 +92,7 @@ void Audio::UseDevice(std::unique_ptr<AudioDevice> device) {
         v.playback = {};
         if (v.oneShot || !v.deviceLoops || !v.source) continue;
         v.appliedVolume = VolumeOf(v);
-        v.playback = device_->Start(*v.clip, true, v.appliedVolume);
+        v.playback = device_->Start(*v.clip, true, v.appliedVolume, v.pitch);
         if (v.paused) device_->SetPaused(v.playback, true);
     }
 }
@@ -128,16 +140,17 @@ int Audio::playingCount() const {
         std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.source && !v.paused; }));
 }
 
-void Audio::Start(AudioSource& source, std::shared_ptr<const AudioClip> clip, bool oneShot,
-                  float volumeScale) {
+void Audio::Start(AudioSource& source, std::shared_ptr<const AudioClip> clip, bool oneShot, float volumeScale,
+                  float pitch) {
     Voice v;
     v.source = &source;
     v.clip = std::move(clip);
     v.oneShot = oneShot;
     v.volumeScale = volumeScale;
+    v.pitch = pitch > 0.0f ? pitch : 1.0f;
     v.deviceLoops = !oneShot && source.loop;
     v.appliedVolume = VolumeOf(v);
-    v.playback = device_->Start(*v.clip, v.deviceLoops, v.appliedVolume);
+    v.playback = device_->Start(*v.clip, v.deviceLoops, v.appliedVolume, v.pitch);
     voices_.push_back(std::move(v));
     ++playsStarted_;
 }
@@ -193,6 +206,8 @@ void Audio::HaltAll() {
 void Audio::OnPhase(FramePhase phase) {
     if (phase != FramePhase::Input) return;
     TakeOpenedDevice();
+    // The device first: a play that ends within this step is still heard to its end.
+    device_->Advance(rt_.time.unscaledDeltaTime);
     Advance(rt_.time.unscaledDeltaTime);
 }
 
@@ -203,7 +218,8 @@ void Audio::Advance(double dt) {
             device_->Halt(v.playback);
             return true;
         }
-        if (!v.paused) v.time += dt;
+        // The clip's own time: a play at a higher pitch gets through it sooner.
+        if (!v.paused) v.time += dt * v.pitch;
         const double length = v.clip->length;
         const bool loop = !v.oneShot && source->loop;
         if (v.time >= length) {
@@ -217,7 +233,7 @@ void Audio::Advance(double dt) {
                 device_->Halt(v.playback);
                 v.deviceLoops = true;
                 v.appliedVolume = VolumeOf(v);
-                v.playback = device_->Start(*v.clip, true, v.appliedVolume);
+                v.playback = device_->Start(*v.clip, true, v.appliedVolume, v.pitch);
             }
         }
         const float volume = VolumeOf(v);

@@ -35,6 +35,9 @@ class Audio : public RuntimeService {
     // Closes the current device (every play stops) and opens `wanted`. A real device that cannot open
     // leaves the silent one, with a log line. Returns the device in use.
     Device OpenDevice(Device wanted);
+    // Closes the current device and mixes into the WAV file `path` instead, by the game's clock (see
+    // OpenCaptureAudioDevice). False, with a log line and the silent device, when the file cannot be made.
+    bool CaptureTo(const std::string& path);
     // Starts opening the real device on a worker thread; call it after SDL's video is up, which starts what
     // the worker must not race with. The current device plays until then; at the first
     // Input phase after it is open it takes over, and plays that loop go on there from the start of their
@@ -75,6 +78,7 @@ class Audio : public RuntimeService {
         std::shared_ptr<const AudioClip> clip;
         double time = 0.0;
         float volumeScale = 1.0f;
+        float pitch = 1.0f;
         float appliedVolume = -1.0f;
         bool oneShot = false;
         bool paused = false;
@@ -83,7 +87,8 @@ class Audio : public RuntimeService {
         Playback playback;
     };
 
-    void Start(AudioSource& source, std::shared_ptr<const AudioClip> clip, bool oneShot, float volumeScale);
+    void Start(AudioSource& source, std::shared_ptr<const AudioClip> clip, bool oneShot, float volumeScale,
+               float pitch);
     // Ends the plays of `source`: its main play, or all of them.
     void StopSource(const AudioSource& source, bool oneShotsToo);
     void PauseSource(const AudioSource& source, bool paused);

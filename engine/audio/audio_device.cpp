@@ -7,9 +7,12 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/audio/master_bus.h"
 
 namespace engine {
 
@@ -17,11 +20,27 @@ namespace {
 
 constexpr int kMixChannels = 32;
 
+int ToMixVolume(float v) {
+    return static_cast<int>(std::clamp(v * MasterBus::kHeadroom, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+}
+
 class SdlAudioDevice final : public AudioDevice {
   public:
-    SdlAudioDevice() = default;
+    SdlAudioDevice() {
+        int rate = 0, channels = 0;
+        Uint16 format = 0;
+        Mix_QuerySpec(&rate, &format, &channels);
+        channels_ = channels;
+        s16_ = format == AUDIO_S16SYS;
+        bus_ = std::make_unique<MasterBus>(rate > 0 ? rate : 44100);
+        if (s16_) Mix_SetPostMix(&SdlAudioDevice::PostMix, this);
+    }
     ~SdlAudioDevice() override {
         Mix_HaltChannel(-1);
+        Mix_SetPostMix(nullptr, nullptr);
+        for (auto& [key, pitched] : pitched_)
+            if (pitched.chunk) Mix_FreeChunk(pitched.chunk);
+        pitched_.clear();
         for (auto& [path, chunk] : chunks_)
             if (chunk) Mix_FreeChunk(chunk);
         chunks_.clear();
@@ -33,8 +52,8 @@ class SdlAudioDevice final : public AudioDevice {
 
     bool Prepare(const AudioClip& clip, std::string* error) override { return Chunk(clip, error) != nullptr; }
 
-    Playback Start(const AudioClip& clip, bool loop, float volume) override {
-        Mix_Chunk* chunk = Chunk(clip, nullptr);
+    Playback Start(const AudioClip& clip, bool loop, float volume, float pitch) override {
+        Mix_Chunk* chunk = Pitched(clip, QuantizedPitch(pitch));
         if (!chunk) return {};
         const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
         if (channel < 0 || channel >= kMixChannels) return {};
@@ -59,8 +78,11 @@ class SdlAudioDevice final : public AudioDevice {
     }
 
   private:
-    static int ToMixVolume(float v) {
-        return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+    // On the mixer's thread, after every channel is summed: the bus is touched nowhere else.
+    static void PostMix(void* self, Uint8* stream, int bytes) {
+        auto* device = static_cast<SdlAudioDevice*>(self);
+        const int frames = bytes / static_cast<int>(sizeof(std::int16_t)) / device->channels_;
+        device->bus_->Process(reinterpret_cast<std::int16_t*>(stream), frames, device->channels_);
     }
 
     // The channel has not been handed to a later play since `p` started on it.
@@ -86,7 +108,33 @@ class SdlAudioDevice final : public AudioDevice {
         return chunk;
     }
 
+    // The clip's chunk played `pitch` times faster, made once per clip and pitch.
+    Mix_Chunk* Pitched(const AudioClip& clip, float pitch) {
+        Mix_Chunk* base = Chunk(clip, nullptr);
+        if (!base || pitch == 1.0f || !s16_ || channels_ < 1) return base;
+        const std::string key = clip.path.string() + "@" + std::to_string(pitch);
+        auto it = pitched_.find(key);
+        if (it != pitched_.end()) return it->second.chunk ? it->second.chunk : base;
+        Repitched& made = pitched_[key];
+        const std::size_t frames = base->alen / sizeof(std::int16_t) / static_cast<std::size_t>(channels_);
+        made.samples = Repitch(reinterpret_cast<const std::int16_t*>(base->abuf), frames, channels_, pitch);
+        // The chunk points into `samples`, which it does not own.
+        if (!made.samples.empty())
+            made.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(made.samples.data()),
+                                           static_cast<Uint32>(made.samples.size() * sizeof(std::int16_t)));
+        return made.chunk ? made.chunk : base;
+    }
+
+    struct Repitched {
+        std::vector<std::int16_t> samples;
+        Mix_Chunk* chunk = nullptr;
+    };
+
+    int channels_ = 2;
+    bool s16_ = false;
+    std::unique_ptr<MasterBus> bus_;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
+    std::unordered_map<std::string, Repitched> pitched_;
     // The serial of the last play started on each channel.
     std::vector<std::uint64_t> owner_ = std::vector<std::uint64_t>(kMixChannels, 0);
     std::uint64_t nextSerial_ = 0;

@@ -22,12 +22,12 @@ void AudioSource::Play() {
     if (!clip || !CanPlay(*this, "Play")) return;
     Audio& audio = runtime().Get<Audio>();
     audio.StopSource(*this, false);
-    audio.Start(*this, clip, false, 1.0f);
+    audio.Start(*this, clip, false, 1.0f, 1.0f);
 }
 
-void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float volumeScale) {
+void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float volumeScale, float pitch) {
     if (!oneShot || !CanPlay(*this, "PlayOneShot")) return;
-    runtime().Get<Audio>().Start(*this, std::move(oneShot), true, volumeScale);
+    runtime().Get<Audio>().Start(*this, std::move(oneShot), true, volumeScale, pitch);
 }
 
 void AudioSource::Stop() {

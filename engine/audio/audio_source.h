@@ -22,7 +22,8 @@ class AudioSource : public Component {
 
     // Plays `clip` from the start; does nothing without a clip (a missing clip was logged when loaded).
     void Play();
-    void PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float volumeScale = 1.0f);
+    // `pitch` 1 plays the clip as made; above 1 higher and shorter.
+    void PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float volumeScale = 1.0f, float pitch = 1.0f);
     // Ends every play of the source, one-shots included.
     void Stop();
     // Holds every play of the source where it is; UnPause goes on from there.

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/audio/audio_source.h"
+#include "engine/audio/master_bus.h"
 #include "engine/core/files.h"
 #include "engine/core/game_object.h"
 #include "tests/support/headless.h"
@@ -324,6 +326,44 @@ TEST(AudioDevice, RealDeviceOpensAndPlaysOnTheDummyDriver) {
     EXPECT_EQ(audio.OpenDevice(Audio::Device::Silent), Audio::Device::Silent);
     speaker->PlayOneShot(audio.LoadClip("can"));
     EXPECT_FALSE(audio.Playing().at(0).audible);
+}
+
+// The capture device mixes by the game's clock: as many frames as the game ran, the loudest pile-up held
+// under the bus's ceiling, a higher pitch over sooner.
+TEST(AudioDevice, CaptureWritesTheMixHeldUnderTheCeiling) {
+    const fs::path file = fs::temp_directory_path() / ("capture-" + std::to_string(getpid()) + ".wav");
+    {
+        test::Headless h;
+        h.rt().log.muted = true;
+        Audio& audio = h.rt().Get<Audio>();
+        ASSERT_TRUE(audio.CaptureTo(file.string()));
+        auto* speaker = GameObject::New("Speaker")->AddComponent<AudioSource>();
+        for (const char* clip : {"can", "can", "duck-octopus", "balloon", "success", "basketball"})
+            speaker->PlayOneShot(audio.LoadClip(clip));
+        speaker->PlayOneShot(audio.LoadClip("lighter"), 1.0f, 2.0f);
+        h.Step(12);
+        std::vector<std::string> clips;
+        for (const Audio::Sound& s : audio.Playing())
+            clips.push_back(s.clip);
+        EXPECT_EQ(std::count(clips.begin(), clips.end(), "lighter"), 0)
+            << "at twice the speed, done in 0.3 s";
+        h.Step(18);  // 1 s in all
+    }
+    AudioClip clip;
+    std::optional<std::string> bytes = AudioClip::ReadFile(file, clip);
+    fs::remove(file);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(clip.channels, 2);
+    EXPECT_EQ(clip.frequency, 44100);
+    EXPECT_NEAR(static_cast<double>(clip.frames), 44100.0, 1500.0);
+    int peak = 0;
+    for (std::size_t i = 44; i + 1 < bytes->size(); i += 2) {
+        const auto v = static_cast<std::int16_t>(static_cast<std::uint8_t>((*bytes)[i]) |
+                                                 static_cast<std::uint8_t>((*bytes)[i + 1]) << 8);
+        peak = std::max(peak, std::abs(static_cast<int>(v)));
+    }
+    EXPECT_GT(peak, 16000) << "the pile-up is loud";
+    EXPECT_LE(peak, static_cast<int>(MasterBus::kCeiling * 32768.0f) + 1);
 }
 
 TEST(AudioDevice, RealDeviceFallsBackToSilentWhenItCannotOpen) {
