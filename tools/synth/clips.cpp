@@ -50,6 +50,18 @@ Sound Failed(Noise&) {
     return s;
 }
 
+// Falling into a pit: a whistle sliding down with the rush of air past it, and a soft thud far below.
+Sound Fall(Noise& n) {
+    Sound s(0.95);
+    s.Tone(0.0, 0.6, 1400, 220, 0.5f, 0.02, 0.6, Wave::Sine, 6.0, 0.01);
+    s.NoiseBurst(n, 0.0, 0.62, 0.35f, 0.15, 0.5, M::BandPass, 2500, 500, 1.5);
+    s.Tone(0.6, 0.3, 90, 40, 0.8f, 0.002, 0.07);
+    s.NoiseBurst(n, 0.6, 0.2, 0.3f, 0.001, 0.04, M::LowPass, 600, 150, 0.9);
+    s.Room(0.3, 0.2f);
+    s.Finish(0.75f, 0.05);
+    return s;
+}
+
 // A pop: a crack of broadband air, the low push of the air let go and the rubber flapping shut.
 Sound Balloon(Noise& n) {
     Sound s(0.3);
@@ -309,11 +321,11 @@ Sound Sushi(Noise& n) {
     return s;
 }
 
-// Glass: a bright crash and a few high, clear rings.
+// Glass: a short bright tick, a few splinters, then high, clear rings (no long hiss under them).
 Sound Diamond(Noise& n) {
     Sound s(0.7);
-    s.NoiseBurst(n, 0.0, 0.35, 0.8f, 0.0005, 0.06, M::HighPass, 5000, 3000, 0.8);
-    s.Crackle(n, 0.0, 0.2, 15, 0.5f, 6000, 4.0, 0.0015);
+    s.NoiseBurst(n, 0.0, 0.025, 0.5f, 0.0003, 0.004, M::BandPass, 5500, 4500, 2.0);
+    s.Crackle(n, 0.0, 0.12, 9, 0.35f, 6000, 5.0, 0.0012);
     for (double f : {2637.0, 3520.0, 4186.0})
         s.Bell(0.01 * (f / 2637.0), 0.7, f, 0.35f, 0.35, {1.0, 2.41}, {1.0, 0.3});
     s.Room(0.28, 0.14f, 0.8);
@@ -400,29 +412,30 @@ const std::vector<ClipRecipe>& Clips() {
         {"heel", Heel},
         {"success", Success},
         {"failed", Failed},
-        {"balloon", Balloon},
-        {"basketball", Basketball},
-        {"bread", Bread},
-        {"can", Can},
-        {"cup", Cup},
-        {"color", Color},
-        {"color back", ColorBack},
-        {"colorball", ColorBall},
-        {"duck-octopus", DuckOctopus},
-        {"egg", Egg},
-        {"milk", Milk},
-        {"honey", Honey},
-        {"hotdog", HotDog},
-        {"keyboard", Keyboard},
-        {"piano", Piano},
-        {"magic cube", MagicCube},
-        {"orange", Orange},
-        {"piggybank", PiggyBank},
-        {"plant cube", PlantCube},
-        {"roach", Roach},
-        {"sushi", Sushi},
-        {"diamond", Diamond},
-        {"lighter", Lighter},
+        {"fall", Fall},
+        {"balloon", Balloon, true},
+        {"basketball", Basketball, true},
+        {"bread", Bread, true},
+        {"can", Can, true},
+        {"cup", Cup, true},
+        {"color", Color, true},
+        {"color back", ColorBack, true},
+        {"colorball", ColorBall, true},
+        {"duck-octopus", DuckOctopus, true},
+        {"egg", Egg, true},
+        {"milk", Milk, true},
+        {"honey", Honey, true},
+        {"hotdog", HotDog, true},
+        {"keyboard", Keyboard, true},
+        {"piano", Piano, true},
+        {"magic cube", MagicCube, true},
+        {"orange", Orange, true},
+        {"piggybank", PiggyBank, true},
+        {"plant cube", PlantCube, true},
+        {"roach", Roach, true},
+        {"sushi", Sushi, true},
+        {"diamond", Diamond, true},
+        {"lighter", Lighter, true},
         {"music", Music},
     };
     return clips;

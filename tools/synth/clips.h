@@ -10,7 +10,13 @@ namespace synth {
 struct ClipRecipe {
     std::string name;
     Sound (*make)(Noise& noise);
+    // What an item plays when crushed: every such clip is brought to one loudness.
+    bool crush = false;
 };
+
+// The loudness of every crush clip, and the ceiling of its peaks.
+constexpr double kCrushRmsDb = -17.0;
+constexpr float kCrushCeiling = 0.9f;
 
 // Every clip the game plays, in a fixed order.
 const std::vector<ClipRecipe>& Clips();

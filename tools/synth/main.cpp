@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
     for (const auto& clip : synth::Clips()) {
         if (!wanted.empty() && !wanted.erase(clip.name)) continue;
         synth::Noise noise(synth::SeedOf(clip.name));
-        const synth::Sound sound = clip.make(noise);
+        synth::Sound sound = clip.make(noise);
+        if (clip.crush) sound.Loudness(synth::kCrushRmsDb, synth::kCrushCeiling);
         std::string error;
         const bool ok = wav ? synth::WriteWav(out / (clip.name + ".wav"), sound, &error)
                             : synth::WriteOgg(out / (clip.name + ".ogg"), sound, kQuality,

@@ -209,6 +209,37 @@ void Sound::Finish(float peak, double fadeSeconds) {
         samples_[samples_.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
 }
 
+double Sound::RmsDb() const {
+    double sum = 0.0;
+    for (float v : samples_)
+        sum += static_cast<double>(v) * v;
+    return samples_.empty() ? -200.0 : 10.0 * std::log10(std::max(1e-20, sum / samples_.size()));
+}
+
+void Sound::Loudness(double rmsDb, float ceiling) {
+    // A gain, then a limiter whose gain falls ahead of a peak over 2 ms and recovers over 40 ms; the
+    // limiter costs some level, so the pair is repeated until the level holds.
+    const double fall = 1.0 - std::exp(-1.0 / (0.002 * kRate));
+    const double rise = 1.0 - std::exp(-1.0 / (0.04 * kRate));
+    std::vector<double> gain(samples_.size());
+    for (int pass = 0; pass < 12 && !samples_.empty(); ++pass) {
+        const double scale = std::pow(10.0, (rmsDb - RmsDb()) / 20.0);
+        for (float& v : samples_)
+            v = static_cast<float>(v * scale);
+        for (size_t i = 0; i < samples_.size(); ++i) {
+            const double a = std::abs(samples_[i]);
+            gain[i] = a > ceiling ? ceiling / a : 1.0;
+        }
+        for (size_t i = samples_.size() - 1; i-- > 0;)
+            gain[i] = std::min(gain[i], gain[i + 1] + (1.0 - gain[i + 1]) * fall);
+        for (size_t i = 1; i < samples_.size(); ++i)
+            gain[i] = std::min(gain[i], gain[i - 1] + (1.0 - gain[i - 1]) * rise);
+        for (size_t i = 0; i < samples_.size(); ++i)
+            samples_[i] = static_cast<float>(samples_[i] * gain[i]);
+        if (std::abs(RmsDb() - rmsDb) < 0.1) break;
+    }
+}
+
 bool WriteWav(const std::filesystem::path& path, const Sound& sound, std::string* error) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) {

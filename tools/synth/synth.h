@@ -72,6 +72,11 @@ class Sound {
 
     // Scales the loudest sample to `peak` and fades the last `fade` seconds to silence.
     void Finish(float peak, double fade = 0.004);
+    // Brings the clip's RMS level to `rmsDb` (dBFS over the whole clip) with no sample above `ceiling`: the
+    // peaks a plain gain would push past it are held down by a smooth limiter, so that clips of different
+    // shapes come out equally loud.
+    void Loudness(double rmsDb, float ceiling);
+    double RmsDb() const;
 
   private:
     void Add(size_t index, float v) {
