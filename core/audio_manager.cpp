@@ -1,5 +1,7 @@
 #include "core/audio_manager.h"
 
+#include <algorithm>
+
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
@@ -38,10 +40,26 @@ void AudioManager::PlayMusic(const std::string& name) {
 }
 
 void AudioManager::PlaySound(const std::string& name) {
+    PlaySound(name, 1.0f);
+}
+
+void AudioManager::PlaySound(const std::string& name, float pitch) {
     engine::AudioSource* sound = SoundPlayer.get();
     if (!sound) return;
     sound->clip = runtime().Get<engine::Audio>().LoadClip(name);
-    if (sound->clip) sound->PlayOneShot(sound->clip);
+    if (sound->clip) sound->PlayOneShot(sound->clip, 1.0f, pitch);
+}
+
+void AudioManager::Update() {
+    engine::AudioSource* music = MusicPlayer.get();
+    engine::AudioSource* sound = SoundPlayer.get();
+    if (!music || !sound) return;
+    const bool ducked = sound->isPlaying();
+    const float target = ducked ? kDuck : 1.0f;
+    const float seconds = ducked ? kDuckSeconds : kReleaseSeconds;
+    const float step = runtime().time.unscaledDeltaTime / seconds * (1.0f - kDuck);
+    music->volume = music->volume < target ? std::min(target, music->volume + step)
+                                           : std::max(target, music->volume - step);
 }
 
 std::unique_ptr<engine::GameObject> BuildAudioManager(const nlohmann::json&) {

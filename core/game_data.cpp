@@ -116,6 +116,8 @@ void from_json(const json& j, PlayerData& r) {
 void from_json(const json& j, SettingData& r) {
     RequireObject(j);
     Field(j, "IsEnableSound", r.IsEnableSound);
+    Field(j, "IsEnableMusic", r.IsEnableMusic);
+    Field(j, "IsEnableShake", r.IsEnableShake);
     Field(j, "IsEnableVibrate", r.IsEnableVibrate);
     Field(j, "MaxLevel", r.MaxLevel);
     Field(j, "Language", r.Language);
@@ -196,7 +198,8 @@ void to_json(json& j, const PlayerData& r) {
 }
 
 void to_json(json& j, const SettingData& r) {
-    j = json{{"IsEnableSound", r.IsEnableSound}, {"IsEnableVibrate", r.IsEnableVibrate},
+    j = json{{"IsEnableSound", r.IsEnableSound}, {"IsEnableMusic", r.IsEnableMusic},
+             {"IsEnableShake", r.IsEnableShake}, {"IsEnableVibrate", r.IsEnableVibrate},
              {"MaxLevel", r.MaxLevel},           {"Language", r.Language},
              {"WindowWidth", r.WindowWidth},     {"WindowHeight", r.WindowHeight},
              {"IsFullScreen", r.IsFullScreen}};

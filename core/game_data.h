@@ -46,7 +46,12 @@ struct PlayerData {
 };
 
 struct SettingData {
+    // The sound effects (and the heel steps); the levels' music has its own switch.
     bool IsEnableSound = false;
+    // The levels' music. On unless the player turned it off: older files lack it.
+    bool IsEnableMusic = true;
+    // The view's shake on a hit; on unless turned off (older files lack it).
+    bool IsEnableShake = true;
     bool IsEnableVibrate = false;
     int MaxLevel = 0;  // level files 1 up to and including MaxLevel are read
     // The LanguageID the player chose; -1 until then, when the locale decides. Older files lack it.

@@ -21,7 +21,8 @@ void LevelMusic::LateUpdate() {
     engine::AudioSource* music = audio ? audio->MusicPlayer.get() : nullptr;
     if (!walker || !walker->isMain || !music) return;
     GameManager* gm = GameManager::TryInstance();
-    const bool wanted = gm && gm->Setting.IsEnableSound && walker->CanInput && walker->canMove;
+    const bool heels = music->isPlaying() && !Playing();
+    const bool wanted = gm && gm->Setting.IsEnableMusic && !heels;
     if (wanted && !music->isPlaying()) {
         audio->PlayMusic(kClip);
         music->loop = true;

@@ -170,8 +170,9 @@ std::unique_ptr<engine::GameObject> BuildMainPanel(const nlohmann::json&) {
         marker->AddComponent<ProgressItem>()->Index = i;
     }
 
+    // Low enough that the settings drop-down's five toggles end above it.
     engine::Button* skin =
-        ui::MakeButton(panel.get(), "btnSkin", ui::kRight, {-30, -40}, {140, 140}, "皮肤", looks::kRounded);
+        ui::MakeButton(panel.get(), "btnSkin", ui::kRight, {-30, -130}, {140, 140}, "皮肤", looks::kRounded);
     skin->gameObject->GetComponent<engine::Image>()->color = looks::kPink;
     Localize(skin, 110);
     if (engine::Transform* t = skin->transform->Find("Text")) {

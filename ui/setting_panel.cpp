@@ -21,6 +21,8 @@ using engine::Vector2;
 
 void SettingPanel::Awake() {
     toggleSound = gameObject->GetComponentAt<engine::Toggle>("card/toggleSound");
+    toggleMusic = gameObject->GetComponentAt<engine::Toggle>("card/toggleMusic");
+    toggleShake = gameObject->GetComponentAt<engine::Toggle>("card/toggleShake");
     toggleVibrate = gameObject->GetComponentAt<engine::Toggle>("card/toggleVibrate");
     toggleLanguage = gameObject->GetComponentAt<engine::Toggle>("card/toggleLanguage");
     btnClose = gameObject->GetComponentAt<engine::Button>("card/btnClose");
@@ -31,12 +33,17 @@ void SettingPanel::Awake() {
 
 void SettingPanel::Start() {
     ShowRecord();
-    if (toggleVibrate)
-        toggleVibrate->onValueChanged.AddListener(
-            [](bool on) { GameManager::Instance().Setting.IsEnableVibrate = on; });
-    if (toggleSound)
-        toggleSound->onValueChanged.AddListener(
-            [](bool on) { GameManager::Instance().Setting.IsEnableSound = on; });
+    // Each switch stores its setting; the close button saves them.
+    const std::pair<engine::Toggle*, bool SettingData::*> switches[] = {
+        {toggleVibrate.get(), &SettingData::IsEnableVibrate},
+        {toggleSound.get(), &SettingData::IsEnableSound},
+        {toggleMusic.get(), &SettingData::IsEnableMusic},
+        {toggleShake.get(), &SettingData::IsEnableShake}};
+    for (const auto& [toggle, member] : switches) {
+        if (!toggle) continue;
+        bool SettingData::*field = member;
+        toggle->onValueChanged.AddListener([field](bool on) { GameManager::Instance().Setting.*field = on; });
+    }
     if (toggleLanguage)
         toggleLanguage->onValueChanged.AddListener(
             [](bool on) { ChooseLanguage(on ? LanguageID::English : LanguageID::Chinese); });
@@ -73,6 +80,8 @@ void SettingPanel::ShowRecord() {
     const SettingData& setting = GameManager::Instance().Setting;
     if (toggleVibrate) toggleVibrate->SetIsOnWithoutNotify(setting.IsEnableVibrate);
     if (toggleSound) toggleSound->SetIsOnWithoutNotify(setting.IsEnableSound);
+    if (toggleMusic) toggleMusic->SetIsOnWithoutNotify(setting.IsEnableMusic);
+    if (toggleShake) toggleShake->SetIsOnWithoutNotify(setting.IsEnableShake);
     onUpdateLanguage({});
 }
 
@@ -105,15 +114,18 @@ std::unique_ptr<engine::GameObject> BuildSettingPanel(const nlohmann::json&) {
     auto panel = ui::CreateRect("Setting", ui::kStretch);
     looks::Dimmer(panel.get());
     engine::GameObject* card =
-        looks::Decor(panel.get(), "card", ui::kCenter, {0, 40}, {600, 760}, looks::kRounded, looks::kCard)
+        looks::Decor(panel.get(), "card", ui::kCenter, {0, 40}, {600, 860}, looks::kRounded, looks::kCard)
             ->gameObject;
     looks::Decor(card, "ribbon", ui::kTop, {0, 50}, {520, 120}, looks::kRounded, looks::kBlue);
     Localize(looks::Label(card, "txtTitle", ui::kTop, {0, 50}, {500, 110}, "设置", 64, ui::kWhite), 101);
 
-    Switch(card, "toggleSound", -130, "音效", 102);
-    Switch(card, "toggleVibrate", -250, "震动", 103);
+    // The sound switch is the effects' (and the heel steps'); the music has its own.
+    Switch(card, "toggleMusic", -128, "音乐", 105);
+    Switch(card, "toggleSound", -236, "音效", 102);
+    Switch(card, "toggleVibrate", -344, "震动", 103);
+    Switch(card, "toggleShake", -452, "屏幕震动", 106);
     // The language row names the language shown, on the blue of a choice rather than an on/off.
-    engine::Toggle* language = Switch(card, "toggleLanguage", -370, "中文", 5);
+    engine::Toggle* language = Switch(card, "toggleLanguage", -560, "中文", 5);
     if (auto* back = card->GetComponentAt<engine::Image>("toggleLanguage/Background"))
         back->color = looks::kBlue;
     if (auto* mark = card->GetComponentAt<engine::Image>("toggleLanguage/Background/Checkmark"))
@@ -124,7 +136,7 @@ std::unique_ptr<engine::GameObject> BuildSettingPanel(const nlohmann::json&) {
     Localize(name, 104);
 
     engine::Button* close =
-        looks::BigButton(card, "btnClose", {0, -270}, {360, 110}, "关闭", looks::kOrange, 48);
+        looks::BigButton(card, "btnClose", {0, -310}, {360, 110}, "关闭", looks::kOrange, 48);
     Localize(close, 4);
 
     panel->AddComponent<SettingPanel>();

@@ -15,13 +15,16 @@ class Toggle;
 
 namespace stompwalk {
 
-// Sound, vibration and language switches, and a close button that saves. The toggles change the settings
-// record at once; sound and vibration are written when the panel closes (or at the next save of the game),
-// the language at once, as from the top bar.
+// Music, sound effects, vibration, screen shake and language switches, and a close button that saves. The
+// toggles change the settings record at once; all but the language are written when the panel closes (or at
+// the next save of the game), the language at once, as from the top bar.
 class SettingPanel : public BasePanel {
   public:
+    // The sound effects' switch.
     engine::Handle<engine::Toggle> toggleSound;
+    engine::Handle<engine::Toggle> toggleMusic;
     engine::Handle<engine::Toggle> toggleVibrate;
+    engine::Handle<engine::Toggle> toggleShake;
     // On while the game shows English.
     engine::Handle<engine::Toggle> toggleLanguage;
     engine::Handle<engine::Button> btnClose;

@@ -49,6 +49,8 @@ void TopBarPanel::loadUIItems() {
     togSound = gameObject->GetComponentAt<engine::Toggle>("togSound");
     togSoundBg = gameObject->GetComponentAt<engine::Image>("togSound/Background");
     togVibrate = gameObject->GetComponentAt<engine::Toggle>("togVibrate");
+    togMusic = gameObject->GetComponentAt<engine::Toggle>("togMusic");
+    togShake = gameObject->GetComponentAt<engine::Toggle>("togShake");
     togLanguage = gameObject->GetComponentAt<engine::Toggle>("togLanguage");
 }
 
@@ -65,12 +67,18 @@ void TopBarPanel::addListener() {
             gm.Setting.IsEnableSound = on;
             gm.SaveData();
         });
-    if (togVibrate)
-        togVibrate->onValueChanged.AddListener([](bool on) {
+    // Each switch stores its setting and saves.
+    const auto bind = [](engine::Toggle* toggle, bool SettingData::*field) {
+        if (!toggle) return;
+        toggle->onValueChanged.AddListener([field](bool on) {
             GameManager& gm = GameManager::Instance();
-            gm.Setting.IsEnableVibrate = on;
+            gm.Setting.*field = on;
             gm.SaveData();
         });
+    };
+    bind(togVibrate.get(), &SettingData::IsEnableVibrate);
+    bind(togMusic.get(), &SettingData::IsEnableMusic);
+    bind(togShake.get(), &SettingData::IsEnableShake);
     if (togLanguage)
         togLanguage->onValueChanged.AddListener(
             [](bool on) { ChooseLanguage(on ? LanguageID::English : LanguageID::Chinese); });
@@ -83,9 +91,13 @@ void TopBarPanel::init() {
         if (togSoundBg) togSoundBg->SetEnabled(!togSound->isOn());
         togSound->gameObject->SetActive(false);
     }
-    if (togVibrate) {
-        togVibrate->SetIsOn(gm.Setting.IsEnableVibrate);
-        togVibrate->gameObject->SetActive(false);
+    const std::pair<engine::Toggle*, bool> switches[] = {{togVibrate.get(), gm.Setting.IsEnableVibrate},
+                                                         {togMusic.get(), gm.Setting.IsEnableMusic},
+                                                         {togShake.get(), gm.Setting.IsEnableShake}};
+    for (auto [toggle, on] : switches) {
+        if (!toggle) continue;
+        toggle->SetIsOn(on);
+        toggle->gameObject->SetActive(false);
     }
     if (togLanguage) {
         onUpdateLanguage({});
@@ -143,7 +155,8 @@ void TopBarPanel::onUpdateLanguage(const EventInfo&) {
 
 void TopBarPanel::ShowToggles(bool on) {
     if (togSound) togSound->gameObject->SetActive(on);
-    if (togVibrate) togVibrate->gameObject->SetActive(on);
+    for (engine::Toggle* toggle : {togVibrate.get(), togMusic.get(), togShake.get()})
+        if (toggle) toggle->gameObject->SetActive(on);
     if (togLanguage) togLanguage->gameObject->SetActive(on);
     if (engine::Transform* plate = transform->Find(kTogglePlate)) plate->gameObject->SetActive(on);
     // The main menu and the wardrobe open after the bar and draw over it; the toggles, once asked for, are
@@ -204,8 +217,9 @@ void TopBarPanel::autoClose() {
 
 namespace {
 
+// Five rounds, each with its caption under it, in a column that ends above the wardrobe button, so that the
+// plate never takes its taps.
 constexpr float kToggleSize = 96.0f;
-// A round and its caption under it.
 constexpr float kCaptionHeight = 30.0f;
 constexpr float kToggleStep = kToggleSize + kCaptionHeight + 10.0f;
 // Right below the settings button.
@@ -296,8 +310,10 @@ std::unique_ptr<engine::GameObject> BuildTopBarPanel(const nlohmann::json&) {
         engine::Vector4 on;
     };
     // The language toggle's caption names the language shown.
-    const Slot toggles[] = {{"togSound", "音效", 102, looks::kBlue},
+    const Slot toggles[] = {{"togMusic", "音乐", 105, looks::kPink},
+                            {"togSound", "音效", 107, looks::kBlue},
                             {"togVibrate", "震动", 103, looks::kGreen},
+                            {"togShake", "震屏", 108, looks::kCyan},
                             {"togLanguage", "中文", 5, looks::kOrange}};
     TogglePlate(panel.get(), int(std::size(toggles)));
     for (int slot = 0; slot < int(std::size(toggles)); ++slot)

@@ -19,8 +19,8 @@ class Toggle;
 
 namespace stompwalk {
 
-// The bar that stays open for the whole run: the diamond balance, which changes only here, and the sound,
-// vibration and language toggles behind the settings button.
+// The bar that stays open for the whole run: the diamond balance, which changes only here, and the music,
+// sound effects, vibration, screen shake and language toggles behind the settings button.
 class TopBarPanel : public BasePanel {
   public:
     static constexpr float kCountSeconds = 1.5f;
@@ -34,6 +34,8 @@ class TopBarPanel : public BasePanel {
     // Shown while sound is off.
     engine::Handle<engine::Image> togSoundBg;
     engine::Handle<engine::Toggle> togVibrate;
+    engine::Handle<engine::Toggle> togMusic;
+    engine::Handle<engine::Toggle> togShake;
     // On while the game shows English.
     engine::Handle<engine::Toggle> togLanguage;
     bool togIsShow = false;

@@ -1,6 +1,7 @@
 #include "gameplay/items/item_controller.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/audio_manager.h"
 #include "core/game_manager.h"
@@ -92,15 +93,29 @@ void ItemController::Splash(float strength) {
     const engine::Vector3 at = transform->position();
     engine::HitEffects& fx = engine::HitEffects::Instance();
     fx.Splash(at + engine::Vector3(0.0f, 1.2f, 0.0f), at.y, ColoursOf(*gameObject), strength);
-    fx.Shake(strength);
+    if (GameManager::Instance().Setting.IsEnableShake) fx.Shake(strength);
     auto* flash = gameObject->GetComponent<engine::HitFlash>();
     if (!flash) flash = gameObject->AddComponent<engine::HitFlash>();
     flash->Trigger();
 }
 
+namespace {
+
+// The crushes' pitches come from a generator of their own, seeded from the run's seed: a run is the same
+// run with the same seed, and the sounds take no numbers from what the game draws for its play.
+struct CrushPitches {
+    explicit CrushPitches(engine::Runtime& rt) : random(rt.options.seed * 0x9E3779B97F4A7C15ull + 29u) {}
+    engine::Random random;
+};
+
+}  // namespace
+
 void ItemController::PlaySound(const std::string& clip) {
     if (!GameManager::Instance().Setting.IsEnableSound) return;
-    if (AudioManager* am = AudioManager::Am()) am->PlaySound(clip);
+    AudioManager* am = AudioManager::Am();
+    if (!am) return;
+    const float semitones = am->runtime().Get<CrushPitches>().random.Range(-kPitchSemitones, kPitchSemitones);
+    am->PlaySound(clip, std::exp2(semitones / 12.0f));
 }
 
 void ItemController::Pulse() {

@@ -58,7 +58,10 @@ class ItemController : public engine::Component {
     // white flash over it and a jolt of the view. `strength` 1 is an ordinary crush.
     void Splash(float strength = 1.0f);
     // The sound and pulse steps need no item: the keyboard and piano pieces use them too.
+    // Plays `clip` on the sound source, within kPitchSemitones above or below its own pitch, so that a row of
+    // the same item does not sound like one recording.
     static void PlaySound(const std::string& clip);
+    static constexpr float kPitchSemitones = 1.0f;
     static void Pulse();
     // Pushes the walker whose root is six parents above the shoe collider.
     static void PushWalker(const engine::Collider* shoe, float offset);

@@ -43,6 +43,8 @@ TEST(GameDataTest, EveryRecordRoundTripsThroughJson) {
     const PlayerData player = FullPlayer();
     EXPECT_EQ(ReadRecord<PlayerData>(json(player)), player);
     const SettingData setting{.IsEnableSound = true,
+                              .IsEnableMusic = false,
+                              .IsEnableShake = false,
                               .IsEnableVibrate = false,
                               .MaxLevel = 17,
                               .WindowWidth = 450,
@@ -101,6 +103,12 @@ TEST(GameDataTest, MissingMembersKeepDefaultsAndUnknownOnesAreIgnored) {
     // No StarSkinBag at all is an empty list, not a failure.
     EXPECT_TRUE(ReadRecord<PlayerData>(json::parse(R"({"ID": 1})")).StarSkinBag.empty());
     EXPECT_EQ(ReadRecord<SettingData>(json::object()), SettingData{});
+    // A settings file from before the music and shake switches keeps both on.
+    const SettingData old =
+        ReadRecord<SettingData>(json::parse(R"({"IsEnableSound": false, "MaxLevel": 20})"));
+    EXPECT_FALSE(old.IsEnableSound);
+    EXPECT_TRUE(old.IsEnableMusic);
+    EXPECT_TRUE(old.IsEnableShake);
 }
 
 TEST(GameDataTest, AMemberOfTheWrongTypeIsAnErrorNamingIt) {

@@ -1,5 +1,5 @@
-// The settings, played as a developer reaches them: F1, the settings button, the sound switch off, close;
-// the next start of the game keeps the sound off, in the save and in the top bar.
+// The settings, played as a developer reaches them: F1, the settings button, the effects and music switches
+// off, close; the next start of the game keeps both off, in the save and in the top bar.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -47,6 +47,9 @@ TEST(SettingsScenario, SoundSwitchedOffInTheSettingsStaysOffAfterARestart) {
         ASSERT_TRUE(Tap(game, "DeveloperPanels", "Panels/Tools/btnSetting"));
         ASSERT_TRUE(Tap(game, "Setting", "card/toggleSound"));
         EXPECT_FALSE(game.gm().Setting.IsEnableSound);
+        EXPECT_TRUE(game.gm().Setting.IsEnableMusic) << "the effects' switch is not the music's";
+        ASSERT_TRUE(Tap(game, "Setting", "card/toggleMusic"));
+        EXPECT_FALSE(game.gm().Setting.IsEnableMusic);
         // Not written until the panel closes.
         const auto saved = [&] {
             const std::string text = ReadText(data / GameManager::kSettingFile);
@@ -60,10 +63,36 @@ TEST(SettingsScenario, SoundSwitchedOffInTheSettingsStaysOffAfterARestart) {
     GameStart again(data.path());
     PlayUntilTheLevelStarts(again);
     EXPECT_FALSE(again.gm().Setting.IsEnableSound);
+    EXPECT_FALSE(again.gm().Setting.IsEnableMusic);
+    EXPECT_TRUE(again.gm().Setting.IsEnableShake);
     auto* top = static_cast<TopBarPanel*>(UIManager::Instance().FindPanel(UIPanelType::TopBar));
-    ASSERT_TRUE(top && top->togSound);
+    ASSERT_TRUE(top && top->togSound && top->togMusic && top->togShake);
     EXPECT_FALSE(top->togSound->isOn());
     EXPECT_TRUE(top->togSoundBg->enabled());
+    EXPECT_FALSE(top->togMusic->isOn());
+    EXPECT_TRUE(top->togShake->isOn());
+}
+
+// The top bar's switches store their setting and save at once.
+TEST(SettingsScenario, TopBarMusicAndShakeSwitchesSaveAtOnce) {
+    Folder data("data");
+    GameStart game(data.path());
+    ASSERT_TRUE(game.booted);
+    PlayUntilTheLevelStarts(game);
+    ASSERT_TRUE(Tap(game, "TopBar", "btnSetting"));
+    const auto saved = [&](const char* member) {
+        const std::string text = ReadText(data / GameManager::kSettingFile);
+        return nlohmann::json::parse(text)[GameManager::kSettingKey][member].get<bool>();
+    };
+    for (const auto& [toggle, member] :
+         {std::pair{"togMusic", "IsEnableMusic"}, {"togShake", "IsEnableShake"}}) {
+        ASSERT_TRUE(saved(member)) << member;
+        ASSERT_TRUE(Tap(game, "TopBar", toggle)) << toggle;
+        EXPECT_FALSE(saved(member)) << member;
+    }
+    EXPECT_FALSE(game.gm().Setting.IsEnableMusic);
+    EXPECT_FALSE(game.gm().Setting.IsEnableShake);
+    EXPECT_TRUE(game.gm().Setting.IsEnableSound);
 }
 
 }  // namespace

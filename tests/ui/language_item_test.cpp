@@ -66,7 +66,8 @@ TEST_F(Languages, TopBarToggleChoosesSavesAndFollowsOtherSwitches) {
     EXPECT_EQ(lm().Language(), LanguageID::English);
     EXPECT_TRUE(top.togLanguage->isOn());
     EXPECT_EQ(TextAt(UIPanelType::TopBar, "togLanguage/Label"), "English");
-    EXPECT_EQ(TextAt(UIPanelType::TopBar, "togSound/Label"), "Sound");
+    EXPECT_EQ(TextAt(UIPanelType::TopBar, "togSound/Label"), "Effects");
+    EXPECT_EQ(TextAt(UIPanelType::TopBar, "togMusic/Label"), "Music");
     EXPECT_EQ(gm().Setting.Language, 1);
     gm().LoadData();
     EXPECT_EQ(gm().Setting.Language, 1);
