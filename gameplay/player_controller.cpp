@@ -20,6 +20,7 @@
 #include "engine/render/renderer.h"
 #include "engine/routine/routines.h"
 #include "gameplay/level_music.h"
+#include "gameplay/walker_fall.h"
 
 namespace stompwalk {
 
@@ -207,6 +208,7 @@ void PlayerController::PlayerInit(const EventInfo&) {
     MaxMoveRate = LevelMaxMoveRate();
     if (auto* p = particleWin1.get()) p->Clear();
     if (auto* p = particleWin2.get()) p->Clear();
+    if (auto* fall = gameObject->GetComponent<WalkerFall>()) fall->Reset();
 }
 
 void PlayerController::OnTriggerEnter(engine::Collider* other) {

@@ -9,6 +9,7 @@
 #include "engine/physics/physics.h"
 #include "engine/routine/routines.h"
 #include "gameplay/player_controller.h"
+#include "gameplay/walker_fall.h"
 
 namespace stompwalk {
 
@@ -27,6 +28,7 @@ void ShoeController::OnTriggerEnter(engine::Collider* other) {
         UIManager::Instance().ShowPanel(UIPanelType::Loss, 110);
         walker->CanInput = false;
         walker->canMove = false;
+        if (auto* fall = walkerObj->GetComponent<WalkerFall>()) fall->Begin(obj->transform->position());
         // The trapdoor swings on a moment longer, then holds open over the fallen shoe.
         engine::Invoke(
             this,

@@ -99,6 +99,10 @@ void RegisterTrackLooks() {
                                 .texture = "tiles"});
     assets.Add(engine::Material{.name = "Trapdoor", .color = {0.55f, 0.36f, 0.2f, 1.0f}});
     assets.Add(engine::Material{.name = "Pit", .color = {0.05f, 0.05f, 0.07f, 1.0f}});
+    assets.Add(engine::Material{.name = "PitRim",
+                                .color = {1.0f, 0.78f, 0.1f, 1.0f},
+                                .secondColor = Vector4{0.12f, 0.1f, 0.1f, 1.0f},
+                                .texture = "stripes"});
     assets.Add(
         engine::Material{.name = "AutoWalk", .color = {1.0f, 0.85f, 0.2f, 1.0f}, .texture = "stripes"});
     assets.Add(engine::Material{.name = "Finish",
@@ -170,6 +174,23 @@ std::unique_ptr<GameObject> BuildPitfall(const nlohmann::json& fields) {
     GameObject* pit = obj->CreateChild("Pit");
     AddBox(pit, "Pit", {width - 0.4f, 0.02f, length - 0.4f}, {0.0f, 0.01f, length * 0.5f}, "Pit",
            Vector3(0.0f), false);
+    // Warning stripes around the hole, so that a trapdoor reads as one from far off, open or shut: an open
+    // one is the dark hole inside them, a shut one the lid.
+    GameObject* rim = obj->CreateChild("Rim");
+    constexpr float kRim = 0.5f, kRimHeight = 0.05f;
+    const struct {
+        const char* name;
+        Vector3 at, size;
+    } strips[] = {
+        {"Near", {0.0f, 0.0f, kRim * 0.5f}, {width, kRimHeight, kRim}},
+        {"Far", {0.0f, 0.0f, length - kRim * 0.5f}, {width, kRimHeight, kRim}},
+        {"Left", {-(width - kRim) * 0.5f, 0.0f, length * 0.5f}, {kRim, kRimHeight, length - 2 * kRim}},
+        {"Right", {(width - kRim) * 0.5f, 0.0f, length * 0.5f}, {kRim, kRimHeight, length - 2 * kRim}}};
+    for (const auto& strip : strips) {
+        GameObject* part = rim->CreateChild(strip.name);
+        part->transform->SetLocalPosition(strip.at);
+        AddBox(part, "PitRim", strip.size, {0.0f, kRimHeight * 0.5f, 0.0f}, "PitRim", Vector3(0.0f), false);
+    }
     // Only a planted sole reaches down into the hole; a swinging one passes over it.
     GameObject* hole = obj->CreateChild("Hole");
     hole->tag = "Pitfall";

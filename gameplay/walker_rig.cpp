@@ -17,6 +17,7 @@
 #include "gameplay/player_controller.h"
 #include "gameplay/shoe_controller.h"
 #include "gameplay/skin_pictures.h"
+#include "gameplay/walker_fall.h"
 #include "gameplay/walker_models.h"
 
 namespace stompwalk {
@@ -270,6 +271,7 @@ std::unique_ptr<GameObject> BuildWalker(const nlohmann::json& fields) {
 
     auto* walker = root->AddComponent<PlayerController>();
     root->AddComponent<LevelMusic>();
+    root->AddComponent<WalkerFall>();
     walker->LeftSope = left.shoe;
     walker->RightSope = right.shoe;
     walker->Foot = left.foot;

@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/services/analytics.h"
+#include "engine/tween/tween_kinds.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "services/tavrin_interface.h"
@@ -47,6 +48,22 @@ void LossPanel::OnEnter() {
     if (gm.Setting.IsEnableSound)
         if (AudioManager* audio = AudioManager::Am()) audio->PlaySound("failed");
     TavrinInterface::TavrinEvent("Stage", "fail", "level" + level);
+    Reveal();
+}
+
+// The panel opens at the fall's first moment; its card and button pop in once the legs are down the hole,
+// so that the player sees the fall first.
+void LossPanel::Reveal() {
+    for (const char* path : {"card", "btnRetry"}) {
+        engine::Transform* t = transform->Find(path);
+        if (!t) continue;
+        engine::tween::Kill(t);
+        t->SetLocalScale(engine::Vector3(0.0f));
+        engine::tween::Scale(t, 1.0f, kPopSeconds)
+            .SetDelay(kRevealDelay + (t->gameObject->name == "btnRetry" ? kButtonLag : 0.0f))
+            .SetEase(engine::Ease::OutBack)
+            .SetUpdate(true);
+    }
 }
 
 void LossPanel::btnRetry_OnClick() {

@@ -5,6 +5,7 @@
 
 #include "core/base_panel.h"
 #include "engine/core/handle.h"
+#include "gameplay/walker_fall.h"
 
 namespace engine {
 class Button;
@@ -13,10 +14,18 @@ class GameObject;
 
 namespace stompwalk {
 
-// The loss screen: a retry of the same level, which neither saves nor pays.
+// The loss screen: a retry of the same level, which neither saves nor pays. It opens at the fall's first
+// moment and shows its card once the legs are down the hole.
 class LossPanel : public BasePanel {
   public:
     engine::Handle<engine::Button> btnRetry;
+    // When the card starts to pop in after the panel opens, and how long it takes.
+    static constexpr float kRevealDelay = WalkerFall::kSeconds + 0.1f;
+    static constexpr float kPopSeconds = 0.3f;
+    // The button follows the card by this much.
+    static constexpr float kButtonLag = 0.12f;
+    // From the opening to the last of the card's pop.
+    static constexpr float kShownAfter = kRevealDelay + kButtonLag + kPopSeconds;
 
     void Awake() override;
     void OnEnter() override;
@@ -28,6 +37,7 @@ class LossPanel : public BasePanel {
     void getAllComponent();
     void addListener();
     void init();
+    void Reveal();
 
     bool left_ = true;
 };

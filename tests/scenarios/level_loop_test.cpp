@@ -6,24 +6,29 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/audio_manager.h"
 #include "core/game_event_manager.h"
 #include "core/game_manager.h"
 #include "core/ui_manager.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/application.h"
 #include "engine/core/files.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
+#include "engine/services/analytics.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/autoplay_bot.h"
 #include "game/boot.h"
 #include "gameplay/player_controller.h"
+#include "gameplay/walker_fall.h"
 #include "services/exit_dialog.h"
 #include "services/mar_receive.h"
 #include "services/sdk.h"
 #include "tests/support/headless.h"
+#include "ui/loss_panel.h"
 #include "ui/main_panel.h"
 #include "ui/progress_item.h"
 #include "ui/progress_panel.h"
@@ -157,6 +162,23 @@ TEST(LevelLoopScenario, WinPaysTheLevelOnceAndTheVideoTwiceMore) {
     EXPECT_EQ(game.h.rt().scenes.activeScene()->name, "Level2");
 }
 
+// Through the heels, the win, the win card and the loading, the music source never falls silent.
+TEST(LevelLoopScenario, MusicCarriesOnFromOneLevelToTheNext) {
+    LevelLoop game;
+    ASSERT_TRUE(game.booted);
+    ASSERT_TRUE(game.Until([&] { return game.LevelStarted(); }));
+    game.h.Step(2);
+    engine::AudioSource* music = AudioManager::Am()->MusicPlayer.get();
+    ASSERT_TRUE(music->isPlaying());
+    game.Bot(true);
+    int silent = 0;
+    ASSERT_TRUE(game.Until([&] {
+        if (!music->isPlaying()) ++silent;
+        return game.gm().Player.CurLevelID == 2 && game.LevelStarted();
+    }));
+    EXPECT_EQ(silent, 0);
+}
+
 TEST(LevelLoopScenario, FailedVideoLeavesTheWinScreenOpen) {
     LevelLoop game;
     auto& payouts = game.Payouts();
@@ -205,12 +227,32 @@ TEST(LevelLoopScenario, LossAndRetryReloadTheSameLevelWithoutSavingOrPaying) {
     game.h.input().InjectTap({360, 400});
     ASSERT_TRUE(game.Until([&] { return game.Open(UIPanelType::Loss); }, 300));
     const std::string saved = game.SavedText();
-    game.h.Step(10);
+    // The loss opened at the contact, once; its card waits for the legs to drop into the hole.
+    const auto* fall = walker->gameObject->GetComponent<WalkerFall>();
+    ASSERT_TRUE(fall && fall->falling());
+    engine::Transform* card = game.Child(UIPanelType::Loss, "card")->transform;
+    engine::Transform* rig = walker->transform->Find("Rig");
+    const float walkerZ = walker->transform->position().z;
+    ASSERT_TRUE(game.Until(
+        [&] {
+            EXPECT_FLOAT_EQ(card->localScale().x, 0.0f) << "the card waits for the fall";
+            return fall->progress() >= 1.0f;
+        },
+        60));
+    EXPECT_LT(rig->position().y, -WalkerFall::kDepth * 0.9f) << "the legs are down the hole";
+    EXPECT_FLOAT_EQ(walker->transform->position().z, walkerZ) << "the walker itself stays put";
+    game.h.Step(static_cast<int>(LossPanel::kShownAfter * 30.0f) + 2);
+    EXPECT_FLOAT_EQ(card->localScale().x, 1.0f);
+    int opened = 0;
+    for (const auto& e : engine::Analytics::Instance().events())
+        opened += e.sort == "Stage" && e.type == "fail";
+    EXPECT_EQ(opened, 1) << "one loss for one fall";
     game.Tap(game.Child(UIPanelType::Loss, "btnRetry"));
     EXPECT_FALSE(game.Open(UIPanelType::Loss));
     ASSERT_TRUE(game.Until([&] { return game.LevelStarted(); }));
     EXPECT_EQ(game.h.rt().scenes.activeScene()->name, "Level3");
     EXPECT_NEAR(walker->transform->position().z, PlayerController::kStartPosition.z, 0.01f);
+    EXPECT_NEAR(rig->localPosition().y, 0.0f, 1e-4f) << "the legs stand up again";
     EXPECT_EQ(game.gm().Player.CurLevelID, 3);
     EXPECT_EQ(game.gm().Player.Score, 50);
     EXPECT_TRUE(payouts.empty());

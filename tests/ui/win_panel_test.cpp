@@ -128,6 +128,8 @@ TEST_F(Results, RetryReloadsTheSameLevelWithoutSavingOrPaying) {
     EXPECT_EQ(Design("LevelFail_Level3"), 1);
     EXPECT_EQ(Events("Stage", "fail", "level3"), 1);
     h.rt().time.timeScale = 0.0f;
+    // The card shows once the fall is seen, even with the game's time stopped.
+    h.Step(static_cast<int>(LossPanel::kShownAfter * 30.0f) + 2);
     ASSERT_TRUE(Click(UIPanelType::Loss, "btnRetry"));
     EXPECT_EQ(Events("Ad", "click", "RETRY"), 1);
     EXPECT_FLOAT_EQ(h.rt().time.timeScale, 1.0f);

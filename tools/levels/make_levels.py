@@ -189,12 +189,16 @@ def level(n):
     objects.extend(tiled("Ground", z, 0.0, z_end + 40.0 - z))
 
     for i, k in enumerate(pits):
+        fields = {"length": 12.0, "width": TRACK_WIDTH, "period": 3.0, "open": 1.2, "phase": r((i * 1.1) % 3.0)}
+        # Level 7's first trapdoor caught most first-time players: it stays open for a shorter part of a
+        # longer swing, so a steady walker gets across most times.
+        if n == 7 and i == 0:
+            fields.update({"period": 3.6, "open": 0.9})
         objects.append({
             "template": "Track/Pitfall",
             "name": "Pitfall%d" % (i + 1),
             "position": [TRACK_X, 0.0, r(plant(k) - 6.0)],
-            "fields": {"length": 12.0, "width": TRACK_WIDTH, "period": 3.0, "open": 1.2,
-                       "phase": r((i * 1.1) % 3.0)},
+            "fields": fields,
         })
     # The first level shows a few of the spill items in a row, the honey early so its footprints follow.
     tutorial = ["Items/Can", "Items/Honey", "Items/Egg", "Items/Milk", "Items/Orange"]
