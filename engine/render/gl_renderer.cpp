@@ -63,9 +63,10 @@ float star(vec2 p) {
 float heart(vec2 p) {
     p.y += 0.1;
     float lobes = min(length(p - vec2(-0.45, 0.3)), length(p - vec2(0.45, 0.3))) - 0.5;
-    // The point: below the lobes, between two lines that meet at the bottom.
+    // The point: below the lobes' middles, between two lines from the lobes' outer edges (where the lobes
+    // are widest, so that no corner of it shows past them) to the bottom.
     vec2 q = vec2(abs(p.x), p.y);
-    float point = max(dot(q, normalize(vec2(1.0, -0.85))) - 0.55, p.y - 0.45);
+    float point = max(dot(q, normalize(vec2(1.0, -0.85))) - 0.53, p.y - 0.3);
     return min(lobes, point);
 }
 void main() {
