@@ -88,6 +88,7 @@ class SceneDigest {
                 d_.Add(sr->color);
                 d_.Add(sr->flipX);
                 d_.Add(sr->flipY);
+                d_.Add(sr->drawOffset);
                 d_.Add(sr->sortingOrder);
             } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
                 d_.Add(ps->particleCount());

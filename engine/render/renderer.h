@@ -67,6 +67,9 @@ class SpriteRenderer : public Renderer {
     Vector4 color{1.0f};
     bool flipX = false;
     bool flipY = false;
+    // Where the picture is drawn relative to the object, in world units: a look that moves the picture
+    // aside without moving the object.
+    Vector3 drawOffset{0.0f};
 };
 
 }  // namespace engine

@@ -274,12 +274,12 @@ class Collector {
         SpriteDraw d;
         const Vector2 local[4] = {{-h.x, -h.y}, {-h.x, h.y}, {h.x, h.y}, {h.x, -h.y}};
         for (int i = 0; i < 4; ++i)
-            d.corners[i] = Vector3(world * Vector4(local[i].x * fx, local[i].y * fy, 0, 1));
+            d.corners[i] = Vector3(world * Vector4(local[i].x * fx, local[i].y * fy, 0, 1)) + sr.drawOffset;
         d.color = sprite->color * sr.color;
         d.detail = sprite->detailColor;
         d.shape = FlatShapeOf(sprite->shape);
         d.sortingOrder = sr.sortingOrder;
-        d.depth = -(view_.view * world[3]).z;
+        d.depth = -(view_.view * (world[3] + Vector4(sr.drawOffset, 0.0f))).z;
         gpu_.sprites.push_back(d);
     }
 

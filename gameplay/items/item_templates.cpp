@@ -358,7 +358,7 @@ std::unique_ptr<GameObject> BuildEmoji(const nlohmann::json&) {
         emoji->Sprites.push_back(assets.Add(engine::Sprite{.name = "emoji" + std::to_string(n++),
                                                            .color = face,
                                                            .shape = engine::SpriteShape::Face,
-                                                           .size = {2.5f, 2.5f},
+                                                           .size = {1.6f, 1.6f},
                                                            .detailColor = Rgb(60, 40, 20)}));
     }
     renderer->sprite = emoji->Sprites.front();

@@ -34,6 +34,11 @@ TEST_F(EmojiTest, FliesUpFacingTheCameraAndGoesBackToThePool) {
               emoji->Sprites.end());
 
     Frames(1);
+    // Drawn beside the track, clear of the item's lane, while the object flies where it flies.
+    const float drawnX = emoji->transform->position().x + renderer->drawOffset.x;
+    EXPECT_GE(std::abs(drawnX - item.x), EmojiController::kSideOffset);
+    EXPECT_EQ(renderer->drawOffset.y, 0.0f);
+    EXPECT_EQ(renderer->drawOffset.z, 0.0f);
     const engine::Quaternion facing = emoji->transform->rotation();
     const engine::Quaternion wanted = cam->transform->rotation();
     EXPECT_NEAR(std::abs(glm::dot(facing, wanted)), 1.0f, 1e-5f);
@@ -42,7 +47,9 @@ TEST_F(EmojiTest, FliesUpFacingTheCameraAndGoesBackToThePool) {
     Frames(105);
     EXPECT_NEAR(emoji->transform->position().z, start.z + 15.0f, 1e-3f);
     EXPECT_TRUE(emoji->gameObject->activeSelf());
-    Frames(100);
+    Frames(95);
+    EXPECT_FLOAT_EQ(renderer->color.a, 0.0f) << "faded before it reaches the top of the screen";
+    Frames(5);
     EXPECT_NEAR(emoji->transform->position().y, EmojiController::kTopY, 1e-3f);
     EXPECT_FALSE(emoji->gameObject->activeSelf());
     EXPECT_EQ(ObjectPool::Instance().FreeCount("emoji"), 1);
