@@ -114,11 +114,39 @@ Vector3 Planted(float z) {
     return {0.0f, WalkerRig::kPlantY, z};
 }
 
-// A heel click for the win pose: the sole lifts `height` between `from` and `to` (fractions of the clip).
-Vector3 Tap(float u, float from, float to, float height) {
-    if (u <= from || u >= to) return Planted(0.6f);
-    const float s = (u - from) / (to - from);
-    return {0.0f, WalkerRig::kPlantY + height * std::sin(3.14159265f * s), 0.6f};
+// The win pose is two hops: in each, the whole body rises kHop (the hips' track) with the soles tucked up
+// kTuck under it; between and after them the legs stand.
+constexpr float kHop = 3.0f;
+constexpr float kTuck = 1.6f;
+constexpr float kHops[2][2] = {{0.08f, 0.42f}, {0.52f, 0.86f}};
+
+// Where `u` (a fraction of the clip) is within a hop: 0 to 1, or -1 between the hops.
+float HopPhase(float u) {
+    for (const auto& hop : kHops)
+        if (u > hop[0] && u < hop[1]) return (u - hop[0]) / (hop[1] - hop[0]);
+    return -1.0f;
+}
+
+Vector3 HopSole(float u) {
+    const float s = HopPhase(u);
+    if (s < 0.0f) return Planted(0.6f);
+    return {0.0f, WalkerRig::kPlantY + kTuck * std::sin(3.14159265f * s), 0.6f};
+}
+
+float HopHeight(float u) {
+    const float s = HopPhase(u);
+    return s < 0.0f ? 0.0f : kHop * std::sin(3.14159265f * s);
+}
+
+// The hips' place over a clip: standing, plus `rise(u)`.
+template <class RiseFn>
+Track HipsTrack(float length, int keys, RiseFn rise) {
+    Track hips{.path = "Rig/Hips", .property = TrackProperty::LocalPosition};
+    for (int i = 0; i <= keys; ++i) {
+        const float u = static_cast<float>(i) / static_cast<float>(keys);
+        hips.keys.push_back({.time = length * u, .value = {0.0f, WalkerRig::kHipHeight + rise(u), 0.0f}});
+    }
+    return hips;
 }
 
 Vector4 Rgb(int r, int g, int b) {
@@ -208,13 +236,14 @@ std::shared_ptr<const engine::AnimatorController> WalkerAnimation() {
     const auto right = [](float u) { return SolePath(u + 0.5f); };
     const auto standLeft = [](float) { return SolePath(0.0f); };
     const auto standRight = [](float) { return SolePath(0.5f); };
-    controller->states.push_back(
-        {.value = 0, .clip = PoseClip("Stand", 1.0f, true, 1, standLeft, standRight)});
+    // Standing puts the hips back where a hop may have left them.
+    AnimationClip stand = PoseClip("Stand", 1.0f, true, 1, standLeft, standRight);
+    stand.tracks.push_back(HipsTrack(stand.length, 1, [](float) { return 0.0f; }));
+    controller->states.push_back({.value = 0, .clip = std::move(stand)});
     controller->states.push_back(
         {.value = 1, .clip = PoseClip("Walk", 1.0f, true, kCycleKeys, left, right), .drivenBy = "Progress"});
-    AnimationClip win = PoseClip(
-        "Win", 1.6f, false, 32, [](float u) { return Tap(u, 0.1f, 0.4f, 2.5f); },
-        [](float u) { return Tap(u, 0.5f, 0.8f, 2.5f); });
+    AnimationClip win = PoseClip("Win", 1.6f, false, 32, HopSole, HopSole);
+    win.tracks.push_back(HipsTrack(win.length, 32, HopHeight));
     win.events.push_back({.time = win.length, .method = "OnWin"});
     controller->states.push_back({.value = 2, .clip = std::move(win)});
     controller->states.push_back({.value = 3,

@@ -20,6 +20,7 @@
 #include "ui/language_item.h"
 #include "ui/level_flow.h"
 #include "ui/level_loop_looks.h"
+#include "ui/win_show.h"
 
 namespace stompwalk {
 
@@ -96,6 +97,8 @@ void WinPanel::OnEnter() {
     }
     TavrinInterface::TavrinEvent("Ad", "impression", "CLAIM x3");
     TavrinInterface::TavrinEvent("Stage", "pass", "level" + std::to_string(player.CurLevelID));
+    if (txtTips2) CentrePayout(*gameObject, static_cast<int>(txtTips2->text.size()));
+    if (auto* show = gameObject->GetComponent<WinShow>()) show->Play(gm.CurScore);
 }
 
 void WinPanel::ShowProgressText() {
@@ -180,8 +183,7 @@ std::unique_ptr<engine::GameObject> BuildWinPanel(const nlohmann::json&) {
                      {-150.0f + 150.0f * i, i == 1 ? -110.0f : -130.0f},
                      {i == 1 ? 130.0f : 100.0f, i == 1 ? 130.0f : 100.0f}, looks::kStar, looks::kGold);
     looks::Decor(card, "imgDiamond", ui::kCenter, {-110, 80}, {90, 90}, looks::kDiamond, looks::kCyan);
-    looks::Label(panel.get(), "txtTips2", ui::kCenter, {72, 140}, {260, 100}, "+0", 72, looks::kInk)
-        ->alignment = engine::TextAnchor::MiddleLeft;
+    looks::Label(panel.get(), "txtTips2", ui::kCenter, {72, 140}, {260, 100}, "+0", 72, looks::kInk);
 
     engine::GameObject* unlock =
         ui::MakeRect(panel.get(), "UnlockProgress", ui::kCenter, {0, -70}, {520, 120});
@@ -204,6 +206,7 @@ std::unique_ptr<engine::GameObject> BuildWinPanel(const nlohmann::json&) {
     if (engine::Transform* t = next->transform->Find("Text"))
         t->gameObject->GetComponent<engine::Text>()->color = ui::kWhite;
     next->gameObject->SetActive(false);
+    BuildWinShow(panel.get());
     panel->AddComponent<WinPanel>();
     return panel;
 }

@@ -10,6 +10,7 @@
 #include "tests/ui/level_loop_fixture.h"
 #include "ui/loss_panel.h"
 #include "ui/win_panel.h"
+#include "ui/win_show.h"
 
 namespace stompwalk::test {
 namespace {
@@ -34,6 +35,31 @@ class Results : public LevelPanels {
     }
     std::vector<int>* payouts = nullptr;
 };
+
+// The show around the win: the stars pop in one after another, the diamonds fly to the balance and go, the
+// confetti falls and goes, and none of it pays again or changes what the screen leads to.
+TEST_F(Results, TheWinShowPopsTheStarsFliesTheDiamondsAndPaysNothingMore) {
+    gm().Player.Score = 0;
+    Win(40);
+    auto scale = [&](const char* path) { return Child(UIPanelType::Win, path)->transform->localScale().x; };
+    EXPECT_FLOAT_EQ(scale("card/star1"), 0.0f);
+    h.Step(static_cast<int>((WinShow::kStarDelay + WinShow::kStarPop) * 30.0f) + 2);
+    EXPECT_FLOAT_EQ(scale("card/star1"), 1.0f) << "the first star is in";
+    EXPECT_LT(scale("card/star3"), 0.5f) << "the last one is still to come";
+    int flying = 0;
+    for (int i = 0; i < WinShow::kFlyingDiamonds; ++i)
+        flying += Child(UIPanelType::Win, "flyDiamonds/d" + std::to_string(i))->activeSelf();
+    EXPECT_EQ(flying, 4) << "one for each ten diamonds, at least three";
+    EXPECT_TRUE(Child(UIPanelType::Win, "confetti/c0")->activeSelf());
+    h.Step(static_cast<int>(WinShow::kConfettiSeconds * 30.0f) + 5);
+    EXPECT_FLOAT_EQ(scale("card/star3"), 1.0f);
+    for (int i = 0; i < WinShow::kFlyingDiamonds; ++i)
+        EXPECT_FALSE(Child(UIPanelType::Win, "flyDiamonds/d" + std::to_string(i))->activeSelf()) << i;
+    EXPECT_FALSE(Child(UIPanelType::Win, "confetti/c0")->activeSelf());
+    EXPECT_EQ(*payouts, (std::vector<int>{40}));
+    EXPECT_EQ(gm().Player.Score, 40);
+    EXPECT_EQ(Panel<WinPanel>(UIPanelType::Win).txtTips2->text, "+40");
+}
 
 TEST_F(Results, WinPaysOnceThenTheVideoPaysTwiceMoreAndLeadsOn) {
     gm().Player.Score = 0;
