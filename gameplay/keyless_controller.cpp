@@ -2,7 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 #include "core/game_event_manager.h"
+#include "core/ui_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/templates.h"
@@ -14,8 +17,15 @@
 namespace stompwalk {
 
 void KeylessController::Update() {
-    if (engine::Transform* look = transform->Find("Look"))
-        look->Rotate({0.0f, kTurnSpeed * runtime().time.deltaTime, 0.0f});
+    engine::Transform* look = transform->Find("Look");
+    if (!look) return;
+    turned_ += kTurnSpeed * runtime().time.deltaTime;
+    const BasePanel* menu = UIManager::Instance().FindPanel(UIPanelType::Main);
+    const bool menuOpen = menu && menu->gameObject->activeInHierarchy();
+    const float shown = menuOpen ? std::floor(turned_ / kMenuStep) * kMenuStep : turned_;
+    if (shown == shown_) return;
+    look->Rotate({0.0f, shown - shown_, 0.0f});
+    shown_ = shown;
 }
 
 void KeylessController::OnTriggerEnter(engine::Collider* other) {

@@ -11,11 +11,14 @@
 #include "engine/routine/routines.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "services/sdk.h"
 #include "services/tavrin_interface.h"
+#include "ui/hand_hint.h"
 #include "ui/language_item.h"
 #include "ui/level_loop_looks.h"
 #include "ui/progress_item.h"
+#include "ui/progress_panel.h"
 
 namespace stompwalk {
 
@@ -53,6 +56,7 @@ void MainPanel::getAllComponent() {
     imgCur = gameObject->GetComponentAt<engine::Image>("LevelTips/curLevel");
     imgNext = gameObject->GetComponentAt<engine::Image>("LevelTips/nextLevel");
     imgRedDot = gameObject->GetComponentAt<engine::Image>("btnSkin/imgRedDot");
+    txtLevel = gameObject->GetComponentAt<engine::Text>("LevelTips/txtLevel");
     progressItemArray.clear();
     if (engine::Transform* row = transform->Find("LevelTips/Progress"))
         for (ProgressItem* item : row->gameObject->GetComponentsInChildren<ProgressItem>(true))
@@ -63,6 +67,8 @@ void MainPanel::getAllComponent() {
 void MainPanel::addListener() {
     GameEventManager::Instance().AddListener(EventID::UpdateRadDot,
                                              EventDelegateCallBack(this, &MainPanel::onUpdateRadDot));
+    GameEventManager::Instance().AddListener(EventID::UpdateLanguage,
+                                             EventDelegateCallBack(this, &MainPanel::onUpdateLanguage));
     RegisterMessage(kSkinHandlerCall, [this] { btnSkin_OnClick(); });
 }
 
@@ -91,6 +97,8 @@ void MainPanel::OnEnter() {
     gameObject->SetActive(true);
     BasePanel::OnEnter();
     updateProgress();
+    onUpdateLanguage({});
+    if (engine::Transform* hand = transform->Find("imgHand")) hand->gameObject->SetActive(HandHint::Wanted());
     if (imgRedDot) GameEventManager::Instance().Invoke(EventID::UpdateRadDot, ShoeUnlockAvailable());
     engine::CancelInvoke(this, kSkinHandlerCall);
     engine::Invoke(this, kSkinHandlerCall, 0.5f);
@@ -125,6 +133,10 @@ void MainPanel::OnExit() {
     BasePanel::OnExit();
 }
 
+void MainPanel::onUpdateLanguage(const EventInfo&) {
+    if (txtLevel) txtLevel->text = LevelNumber(GameManager::Instance().Player.CurLevelID);
+}
+
 void MainPanel::onUpdateRadDot(const EventInfo& e) {
     if (imgRedDot) imgRedDot->gameObject->SetActive(e.As<bool>());
 }
@@ -151,13 +163,20 @@ std::unique_ptr<engine::GameObject> BuildMainPanel(const nlohmann::json&) {
     looks::RegisterSprites();
     auto panel = ui::CreateRect("Main", ui::kStretch);
 
-    // Left of the column the settings drop-down opens in, so that the drop-down hides none of it.
-    engine::GameObject* tips = ui::MakeRect(panel.get(), "LevelTips", ui::kTop, {-64, -150}, {544, 150});
+    // Left of the column the settings drop-down opens in, so that the drop-down hides none of it. The level's
+    // number over the strip of its block: the block's icon, its five steps (the fifth a bonus level) and the
+    // next block's icon, which the fifth win's new skin leads to; under them, what the last two are.
+    engine::GameObject* tips = ui::MakeRect(panel.get(), "LevelTips", ui::kTop, {-64, -150}, {544, 210});
     looks::Decor(tips, "card", ui::kStretch, Vector2(0.0f), Vector2(0.0f), looks::kRounded,
                  {1.0f, 1.0f, 1.0f, 0.88f});
-    looks::Decor(tips, "curLevel", ui::kLeft, {16, 0}, {96, 96}, looks::BlockIcon(0), ui::kWhite);
-    looks::Decor(tips, "nextLevel", ui::kRight, {-16, 0}, {96, 96}, looks::BlockIcon(1), ui::kWhite);
-    engine::GameObject* row = ui::MakeRect(tips, "Progress", ui::kCenter, Vector2(0.0f), {304, 70});
+    looks::Label(tips, "txtLevel", ui::kTop, {0, -4}, {360, 44}, "第 1 关", 32, looks::kInk);
+    looks::Decor(tips, "curLevel", ui::kLeft, {16, 5}, {96, 96}, looks::BlockIcon(0), ui::kWhite);
+    looks::Decor(tips, "nextLevel", ui::kRight, {-16, 5}, {96, 96}, looks::BlockIcon(1), ui::kWhite);
+    Localize(looks::Label(tips, "txtBonus", ui::kBottom, {100, 10}, {110, 32}, "奖金关卡", 20, looks::kInk),
+             121);
+    Localize(looks::Label(tips, "txtSkin", ui::kBottom, {212, 10}, {110, 32}, "新皮肤", 20, looks::kInk),
+             122);
+    engine::GameObject* row = ui::MakeRect(tips, "Progress", ui::kCenter, {0, 5}, {304, 70});
     looks::Decor(row, "line", ui::kCenter, Vector2(0.0f), {250, 10}, looks::kRounded, looks::kGrey);
     for (int i = 1; i <= kBlockSteps; ++i) {
         const Vector2 at{-124.0f + 62.0f * static_cast<float>(i - 1), 0.0f};
@@ -172,7 +191,7 @@ std::unique_ptr<engine::GameObject> BuildMainPanel(const nlohmann::json&) {
 
     // Low enough that the settings drop-down's five toggles end above it.
     engine::Button* skin =
-        ui::MakeButton(panel.get(), "btnSkin", ui::kRight, {-30, -130}, {140, 140}, "皮肤", looks::kRounded);
+        ui::MakeButton(panel.get(), "btnSkin", ui::kRight, {-30, -260}, {140, 140}, "皮肤", looks::kRounded);
     skin->gameObject->GetComponent<engine::Image>()->color = looks::kPink;
     Localize(skin, 110);
     if (engine::Transform* t = skin->transform->Find("Text")) {
@@ -195,6 +214,8 @@ std::unique_ptr<engine::GameObject> BuildMainPanel(const nlohmann::json&) {
     Localize(looks::Label(panel.get(), "txtHint", ui::kBottom, {0, 136}, {600, 80}, "按住屏幕 左右滑动", 44,
                           ui::kWhite),
              111);
+    // Just above the hint plate, sliding across it.
+    BuildHandHint(panel.get(), 0, 232);
 
     auto* main = panel->AddComponent<MainPanel>();
     for (int i = 0; i < looks::kBlockIcons; ++i)

@@ -13,6 +13,7 @@ namespace engine {
 class Button;
 class GameObject;
 class Image;
+class Text;
 }  // namespace engine
 
 namespace stompwalk {
@@ -41,6 +42,8 @@ class MainPanel : public BasePanel {
     engine::Handle<engine::Image> imgCur;
     engine::Handle<engine::Image> imgNext;
     engine::Handle<engine::Image> imgRedDot;
+    // "Level N" over the strip.
+    engine::Handle<engine::Text> txtLevel;
     // Block icons by block number.
     std::vector<std::string> Icons;
 
@@ -52,6 +55,7 @@ class MainPanel : public BasePanel {
     void updateProgress();
     void btnSkin_OnClick();
     void onUpdateRadDot(const EventInfo& e);
+    void onUpdateLanguage(const EventInfo& e);
 
   private:
     void getAllComponent();

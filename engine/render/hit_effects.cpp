@@ -43,6 +43,8 @@ float HitEffects::Random(float lo, float hi) {
 }
 
 void HitEffects::Splash(Vector3 at, float floorY, const std::vector<Vector4>& colors, float strength) {
+    flashStart_ = rt_.time.unscaledTime;
+    flashStrength_ = std::clamp(strength, 0.0f, 1.5f);
     Step();
     scene_ = rt_.scenes.activeScene();
     strength = std::clamp(strength, 0.2f, 2.0f);
@@ -90,10 +92,17 @@ Vector3 HitEffects::ShakeOffset() const {
     const double t = rt_.time.unscaledTime - shakeStart_;
     if (shakeStart_ < 0.0 || t < 0.0 || t >= kShakeSeconds) return Vector3(0.0f);
     const float fade = float(1.0 - t / kShakeSeconds);
-    const float amp = 0.22f * shakeStrength_ * fade * fade;
-    // Two unrelated wobbles, fast enough to read as a jolt, not a sway.
+    // A few pixels at the walker's distance for an ordinary crush, more for a burst.
+    const float amp = 0.3f * shakeStrength_ * fade;
+    // Two unrelated wobbles, slow enough that frames at 30 a second catch them, fast enough for a jolt.
     const float tf = float(t);
-    return {amp * std::sin(tf * 83.0f), amp * 0.8f * std::sin(tf * 61.0f + 1.3f), 0.0f};
+    return {amp * std::sin(tf * 55.0f + 0.6f), amp * 0.8f * std::sin(tf * 43.0f + 1.9f), 0.0f};
+}
+
+float HitEffects::FlashAmount() const {
+    const double t = rt_.time.unscaledTime - flashStart_;
+    if (flashStart_ < 0.0 || t < 0.0 || t >= kFlashSeconds) return 0.0f;
+    return flashStrength_ * float(1.0 - t / kFlashSeconds);
 }
 
 void HitEffects::Step() {

@@ -46,8 +46,11 @@ class HitEffects : public RuntimeService {
     void Splash(Vector3 at, float floorY, const std::vector<Vector4>& colors, float strength = 1.0f);
     // Starts (or strengthens) a shake of the view; 1 is a heavy hit.
     void Shake(float strength = 1.0f);
-    // Offset of the view in camera space now: a few hundredths of a unit, dying within kShakeSeconds.
+    // Offset of the view in camera space now: a few tenths of a unit, dying within kShakeSeconds.
     Vector3 ShakeOffset() const;
+    // How much of a hit's flash shows now: the splash's strength at the hit, falling to 0 over
+    // kFlashSeconds. The picture's owner draws it (the level's HUD whitens the screen by it).
+    float FlashAmount() const;
 
     // Advances everything to the run's unscaled time; repeated calls at the same time do nothing.
     void Step();
@@ -58,7 +61,8 @@ class HitEffects : public RuntimeService {
     bool animating() const;
 
     static constexpr int kMaxBits = 320;
-    static constexpr double kShakeSeconds = 0.28;
+    static constexpr double kShakeSeconds = 0.16;
+    static constexpr double kFlashSeconds = 0.12;
 
     void OnPhase(FramePhase phase) override;
 
@@ -70,6 +74,8 @@ class HitEffects : public RuntimeService {
     double steppedAt_ = 0.0;
     double shakeStart_ = -1.0;
     float shakeStrength_ = 0.0f;
+    double flashStart_ = -1.0;
+    float flashStrength_ = 0.0f;
     // The scene the bits were thrown in: a load sweeps them away.
     const void* scene_ = nullptr;
     std::minstd_rand rng_;

@@ -35,7 +35,8 @@ void BalloonController::Boom() {
         if (shape) shape->SetActive(false);
     PlaySound("balloon");
     if (particle) particle->Play();
-    Splash();
+    // A burst: a harder jolt than a squash.
+    Splash(kBurstStrength);
     Pulse();
     isPlay = false;
     EmojiBurst();

@@ -19,7 +19,8 @@ void BasketballController::boom() {
     isFirst1 = false;
     EmojiBurst();
     PlaySound("basketball");
-    Splash();
+    // A burst: a harder jolt than a squash.
+    Splash(kBurstStrength);
     Pulse();
 }
 

@@ -25,7 +25,8 @@ void ColorballController::getAllComponent() {
 void ColorballController::boom() {
     EmojiBurst();
     PlaySound("colorball");
-    Splash();
+    // A burst: a harder jolt than a squash.
+    Splash(kBurstStrength);
     Pulse();
     engine::StartRoutine(this, createBall());
 }

@@ -57,6 +57,8 @@ class ItemController : public engine::Component {
     // What the picture adds to a crush or burst, changing nothing of the item: a splash in its colours, a
     // white flash over it and a jolt of the view. `strength` 1 is an ordinary crush.
     void Splash(float strength = 1.0f);
+    // The splash, shake and flash of an item that bursts.
+    static constexpr float kBurstStrength = 1.6f;
     // The sound and pulse steps need no item: the keyboard and piano pieces use them too.
     // Plays `clip` on the sound source, within kPitchSemitones above or below its own pitch, so that a row of
     // the same item does not sound like one recording.

@@ -1,6 +1,7 @@
 #include "gameplay/items/splinter_item_controller.h"
 
 #include "core/game_manager.h"
+#include "core/score_popups.h"
 #include "engine/anim/particle_system.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -71,6 +72,7 @@ void SplinterItemController::Shatter(engine::Collider* shoe) {
     switch (ID) {
         case ItemID::Diamond:
             GameManager::Instance().CurScore += kDiamondScore;
+            ScorePopups::Instance().Add(transform->position(), kDiamondScore);
             if (!Material.empty()) {
                 auto* look = goMesh->GetComponent<engine::MeshRenderer>();
                 auto& assets = runtime().Get<engine::RenderAssets>();
