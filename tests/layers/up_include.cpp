@@ -1,17 +1,9 @@
-// Compiled with the include folder of the layer named by LAYER_PROBE: an include of a higher layer must not
-// be found there.
-#if defined(PROBE_CORE_SEES_UI)
-#include "ui/win_panel.h"
-#elif defined(PROBE_GAMEPLAY_SEES_SERVICES)
-#include "services/sdk.h"
-#elif defined(PROBE_SERVICES_SEES_GAMEPLAY)
-#include "gameplay/player_controller.h"
-#elif defined(PROBE_UI_SEES_GAME)
-#include "game/boot.h"
-#elif defined(PROBE_ENGINE_SEES_CORE)
-#include "core/game_manager.h"
-#elif defined(PROBE_UI_SEES_ITS_LOWER_LAYERS)
-// The control: a layer does see itself and every layer below it.
+// Compiled with the include folders of one library (tests/CMakeLists.txt): PROBE_HEADER names a header that
+// library must not see, so the compile must fail on it; the control names what a layer does see.
+#if defined(PROBE_HEADER)
+#include PROBE_HEADER
+#elif defined(PROBE_CONTROL)
+// A layer sees itself and every layer below it.
 #include "core/ui_manager.h"
 #include "gameplay/player_controller.h"
 #include "services/sdk.h"
