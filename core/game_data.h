@@ -87,6 +87,12 @@ struct UnlockData {
     bool operator==(const UnlockData&) const = default;
 };
 
+// The wardrobe's rule for an unlock: the player can pay for the step and the step is not the last of its
+// chain (the last one names itself as the next).
+inline bool UnlockAvailable(const UnlockData& step, int score) {
+    return score >= step.Value && step.NextID != step.CurID;
+}
+
 struct UnlockDataTable {
     std::vector<UnlockData> Datas;
     bool operator==(const UnlockDataTable&) const = default;

@@ -182,13 +182,11 @@ void CheckCoreContent(ContentCheck& check) {
     CheckBootScene(check);
 }
 
-std::vector<ContentProblem> CheckAllContent(const std::filesystem::path& assetsRoot,
-                                            std::vector<ContentProblem>* known) {
+std::vector<ContentProblem> CheckAllContent(const std::filesystem::path& assetsRoot) {
     ContentCheck check(assetsRoot);
     CheckCoreContent(check);
     CheckSceneContent(check);
     CheckLanguageContent(check);
-    if (known) *known = check.known();
     return check.problems();
 }
 
@@ -216,10 +214,7 @@ int RunContentCheck(const std::vector<std::string>& args, std::ostream& out, std
         return 1;
     }
     if (layout) return RunLayoutCheck(root, out, err);
-    std::vector<ContentProblem> known;
-    std::vector<ContentProblem> problems = CheckAllContent(root, &known);
-    for (const ContentProblem& p : known)
-        err << "stompwalk-check: known, not built yet: " << p.Line() << "\n";
+    std::vector<ContentProblem> problems = CheckAllContent(root);
     for (const ContentProblem& p : problems)
         out << p.Line() << "\n";
     if (problems.empty()) {

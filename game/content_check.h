@@ -35,25 +35,20 @@ class ContentCheck {
     }
     void Problem(const std::string& file, const std::string& what) { problems_.push_back({file, what}); }
     const std::vector<ContentProblem>& problems() const { return problems_; }
-    // Gaps the game knows of and still runs with: listed, but not counted as problems.
-    void Known(const std::string& file, const std::string& what) { known_.push_back({file, what}); }
-    const std::vector<ContentProblem>& known() const { return known_; }
 
   private:
     void FileProblem(const std::string& file, const std::string& what);
 
     std::filesystem::path root_;
     std::vector<ContentProblem> problems_;
-    std::vector<ContentProblem> known_;
     std::set<std::string> failed_;
 };
 
 // The checks of the game's content, one function per area of it, run in order by CheckAllContent.
 void CheckCoreContent(ContentCheck& check);
 
-// Every problem of the content below `assetsRoot`; the known gaps go to `known` when it is given.
-std::vector<ContentProblem> CheckAllContent(const std::filesystem::path& assetsRoot,
-                                            std::vector<ContentProblem>* known = nullptr);
+// Every problem of the content below `assetsRoot`.
+std::vector<ContentProblem> CheckAllContent(const std::filesystem::path& assetsRoot);
 
 // stompwalk-check [ASSETS]: lists every problem on `out` as "file: what"; returns 1 when there is one.
 // Without ASSETS the assets folder is found as the game finds it, from `argv0`.

@@ -297,10 +297,6 @@ void CheckLevelScene(ContentCheck& check, const std::string& file, const Placeme
     CheckTrack(check, file, placed);
 }
 
-// Panels whose templates are still to be built. The panel manager logs and skips them; each is taken off
-// this list when its panel lands, after which a missing template is a problem again.
-const std::set<std::string> kPanelsNotBuiltYet = {};
-
 // Every panel of the registry names a type the game has and a template it can build.
 void CheckPanelTemplates(ContentCheck& check, const std::set<std::string>& registered) {
     const std::string file = "UIPanelType.json";
@@ -326,10 +322,7 @@ void CheckPanelTemplates(ContentCheck& check, const std::set<std::string>& regis
             continue;
         }
         listed.insert(*known);
-        if (registered.count(path)) continue;
-        if (kPanelsNotBuiltYet.count(path))
-            check.Known(file, type + ": the template \"" + path + "\" does not exist yet");
-        else
+        if (!registered.count(path))
             check.Problem(file, type + ": names the template \"" + path + "\", which is not registered");
     }
     for (int i = 0; i < kUIPanelTypeCount; ++i)

@@ -41,10 +41,6 @@ LevelPlace PlaceOfLevel(int levelId) {
     return {k / kBlockSteps, k % kBlockSteps};
 }
 
-bool UnlockAvailable(const UnlockData& step, int score) {
-    return score >= step.Value && step.NextID != step.CurID;
-}
-
 void MainPanel::Awake() {
     getAllComponent();
     addListener();

@@ -19,8 +19,6 @@ class Text;
 namespace stompwalk {
 
 class ProgressItem;
-struct PlayerData;
-struct UnlockData;
 
 // Where a level sits in the cycle of 20 levels: 4 blocks of 5 steps.
 struct LevelPlace {
@@ -28,10 +26,6 @@ struct LevelPlace {
     int step = 0;   // 0 to 4
 };
 LevelPlace PlaceOfLevel(int levelId);
-
-// The wardrobe's own rule for its unlock button: the player can pay for the step and the step is not the
-// last of its chain (the last one names itself as the next).
-bool UnlockAvailable(const UnlockData& step, int score);
 
 // The main menu, shown from the level's start until the first touch: the row of step markers with the icons
 // of the current and the next block, and the wardrobe button with its red dot.

@@ -13,7 +13,6 @@
 #include "engine/ui/toggle.h"
 #include "engine/ui/toggle_group.h"
 #include "services/tavrin_interface.h"
-#include "ui/main_panel.h"
 #include "wardrobe/bag_item.h"
 #include "wardrobe/cell_map.h"
 

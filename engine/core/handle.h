@@ -1,4 +1,5 @@
 #pragma once
+#include <cassert>
 #include <memory>
 
 namespace engine {
@@ -29,8 +30,15 @@ class Handle {
     Handle(const Handle<U>& other) : ptr_(other.ptr_), life_(other.life_) {}
 
     T* get() const { return ptr_ && !life_.expired() ? ptr_ : nullptr; }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // Only on a handle whose object is there: test it (or use get()) where it may have gone.
+    T* operator->() const {
+        assert(get() && "a Handle dereferenced whose object is null or has been freed");
+        return get();
+    }
+    T& operator*() const {
+        assert(get() && "a Handle dereferenced whose object is null or has been freed");
+        return *get();
+    }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Handle& o) const { return get() == o.get(); }
     bool operator==(const T* p) const { return get() == p; }

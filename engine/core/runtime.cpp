@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <exception>
 #include <optional>
 
@@ -46,6 +47,7 @@ size_t Runtime::NextSlot() {
 }
 
 Runtime& Runtime::Current() {
+    assert(g_current && "Runtime::Current() with no runtime: TryCurrent() where there may be none");
     return *g_current;
 }
 Runtime* Runtime::TryCurrent() {
@@ -265,6 +267,7 @@ void Runtime::ForEachLive(const char* what, std::vector<Component*> LiveLists::*
 }
 
 void Runtime::Frame(float dt) {
+    assert(!inFrame_ && "Runtime::Frame called from inside one of its own frames");
     Runtime* saved = g_current;
     g_current = this;
     if (dt < 0.0f) dt = 0.0f;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/game_data.h"
 #include "core/game_manager.h"
 #include "core/ui_manager.h"
 #include "engine/core/game_object.h"
@@ -12,7 +13,6 @@
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "game/bot/panels.h"
-#include "ui/main_panel.h"
 #include "wardrobe/bag_item.h"
 #include "wardrobe/hot_panel_controller.h"
 

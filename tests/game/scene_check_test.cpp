@@ -129,8 +129,6 @@ TEST(SceneCheck, EveryPanelOfTheRegistryNeedsATemplate) {
                   "UIPanelType.json: Win: names the template \"UIPanel/WinPanel2\", which is not registered",
                   "UIPanelType.json: \"Shop\" is no panel type",
                   "UIPanelType.json: lists no template for GiftBox"}));
-    // Every panel is built: no known gaps are left.
-    EXPECT_TRUE(check.known().empty());
     fs::remove_all(root);
 }
 

@@ -252,4 +252,32 @@ TEST(LiveLists, ObjectMovedDuringUpdateIsInItsNewPlaceForLateUpdate) {
               (Calls{"a.Update", "b.Update", "c.Update", "b.Late", "a.Late", "c.Late"}));
 }
 
+// A programmer's error stops a debug build where it happens, saying which rule was broken; a release build
+// has no such checks (and a death test cannot fork under node).
+#if !defined(NDEBUG) && GTEST_HAS_DEATH_TEST
+struct FramesItsOwnRuntime : Component {
+    void Update() override { runtime().Frame(0.01f); }
+};
+
+TEST(ProgrammerErrors, StopADebugBuildWithTheirReason) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            test::Headless h;
+            Handle<GameObject> gone(GameObject::New("gone"));
+            Destroy(gone.get());
+            h.Step();
+            (void)gone->name;
+        },
+        "a Handle dereferenced whose object is null or has been freed");
+    EXPECT_DEATH(
+        {
+            test::Headless h;
+            GameObject::New("loop")->AddComponent<FramesItsOwnRuntime>();
+            h.Step(2);
+        },
+        "Runtime::Frame called from inside one of its own frames");
+}
+#endif
+
 }  // namespace
