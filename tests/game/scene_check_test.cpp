@@ -101,7 +101,7 @@ TEST(SceneCheck, EachBrokenSceneIsNamed) {
 }
 
 // The panel registry: a type with no template, a template nobody registered and an unknown type are
-// problems; the panels still to be built are listed as known and do not fail the check.
+// problems.
 TEST(SceneCheck, EveryPanelOfTheRegistryNeedsATemplate) {
     const fs::path root = fs::temp_directory_path() / ("stompwalk-panel-check-" + std::to_string(::getpid()));
     fs::remove_all(root);
