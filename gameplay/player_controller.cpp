@@ -280,6 +280,8 @@ void PlayerController::SetFoot(const EventInfo& e) {
     if (!Has(FootMaterial, id, "foot material")) return;
     if (auto* left = Foot.get()) left->material = FootMaterial[static_cast<size_t>(id)];
     if (auto* right = RightFoot.get()) right->material = FootMaterial[static_cast<size_t>(id)];
+    for (const auto& thigh : Thighs)
+        if (thigh) thigh->material = FootMaterial[static_cast<size_t>(id)];
 }
 
 void PlayerController::SetLine(const EventInfo& e) {

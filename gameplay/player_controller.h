@@ -44,6 +44,8 @@ class PlayerController : public engine::Component {
     // The feet are two renderers in this rig, one per leg; SetFoot dresses both.
     engine::Handle<engine::Renderer> Foot;
     engine::Handle<engine::Renderer> RightFoot;
+    // The bare thighs below the shorts, dressed with the feet.
+    std::vector<engine::Handle<engine::Renderer>> Thighs;
     engine::Handle<engine::SkinnedMeshRenderer> LeftLine;
     engine::Handle<engine::SkinnedMeshRenderer> RightLine;
     float MoveRate = 10.0f;

@@ -270,15 +270,28 @@ engine::Mesh Strap(const std::string& name, int skin) {
 
 engine::Mesh Thigh(float length) {
     engine::Mesh m{.name = "Thigh"};
-    // Shorts from the hip to just above the knee, with a turned-up hem.
-    const float shorts = length - 0.9f;
-    m.parts.push_back({.shape = MeshShape::Surface,
-                       .offset = {0.0f, -shorts, 0.0f},
-                       .surface = mesh::Share(mesh::TaperedCapsule(0.7f, 0.85f, shorts, 14))});
+    // The shorts' leg: a little flared, down to a hem a third of the way to the knee; the skin below is
+    // ThighSkin, in the foot skin's material.
+    const float hem = -length * 0.42f;
+    const std::vector<Vector2> leg = {{0.93f, 0.6f}, {0.95f, 0.0f}, {0.99f, hem * 0.5f}, {1.04f, hem}};
+    m.parts.push_back({.shape = MeshShape::Surface, .surface = mesh::Share(mesh::Lathe(leg, 16))});
     m.parts.push_back({.shape = MeshShape::Torus,
-                       .size = {1.65f, 0.38f, 1.65f},
-                       .offset = {0.0f, -shorts + 0.1f, 0.0f},
-                       .tint = {0.85f, 0.85f, 0.9f, 1.0f}});
+                       .size = {2.16f, 0.26f, 2.16f},
+                       .offset = {0.0f, hem + 0.08f, 0.0f},
+                       .tint = {0.86f, 0.86f, 0.92f, 1.0f}});
+    return m;
+}
+
+engine::Mesh ThighSkin(float length) {
+    // From the knee up into the shorts' hem, widening from the knee. Built from the knee and moved down to
+    // it, so that a pattern of the shin's own space (a sock's top) never reaches the thigh.
+    const float L = length;
+    const std::vector<Vector2> profile = {{0.0f, -0.45f},    {0.6f, 0.0f},       {0.64f, 0.3f},
+                                          {0.76f, L * 0.3f}, {0.82f, L * 0.55f}, {0.8f, L * 0.7f}};
+    engine::Mesh m{.name = "ThighSkin"};
+    m.parts.push_back({.shape = MeshShape::Surface,
+                       .offset = {0.0f, -L, 0.0f},
+                       .surface = mesh::Share(mesh::Lathe(profile, 14))});
     return m;
 }
 
@@ -301,15 +314,51 @@ engine::Mesh Shin(float length) {
     return m;
 }
 
+namespace {
+
+// A ring round the hips at height y: a rounded rectangle (a superellipse) `hx` across and `hz` deep,
+// turning from +x toward +z.
+std::vector<Vector3> HipRing(float y, float hx, float hz, int points = 20) {
+    std::vector<Vector3> ring;
+    for (int i = 0; i < points; ++i) {
+        const float a = -2.0f * kPi * float(i) / float(points);
+        const float c = std::cos(a), s = std::sin(a);
+        ring.push_back({hx * std::copysign(std::pow(std::abs(c), 0.6f), c), y,
+                        hz * std::copysign(std::pow(std::abs(s), 0.6f), s)});
+    }
+    return ring;
+}
+
+}  // namespace
+
 engine::Mesh Hips() {
     engine::Mesh m{.name = "Hips"};
+    // Rounded shorts: wide at the seat, narrower at the waist, closed underneath between the legs.
+    struct Row {
+        float y, hx, hz;
+    };
+    const Row rows[] = {{-0.75f, 1.55f, 0.8f},
+                        {-0.35f, 1.95f, 1.02f},
+                        {0.25f, 2.08f, 1.1f},
+                        {0.85f, 2.0f, 1.05f},
+                        {1.25f, 1.9f, 0.98f}};
+    std::vector<std::vector<Vector3>> rings;
+    for (const Row& r : rows)
+        rings.push_back(HipRing(r.y, r.hx, r.hz));
+    m.parts.push_back({.shape = MeshShape::Surface, .surface = mesh::Share(mesh::Loft(rings, true))});
+    // The waistband, a soft roll round the top, and its drawstring hanging in front.
+    std::vector<Vector3> band = HipRing(1.3f, 1.93f, 1.01f, 24);
+    band.push_back(band.front());
     m.parts.push_back({.shape = MeshShape::Surface,
-                       .offset = {0.0f, 0.35f, 0.0f},
-                       .surface = mesh::Share(mesh::RoundedBox({3.9f, 2.0f, 2.0f}, 0.85f, 2))});
-    m.parts.push_back({.shape = MeshShape::Surface,
-                       .offset = {0.0f, 1.35f, 0.0f},
-                       .tint = {0.8f, 0.8f, 0.86f, 1.0f},
-                       .surface = mesh::Share(mesh::RoundedBox({3.75f, 0.4f, 1.95f}, 0.18f, 1))});
+                       .tint = {0.86f, 0.86f, 0.92f, 1.0f},
+                       .surface = mesh::Share(mesh::Sweep(mesh::RoundedRect(0.09f, 0.2f, 0.08f, 2), band))});
+    for (float side : {-1.0f, 1.0f})
+        m.parts.push_back({.shape = MeshShape::Capsule,
+                           .size = {0.1f, 0.55f, 0.1f},
+                           .offset = {side * 0.14f, 1.02f, 1.05f},
+                           .rotation = {0.0f, 0.0f, side * 8.0f},
+                           .tint = {0.98f, 0.98f, 0.98f, 1.0f},
+                           .ownColor = true});
     return m;
 }
 

@@ -23,6 +23,8 @@ engine::Material FootMaterial(int skin);
 
 // Hanging from the hip joint down to the knee, `length` below it.
 engine::Mesh Thigh(float length);
+// The bare thigh below the shorts' hem, down to the knee; its material is the foot skin.
+engine::Mesh ThighSkin(float length);
 // From the knee down to the ankle, `length` below it.
 engine::Mesh Shin(float length);
 engine::Mesh Hips();

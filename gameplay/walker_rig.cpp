@@ -186,12 +186,16 @@ struct Leg {
     engine::SkinnedMeshRenderer* shoe;
     engine::Renderer* foot;
     engine::SkinnedMeshRenderer* strap;
+    engine::Renderer* thigh;
 };
 
 Leg BuildLeg(GameObject* hips, const std::string& side, float x, engine::RenderAssets& assets) {
     GameObject* upLeg = hips->CreateChild(side + "UpLeg");
     upLeg->transform->SetLocalPosition({x, 0.0f, 0.0f});
     upLeg->AddComponent<engine::MeshRenderer>(assets.GetMesh("Thigh"), assets.GetMaterial("Shorts"));
+    GameObject* skin = upLeg->CreateChild(side + "ThighSkin");
+    auto* thigh = skin->AddComponent<engine::SkinnedMeshRenderer>(assets.GetMesh("ThighSkin"),
+                                                                  assets.GetMaterial("Foot0"));
     GameObject* leg = upLeg->CreateChild(side + "Leg");
     leg->transform->SetLocalPosition({0.0f, -WalkerRig::kThigh, 0.0f});
     auto* foot =
@@ -214,7 +218,7 @@ Leg BuildLeg(GameObject* hips, const std::string& side, float x, engine::RenderA
     auto* strapRenderer = strap->AddComponent<engine::SkinnedMeshRenderer>(
         assets.GetMesh((side == "Left" ? "LineLeft" : "LineRight") + std::string("0")),
         assets.GetMaterial("Line0"));
-    return {shoeRenderer, foot, strapRenderer};
+    return {shoeRenderer, foot, strapRenderer, thigh};
 }
 
 }  // namespace
@@ -273,6 +277,7 @@ void RegisterWalkerLooks(engine::Runtime& rt) {
     }
     assets.Add(models::Shorts());
     assets.Add(models::Thigh(WalkerRig::kThigh));
+    assets.Add(models::ThighSkin(WalkerRig::kThigh));
     assets.Add(models::Shin(WalkerRig::kShin));
     assets.Add(models::Hips());
     RegisterSkinPictures(assets);
@@ -305,6 +310,7 @@ std::unique_ptr<GameObject> BuildWalker(const nlohmann::json& fields) {
     walker->RightSope = right.shoe;
     walker->Foot = left.foot;
     walker->RightFoot = right.foot;
+    walker->Thighs = {left.thigh, right.thigh};
     walker->LeftLine = left.strap;
     walker->RightLine = right.strap;
     for (int i = 0; i < kShoeSkins; ++i) {
