@@ -1,5 +1,8 @@
 #include "wardrobe/lottery_item.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/game_event_manager.h"
 #include "core/game_manager.h"
 #include "engine/core/game_object.h"
@@ -45,6 +48,9 @@ void LotteryItem::getAllComponent() {
     imgbgUnLock = gameObject->GetComponentAt<engine::Image>("imgbgUnLock");
     imgbgLock = gameObject->GetComponentAt<engine::Image>("imgbgLock");
     imgBox = gameObject->GetComponentAt<engine::Image>("imgBox");
+    imgLid = gameObject->GetComponentAt<engine::Image>("imgBox/lid");
+    imgBurst = gameObject->GetComponentAt<engine::Image>("burst");
+    if (imgLid) lidRest_ = imgLid->transform->localPosition();
     item = ChildObject(gameObject, "item");
     singleTips = ChildObject(gameObject, "item/singleTips");
     imgSingleTipsIcon = gameObject->GetComponentAt<engine::Image>("item/singleTips/icon");
@@ -68,6 +74,11 @@ void LotteryItem::InitLotteryData() {
         imgBox->transform->SetRotation(engine::IdentityRotation());
         Show(imgBox, true);
     }
+    if (imgLid) {
+        imgLid->transform->SetLocalPosition(lidRest_);
+        imgLid->transform->SetLocalEulerAngles(engine::Vector3(0.0f));
+    }
+    Show(imgBurst, false);
     if (item) item->transform->SetRotation(engine::Euler({0.0f, 90.0f, 0.0f}));
     Show(singleTips.get(), true);
     Show(multiTips.get(), true);
@@ -156,14 +167,43 @@ void LotteryItem::TurnOver() {
         GameManager::Instance().SaveData();
         return;
     }
-    engine::tween::RotateLocal(imgBox->transform, engine::Vector3(0.0f, 90.0f, 0.0f), kTurnSeconds)
+    // The chest shakes, its lid pops up and tips back, then the prize shows in a burst of light. Only the
+    // looks move; the prize, the save and the timing are the turn's as they were.
+    engine::Transform* box = imgBox->transform;
+    engine::Transform* lid = imgLid ? imgLid->transform : nullptr;
+    const engine::Vector3 rest = lidRest_;
+    engine::tween::Float(
+        engine::TweenTarget::Of(this), [] { return 0.0f; },
+        [box, lid, rest](float t) {
+            box->SetLocalEulerAngles({0.0f, 0.0f, 9.0f * std::sin(t * 38.0f) * (1.0f - t)});
+            if (!lid) return;
+            const float open = std::clamp((t - 0.35f) / 0.65f, 0.0f, 1.0f);
+            lid->SetLocalPosition(rest + engine::Vector3(-18.0f * open, 70.0f * open, 0.0f));
+            lid->SetLocalEulerAngles({0.0f, 0.0f, 40.0f * open});
+        },
+        1.0f, kTurnSeconds)
+        .SetEase(engine::Ease::Linear)
         .OnComplete([this] {
             Show(imgBox, false);
+            Burst();
             if (item) item->transform->SetRotation(engine::IdentityRotation());
             Show(imgbgUnLock, false);
             Show(imgbgLock, true);
             GameManager::Instance().SaveData();
         });
+}
+
+void LotteryItem::Burst() {
+    engine::Image* burst = imgBurst.get();
+    if (!burst) return;
+    burst->gameObject->SetActive(true);
+    burst->transform->SetLocalScale(engine::Vector3(0.4f));
+    engine::Transform* t = burst->transform;
+    engine::tween::Scale(t, engine::Vector3(1.5f), kBurstSeconds);
+    engine::tween::Float(
+        engine::TweenTarget::Of(burst), [] { return 1.0f; }, [burst](float a) { burst->color.w = a; }, 0.0f,
+        kBurstSeconds)
+        .OnComplete([burst] { burst->gameObject->SetActive(false); });
 }
 
 void LotteryItem::PlayDiamondEffects() {

@@ -4,6 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/math.h"
 
 namespace engine {
 class Button;
@@ -22,12 +23,16 @@ struct LotteryData;
 class LotteryItem : public engine::Component {
   public:
     static constexpr float kTurnSeconds = 0.3f;
+    static constexpr float kBurstSeconds = 0.45f;
     // The diamonds scatter this far (canvas units) before they fly to the counter.
     static constexpr float kScatter = 80.0f;
 
     engine::Handle<engine::Image> imgbgUnLock;
     engine::Handle<engine::Image> imgbgLock;
     engine::Handle<engine::Image> imgBox;
+    // The chest's lid (under imgBox), which pops open, and the burst of light behind the prize.
+    engine::Handle<engine::Image> imgLid;
+    engine::Handle<engine::Image> imgBurst;
     engine::Handle<engine::GameObject> item;
     engine::Handle<engine::GameObject> singleTips;
     engine::Handle<engine::Image> imgSingleTipsIcon;
@@ -54,6 +59,9 @@ class LotteryItem : public engine::Component {
     void ShowSpecial(const LotteryData& prize);
     void ShowDiamonds(int num);
     void TurnOver();
+    void Burst();
+    // Where the lid rests on the chest.
+    engine::Vector3 lidRest_{0.0f};
 };
 
 }  // namespace stompwalk

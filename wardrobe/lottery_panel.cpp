@@ -77,6 +77,8 @@ void LotteryPanel::UpdateKeyState() {
         for (engine::Image* key : row->gameObject->GetComponentsInChildren<engine::Image>(true)) {
             const std::size_t look = i < keys ? 0 : 1;
             if (look < KeyIcons.size()) key->sprite = KeyIcons[look];
+            // A spent key is its held key's shape in grey.
+            key->color = look == 0 ? engine::Vector4(1.0f) : engine::Vector4(0.5f, 0.52f, 0.58f, 0.7f);
             ++i;
         }
     }

@@ -5,6 +5,7 @@
 #include "core/game_data.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
+#include "engine/render/picture.h"
 #include "engine/render/render_assets.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -30,14 +31,74 @@ constexpr Vector4 kPurple{0.45f, 0.3f, 0.78f, 1.0f};
 constexpr Vector4 kOpenBg{1.0f, 0.93f, 0.7f, 1.0f};
 constexpr Vector4 kWood{0.62f, 0.36f, 0.16f, 1.0f};
 constexpr Vector4 kDarkWood{0.45f, 0.24f, 0.1f, 1.0f};
+constexpr Vector4 kBrass{1.0f, 0.8f, 0.25f, 1.0f};
+constexpr const char* kChestPicture = "UIChest";
+constexpr const char* kLidPicture = "UIChestLid";
 
-// A sprite of one shape and colour, registered under `name` unless it is there already.
-void Sprite(const std::string& name, engine::SpriteShape shape, Vector4 color,
-            Vector4 detail = Vector4(0.0f)) {
-    auto& assets = engine::Runtime::Current().Get<engine::RenderAssets>();
-    if (assets.HasSprite(name)) return;
-    assets.Add(engine::Sprite{
-        .name = name, .color = color, .shape = shape, .size = Vector2(1.0f), .detailColor = detail});
+std::shared_ptr<const engine::Mesh> Model(std::vector<engine::MeshPart> parts) {
+    return std::make_shared<const engine::Mesh>(engine::Mesh{.name = "Picture", .parts = std::move(parts)});
+}
+
+engine::Picture Draw(std::vector<engine::MeshPart> parts, Vector4 color, int width, int height) {
+    const std::vector<engine::PictureModel> models{
+        {.mesh = Model(std::move(parts)), .material = engine::Material{.name = "Picture", .color = color}}};
+    return engine::DrawPicture(
+        models, {.forward = {0.0f, -0.35f, 1.0f}, .width = width, .height = height, .margin = 0.03f});
+}
+
+// A wooden chest seen from the front and a little above: its body with brass corners and a lock, and its
+// rounded lid apart, so that the lid can open.
+engine::Picture ChestBody() {
+    using engine::MeshShape;
+    std::vector<engine::MeshPart> parts{{.shape = MeshShape::Box, .size = {3.0f, 1.8f, 1.8f}}};
+    for (float x : {-1.45f, 1.45f})
+        parts.push_back({.shape = MeshShape::Box,
+                         .size = {0.22f, 1.86f, 1.86f},
+                         .offset = {x, 0.0f, 0.0f},
+                         .tint = kBrass,
+                         .ownColor = true});
+    parts.push_back({.shape = MeshShape::Box,
+                     .size = {0.5f, 0.6f, 0.12f},
+                     .offset = {0.0f, 0.45f, -0.92f},
+                     .tint = kBrass,
+                     .ownColor = true});
+    parts.push_back({.shape = MeshShape::Sphere,
+                     .size = engine::Vector3(0.16f),
+                     .offset = {0.0f, 0.42f, -1.0f},
+                     .tint = kDarkWood,
+                     .ownColor = true});
+    return Draw(std::move(parts), kWood, 150, 104);
+}
+
+engine::Picture ChestLid() {
+    using engine::MeshShape;
+    std::vector<engine::MeshPart> parts{
+        {.shape = MeshShape::Cylinder, .size = {1.8f, 3.0f, 1.2f}, .rotation = {0.0f, 0.0f, 90.0f}}};
+    for (float x : {-1.45f, 1.45f})
+        parts.push_back({.shape = MeshShape::Cylinder,
+                         .size = {1.86f, 0.22f, 1.26f},
+                         .offset = {x, 0.0f, 0.0f},
+                         .rotation = {0.0f, 0.0f, 90.0f},
+                         .tint = kBrass,
+                         .ownColor = true});
+    return Draw(std::move(parts), kDarkWood * 1.25f, 158, 62);
+}
+
+// A brass key: a ring to hold, a shaft, two teeth.
+engine::Picture Key() {
+    using engine::MeshShape;
+    std::vector<engine::MeshPart> parts{
+        {.shape = MeshShape::Torus,
+         .size = {1.2f, 0.3f, 1.2f},
+         .offset = {-1.1f, 0.0f, 0.0f},
+         .rotation = {90.0f, 0.0f, 0.0f}},
+        {.shape = MeshShape::Cylinder,
+         .size = {0.26f, 2.2f, 0.26f},
+         .offset = {0.6f, 0.0f, 0.0f},
+         .rotation = {0.0f, 0.0f, 90.0f}},
+        {.shape = MeshShape::Box, .size = {0.2f, 0.5f, 0.2f}, .offset = {1.35f, -0.3f, 0.0f}},
+        {.shape = MeshShape::Box, .size = {0.2f, 0.36f, 0.2f}, .offset = {0.95f, -0.24f, 0.0f}}};
+    return Draw(std::move(parts), kBrass, 96, 96);
 }
 
 // The prize pictures by LotteryData.IconID: 0 the diamonds, 1 to 3 the shoe skins 6 to 8, 4 and 5 the foot
@@ -61,11 +122,12 @@ void BuildChest(GameObject* box, int index, Vector2 at, const std::vector<std::s
     looks::Decor(chest, "imgbgUnLock", ui::kStretch, Vector2(0.0f), Vector2(0.0f), looks::kRounded, kPurple);
     looks::Decor(chest, "imgbgLock", ui::kStretch, Vector2(0.0f), Vector2(0.0f), looks::kRounded, kOpenBg);
 
+    // Behind the prize: a burst of light when the chest opens.
+    looks::Decor(chest, "burst", ui::kCenter, Vector2(0.0f), {200, 200}, looks::kStar, looks::kGold)
+        ->gameObject->SetActive(false);
     engine::Image* crate =
-        looks::Decor(chest, "imgBox", ui::kCenter, {0, -12}, {136, 96}, looks::kRounded, kWood);
-    looks::Decor(crate->gameObject, "lid", ui::kTop, {0, 34}, {148, 44}, looks::kRounded, kDarkWood);
-    looks::Decor(crate->gameObject, "band", ui::kCenter, {0, 10}, {24, 140}, "", looks::kGold);
-    looks::Decor(crate->gameObject, "lock", ui::kCenter, {0, 10}, {38, 38}, looks::kCircle, looks::kGold);
+        looks::Decor(chest, "imgBox", ui::kCenter, {0, -22}, {150, 104}, kChestPicture, ui::kWhite);
+    looks::Decor(crate->gameObject, "lid", ui::kTop, {0, 40}, {158, 62}, kLidPicture, ui::kWhite);
 
     GameObject* face = ui::MakeRect(chest, "item", ui::kCenter, Vector2(0.0f), {170, 170});
     GameObject* single = ui::MakeRect(face, "singleTips", ui::kStretch, Vector2(0.0f), Vector2(0.0f));
@@ -87,8 +149,14 @@ void BuildChest(GameObject* box, int index, Vector2 at, const std::vector<std::s
 
 std::unique_ptr<GameObject> BuildLotteryPanel(const nlohmann::json&) {
     looks::RegisterSprites();
-    Sprite(kKeyHeld, engine::SpriteShape::Ring, looks::kGold, Vector4(0.0f));
-    Sprite(kKeySpent, engine::SpriteShape::Ring, {0.5f, 0.52f, 0.58f, 0.7f}, Vector4(0.0f));
+    auto& assets = engine::Runtime::Current().Get<engine::RenderAssets>();
+    if (!assets.HasPicture(kKeyHeld)) {
+        assets.AddPicture(kKeyHeld, Key);
+        // A key spent is the same key in grey (the images' colour).
+        assets.AddSilhouette(kKeySpent, kKeyHeld);
+        assets.AddPicture(kChestPicture, ChestBody);
+        assets.AddPicture(kLidPicture, ChestLid);
+    }
     const std::vector<std::string> icons = PrizeIcons();
 
     auto panel = ui::CreateRect("Lottery", ui::kStretch);
