@@ -296,8 +296,9 @@ class World {
     void Wake(BodyEntry& b);
     void Wake(std::vector<BodyEntry*>& bodies);
     // Before the step: wakes the still bodies that what moves in it (awake dynamic bodies, moved kinematic
-    // bodies and colliders) may reach; a body below everything stops sweeping.
-    void LookAhead(float dt);
+    // bodies and colliders) may reach; a body below everything stops sweeping. Whether a dynamic body is in
+    // Bullet's world for the step.
+    bool LookAhead(float dt);
     // The still bodies whose boxes meet [lo, hi], appended to `found`.
     void StillIn(const btVector3& lo, const btVector3& hi, std::vector<BodyEntry*>& found);
     // Lets go of the held pairs of a body that wakes or leaves: they go back among the overlapping pairs,

@@ -21,9 +21,20 @@ struct Collect : btDbvt::ICollide {
 }  // namespace
 
 void World::Step(float dt) {
-    LookAhead(dt);
-    // No sub-steps: the frame already cuts time into fixed steps.
-    world_->stepSimulation(dt, 0);
+    if (LookAhead(dt)) {
+        // No sub-steps: the frame already cuts time into fixed steps.
+        world_->stepSimulation(dt, 0);
+    } else {
+        // Only kinematic bodies and colliders in Bullet's world: of its step only finding the pairs and
+        // taking the kinematic bodies' velocities from their moves has anything to act on.
+        const auto& bodies = std::as_const(*world_).getNonStaticRigidBodies();
+        for (int i = 0; i < bodies.size(); ++i)
+            if (bodies[i]->getActivationState() != ISLAND_SLEEPING) bodies[i]->saveKinematicState(dt);
+        btDispatcherInfo& info = world_->getDispatchInfo();
+        info.m_timeStep = dt;
+        info.m_stepCount = 0;
+        world_->performDiscreteCollisionDetection();
+    }
     // Moved colliders that stood still through the step sleep.
     for (size_t i = 0; i < awake_.size();) {
         ColliderEntry* c = awake_[i];
@@ -83,8 +94,9 @@ void World::Step(float dt) {
         ToStill(*b);
 }
 
-void World::LookAhead(float dt) {
+bool World::LookAhead(float dt) {
     reached_.clear();
+    bool dynamic = false;
     const bool still = stillTree_.m_root != nullptr;
     const btVector3 fall = gravity_ * dt;
     const auto& bodies = std::as_const(*world_).getNonStaticRigidBodies();
@@ -98,6 +110,7 @@ void World::LookAhead(float dt) {
             if (still && b.movedThisStep) StillIn(box.m_aabbMin, box.m_aabbMax, reached_);
             continue;
         }
+        dynamic = true;
         if (!o->isActive()) continue;
         // Below every collider and kinematic body there is nothing to pass through: no sweep.
         o->setCcdMotionThreshold(box.m_aabbMax.y() < lowest_ ? 0.0f : b.sweepAbove);
@@ -109,13 +122,14 @@ void World::LookAhead(float dt) {
         to.setMax(box.m_aabbMax);
         StillIn(from, to, reached_);
     }
-    if (!still) return;
+    if (!still) return dynamic;
     for (const ColliderEntry* c : awake_)
         if (c->movedThisStep) {
             const btBroadphaseProxy& box = *c->object->getBroadphaseHandle();
             StillIn(box.m_aabbMin, box.m_aabbMax, reached_);
         }
     if (!reached_.empty()) Wake(reached_);
+    return dynamic || !reached_.empty();
 }
 
 void World::StillIn(const btVector3& lo, const btVector3& hi, std::vector<BodyEntry*>& found) {
