@@ -40,6 +40,16 @@ constexpr Vector4 Rgb(int r, int g, int b) {
     return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f};
 }
 
+// A theme's seed, the same in every build (std::hash is not: the page's standard library has its own).
+std::uint32_t SeedOf(const std::string& name) {
+    std::uint32_t h = 2166136261u;
+    for (const unsigned char c : name) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return h & 0xffffffu;
+}
+
 // Numbers of their own, from the theme and the place, so that the world never moves the game's random
 // numbers and is the same in every run.
 class Dice {
@@ -386,7 +396,7 @@ const Theme& ThemeNamed(const std::string& name) {
 engine::Mesh BuildWorld(const Theme& t, float length, float finish, bool festive, std::string name) {
     Batch b;
     const float z0 = -kBefore, z1 = length + kAfter;
-    Dice dice(std::uint32_t(std::hash<std::string>{}(t.name) & 0xffffffu) + (festive ? 7u : 0u));
+    Dice dice(SeedOf(t.name) + (festive ? 7u : 0u));
     for (float side : {-1.0f, 1.0f}) {
         // A near row just off the track, a far row beyond it, and the backdrop far off.
         for (float z = z0 + dice.Range(0, 6); z < z1; z += dice.Range(11.0f, 16.0f)) {

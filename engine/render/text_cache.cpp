@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
+#include "engine/core/page.h"
 
 namespace engine::gl {
 
@@ -25,11 +26,10 @@ TextCache::~TextCache() {
 
 const char* TextCache::DefaultFontPath() {
 #ifdef __EMSCRIPTEN__
-    // The page's own copy, cut down to the game's characters (scripts/web-font).
-    return "/fonts/stompwalk.ttf";
-#else
-    return "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+    // The page's own copy, cut down to the game's characters (scripts/web-font); under node the machine's.
+    if (InPage()) return "/fonts/stompwalk.ttf";
 #endif
+    return "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 }
 
 TTF_Font* TextCache::Font(int pixelSize) {
