@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <set>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -115,6 +117,18 @@ std::optional<std::string> Files::ReadFile(const fs::path& path, std::string* er
     return text;
 }
 
+std::string Files::RefuseOutputPath(const fs::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return "";
+        return std::string("cannot be looked at: ") + std::strerror(errno);
+    }
+    if (S_ISREG(st.st_mode)) return "";
+    if (S_ISDIR(st.st_mode)) return "is a folder, not a file to write";
+    if (S_ISLNK(st.st_mode)) return "is a symbolic link; name the file itself";
+    return "is a device, FIFO or socket, not a file to write";
+}
+
 std::optional<std::string> Files::ReadAsset(const std::string& relative, std::string* error) const {
     return ReadFile(AssetPath(relative), error);
 }
@@ -143,8 +157,28 @@ bool Files::ParseJson(const std::string& text, nlohmann::json& out, std::string*
             --depth;
         }
     }
+    // A member named twice would keep only its last value, the first dropped unseen: refused instead.
+    std::vector<std::set<std::string>> keys;
+    std::string repeated;
+    const nlohmann::json::parser_callback_t noRepeats = [&](int, nlohmann::json::parse_event_t event,
+                                                            nlohmann::json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        if (event == Event::object_start) {
+            keys.emplace_back();
+        } else if (event == Event::object_end) {
+            keys.pop_back();
+        } else if (event == Event::key && repeated.empty() && !keys.empty() &&
+                   !keys.back().insert(parsed.get<std::string>()).second) {
+            repeated = parsed.get<std::string>();
+        }
+        return true;
+    };
     try {
-        out = nlohmann::json::parse(text);
+        out = nlohmann::json::parse(text, noRepeats);
+        if (!repeated.empty()) {
+            out = nullptr;
+            return fail("holds the member \"" + repeated + "\" twice");
+        }
     } catch (const nlohmann::json::out_of_range&) {
         out = nullptr;
         return fail("holds a number too large to read");

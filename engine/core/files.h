@@ -41,8 +41,8 @@ class Files {
     static std::filesystem::path ResolveOnce(const std::filesystem::path& path, std::string* error = nullptr);
 
     // Parses JSON text into `out`. False with `error` set when it does not parse, nests deeper than
-    // kMaxJsonDepth or holds a number no double can carry (1e400); `detail` gets the parser's words for
-    // where a syntax error is.
+    // kMaxJsonDepth, holds a number no double can carry (1e400) or names a member of one object twice;
+    // `detail` gets the parser's words for where a syntax error is.
     static bool ParseJson(const std::string& text, nlohmann::json& out, std::string* error = nullptr,
                           std::string* detail = nullptr);
 
@@ -53,6 +53,10 @@ class Files {
     // the link, so the link stays.
     static WriteResult WriteAtomic(const std::filesystem::path& path, const std::string& bytes,
                                    std::string* error = nullptr);
+    // Why an output the game makes for the player (a screenshot, an export) may not be written at `path`,
+    // "" when it may: only a new name or a regular file is replaced. A folder, a link, a device, a FIFO or
+    // a socket there is refused, so that nothing is written through it or in its place.
+    static std::string RefuseOutputPath(const std::filesystem::path& path);
     // Writes that WriteAtomic reported done but that failed later on their way to lasting storage (in a
     // browser, the copy of the persistent folder to the browser's storage), each logged and taken once.
     // Always none on the desktop, where a write is durable when WriteAtomic returns.

@@ -68,7 +68,7 @@ void Runtime::LogFailure(const char* what, const std::string& objectName) {
 bool Runtime::Boot() {
     for (auto& hook : bootHooks_)
         Guard("before-first-scene hook", "Runtime", [&] { hook(*this); });
-    return scenes.LoadScene("Boot");
+    return scenes.LoadScene(SceneManager::kFirstScene);
 }
 
 void Runtime::RunPhase(FramePhase phase) {

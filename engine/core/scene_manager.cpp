@@ -57,6 +57,8 @@ bool FitsFloat(const json& v) {
     return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
 }
 
+constexpr double kMaxSceneAngle = 360.0;
+
 std::string CheckVec3(const json& p, const char* key) {
     if (!p.contains(key)) return "";
     const json& v = p[key];
@@ -88,6 +90,11 @@ std::string CheckPlacement(const json& p, const std::string& where) {
     if (!p.is_object()) return where + " is not an object";
     for (const char* key : {"position", "rotation", "scale"})
         if (auto e = CheckVec3(p, key); !e.empty()) return where + ": " + e;
+    // Angles far beyond a turn lose all precision as floats: 1e30 degrees is no direction at all.
+    if (p.contains("rotation"))
+        for (const json& angle : p["rotation"])
+            if (std::fabs(angle.get<double>()) > kMaxSceneAngle)
+                return where + ": \"rotation\" must be within -360 to 360 degrees";
     if (p.contains("template") && !p["template"].is_string())
         return where + ": \"template\" must be a string";
     if (p.contains("name") && !p["name"].is_string()) return where + ": \"name\" must be a string";

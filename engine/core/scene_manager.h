@@ -30,6 +30,9 @@ class SceneManager {
     explicit SceneManager(Runtime& rt);
     ~SceneManager();
 
+    // The scene every run starts with.
+    static constexpr const char* kFirstScene = "Boot";
+
     // Frames a load spends before activation (0.3 of progress per frame by default).
     int loadFrames = 3;
 

@@ -1,9 +1,13 @@
 #include "engine/render/png_writer.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <system_error>
+
+#include "engine/core/files.h"
 
 namespace engine {
 namespace {
@@ -58,11 +62,20 @@ bool WritePng(const std::filesystem::path& file, int width, int height, const st
         error = file.string() + ": the picture's size does not match its pixels";
         return false;
     }
+    if (std::string why = Files::RefuseOutputPath(file); !why.empty()) {
+        error = file.string() + ": " + why;
+        return false;
+    }
     std::filesystem::path temp = file;
     temp += ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    // A new file of our own: an old temporary is replaced only when it is a plain file, never written
+    // through.
+    if (Files::RefuseOutputPath(temp).empty()) ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    std::FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "wb");
     if (!f) {
-        error = file.string() + ": cannot write: " + std::generic_category().message(errno);
+        error = temp.string() + ": cannot write: " + std::generic_category().message(errno);
+        if (fd >= 0) ::close(fd);
         return false;
     }
     std::string why;

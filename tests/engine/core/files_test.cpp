@@ -204,6 +204,10 @@ TEST(ParseJson, DepthOverflowAndSyntaxAreRefusedWithAReason) {
         {"[1e308]", ""},
         {"{\"x\": ", "does not parse as JSON"},
         {"", "does not parse as JSON"},
+        {"{\"User\": {\"Score\": 220}, \"User\": {\"Score\": 0}}", "holds the member \"User\" twice"},
+        {"[{\"a\": {\"b\": 1, \"b\": 2}}]", "holds the member \"b\" twice"},
+        // The same name in two objects, or in an object and the one inside it, is no repeat.
+        {"[{\"a\": 1}, {\"a\": 2}, {\"b\": {\"b\": {\"a\": 3}}, \"a\": 4}]", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 40));

@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/png_writer.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
 #include "tests/support/headless.h"
 
 using namespace engine;
@@ -50,6 +54,45 @@ TEST(PngWriter, FailuresNameTheFileAndLeaveNothing) {
     EXPECT_FALSE(WritePng(file, 2, 2, {0, 0, 0, 255}, error));
     EXPECT_NE(error.find("short.png"), std::string::npos) << error;
     EXPECT_TRUE(fs::is_empty(h.dataDir()));
+}
+
+// A screenshot replaced whatever stood at its path: a device node, a FIFO, a link; a folder gave
+// "cannot write: Success". Only a new name or a regular file is written, the rest refused untouched.
+TEST(PngWriter, OnlyANewNameOrARegularFileIsWritten) {
+    test::Headless h;
+    const fs::path dir = h.dataDir();
+    const std::vector<std::uint8_t> pixel = {0, 0, 0, 255};
+    std::ofstream(dir / "old.png") << "old";
+    std::ofstream(dir / "target") << "kept";
+    fs::create_symlink(dir / "target", dir / "link.png");
+    fs::create_directory(dir / "folder.png");
+    ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0644), 0);
+    const struct {
+        fs::path path;
+        const char* why;  // "" when it is written
+    } cases[] = {{dir / "new.png", ""},
+                 {dir / "old.png", ""},
+                 {dir / "folder.png", "is a folder"},
+                 {dir / "link.png", "is a symbolic link"},
+                 {dir / "fifo.png", "is a device, FIFO or socket"},
+                 {"/dev/null", "is a device, FIFO or socket"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        std::string error;
+        EXPECT_EQ(WritePng(c.path, 1, 1, pixel, error), std::string(c.why).empty());
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+        if (*c.why) {
+            EXPECT_EQ(error.rfind(c.path.string() + ": ", 0), 0u) << error;
+        }
+        EXPECT_FALSE(fs::exists(c.path.string() + ".tmp"));
+    }
+    EXPECT_TRUE(fs::is_regular_file(dir / "new.png"));
+    EXPECT_NE(fs::file_size(dir / "old.png"), 3u);
+    EXPECT_TRUE(fs::is_symlink(dir / "link.png"));
+    EXPECT_EQ(fs::file_size(dir / "target"), 4u);
+    EXPECT_TRUE(fs::is_directory(dir / "folder.png"));
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo.png"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 }  // namespace
