@@ -1,7 +1,9 @@
 #include "core/game_event_manager.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
+#include <iterator>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -47,7 +49,11 @@ GameEventManager& GameEventManager::Instance() {
 
 void GameEventManager::AddListener(EventID type, EventDelegateCallBack call) {
     auto& entry = table_[type];
-    auto list = entry ? std::make_shared<HandlerList>(*entry) : std::make_shared<HandlerList>();
+    auto list = std::make_shared<HandlerList>();
+    // Handlers of components destroyed without unsubscribing go here: each level's would pile up for ever.
+    if (entry)
+        std::copy_if(entry->begin(), entry->end(), std::back_inserter(*list),
+                     [](const EventDelegateCallBack& h) { return !h.expired(); });
     list->push_back(std::move(call));
     entry = std::move(list);
 }

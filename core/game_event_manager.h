@@ -26,6 +26,8 @@ class EventDelegateCallBack {
         static_assert(sizeof(method) <= sizeof(method_), "member pointer larger than expected");
         std::memcpy(method_.data(), &method, sizeof(method));
         if constexpr (requires { owner->life.Watch(); }) {
+            life_ = owner->life.Watch();
+            watched_ = true;
             // A component that forgot to unsubscribe is skipped once destroyed rather than called dangling.
             call_ = [owner, method, life = owner->life.Watch()](const EventInfo& e) {
                 if (!life.expired()) (owner->*method)(e);
@@ -47,6 +49,8 @@ class EventDelegateCallBack {
     void operator()(const EventInfo& e) const { call_(e); }
     // Who the handler belongs to, for the log: the object's name, or the method name it was given.
     std::string Owner() const;
+    // Its owning component has been destroyed: it will never be called again.
+    bool expired() const { return watched_ && life_.expired(); }
     bool operator==(const EventDelegateCallBack& other) const {
         return owner_ == other.owner_ && method_ == other.method_ && name_ == other.name_;
     }
@@ -62,6 +66,8 @@ class EventDelegateCallBack {
     }
 
     const void* owner_ = nullptr;
+    std::weak_ptr<char> life_;
+    bool watched_ = false;
     std::array<unsigned char, 16> method_{};
     std::string name_;
     Function call_;

@@ -1,6 +1,7 @@
 #include "core/game_manager.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <unordered_set>
@@ -91,7 +92,6 @@ void GameManager::Awake() {
             if (!prize.IsSpecial) CommonPrizePool.push_back(prize);
         }
     }
-    IndexStarSkins();
     runtime().Get<engine::Localization>().SetCurrentLanguage("Chinese");
 }
 
@@ -134,12 +134,17 @@ void GameManager::LoadData() {
     }
 
     CheckLoadedValues();
-    IndexStarSkins();
     UpdateNotUnlockSkin();
     SaveData();
 }
 
 namespace {
+
+std::string FloatText(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
 
 // One line per value replaced, naming the file it came from.
 void Replaced(const char* file, const std::string& what, const std::string& instead) {
@@ -224,11 +229,69 @@ void GameManager::CheckLoadedValues() {
     if (Player.StarSkinBag.size() != counters)
         Replaced(kPlayerFile, "StarSkinBag holds counters of unknown or repeated skins", "they are dropped");
 
-    if (Player.MaxKeyCount <= 0) {
-        const int instead = std::max(1, player().MaxKeyCount);
-        Replaced(kPlayerFile, "MaxKeyCount " + std::to_string(Player.MaxKeyCount) + " is not above 0",
-                 std::to_string(instead) + " is used");
-        Player.MaxKeyCount = instead;
+    // A worn skin is one of the bag's: the bag's first, or with an empty bag the content's own.
+    struct Owned {
+        int PlayerData::*id;
+        std::vector<int> PlayerData::*bag;
+        const char* name;
+    };
+    for (const Owned& o : {Owned{&PlayerData::ShoeID, &PlayerData::ShoeBag, "ShoeID"},
+                           Owned{&PlayerData::FootID, &PlayerData::FootBag, "FootID"},
+                           Owned{&PlayerData::LineID, &PlayerData::LineBag, "LineID"}}) {
+        std::vector<int>& bag = Player.*o.bag;
+        if (std::find(bag.begin(), bag.end(), Player.*o.id) != bag.end()) continue;
+        const int instead = bag.empty() ? player().*o.id : bag.front();
+        Replaced(kPlayerFile, std::string(o.name) + " " + std::to_string(Player.*o.id) + " is not in its bag",
+                 std::to_string(instead) + " is worn");
+        if (bag.empty()) bag.push_back(instead);
+        Player.*o.id = instead;
+    }
+
+    if (Player.Score < 0) {
+        Replaced(kPlayerFile, "Score " + std::to_string(Player.Score) + " is below 0", "0 is used");
+        Player.Score = 0;
+    }
+    for (PlayerStarSkinData& counter : Player.StarSkinBag) {
+        const std::string which = "StarSkinBag: SkinID " + std::to_string(counter.SkinID);
+        if (counter.MaxCount <= 0) {
+            int instead = 1;
+            for (const PlayerStarSkinData& c : player().StarSkinBag)
+                if (c.SkinID == counter.SkinID && c.MaxCount > 0) instead = c.MaxCount;
+            Replaced(kPlayerFile,
+                     which + ": MaxCount " + std::to_string(counter.MaxCount) + " is not above 0",
+                     std::to_string(instead) + " is used");
+            counter.MaxCount = instead;
+        }
+        if (counter.CurCount < 0 || counter.CurCount > counter.MaxCount) {
+            const int instead = std::clamp(counter.CurCount, 0, counter.MaxCount);
+            Replaced(kPlayerFile,
+                     which + ": CurCount " + std::to_string(counter.CurCount) + " is outside 0 to " +
+                         std::to_string(counter.MaxCount),
+                     std::to_string(instead) + " is used");
+            counter.CurCount = instead;
+        }
+    }
+    if (!(Player.MaxUnlockProgress > 0.0f)) {
+        const float content = player().MaxUnlockProgress;
+        const float instead = content > 0.0f ? content : 100.0f;
+        Replaced(kPlayerFile, "MaxUnlockProgress " + FloatText(Player.MaxUnlockProgress) + " is not above 0",
+                 FloatText(instead) + " is used");
+        Player.MaxUnlockProgress = instead;
+    }
+    if (!(Player.CurUnlockProgress >= 0.0f)) {
+        Replaced(kPlayerFile, "CurUnlockProgress " + FloatText(Player.CurUnlockProgress) + " is below 0",
+                 "0 is used");
+        Player.CurUnlockProgress = 0.0f;
+    }
+
+    // The key bar fills at the content's count: a larger one would never fill.
+    const int contentKeys = std::max(1, player().MaxKeyCount);
+    if (Player.MaxKeyCount <= 0 || Player.MaxKeyCount > contentKeys) {
+        Replaced(kPlayerFile,
+                 "MaxKeyCount " + std::to_string(Player.MaxKeyCount) + " is outside 1 to " +
+                     std::to_string(contentKeys),
+                 std::to_string(contentKeys) + " is used");
+        Player.MaxKeyCount = contentKeys;
     }
     if (Player.CurKeyCount < 0 || Player.CurKeyCount > Player.MaxKeyCount) {
         const int instead = std::clamp(player().CurKeyCount, 0, Player.MaxKeyCount);
@@ -238,6 +301,26 @@ void GameManager::CheckLoadedValues() {
                  std::to_string(instead) + " is used");
         Player.CurKeyCount = instead;
     }
+
+    // The special prizes still to win are prizes of the content, as the content has them.
+    std::optional<LotteryDataTable> lottery;
+    std::set<int> kept;
+    std::string dropped;
+    std::erase_if(SpecialPrizePool.Datas, [&](const LotteryData& prize) {
+        if (!lottery)
+            lottery = LoadContent<LotteryDataTable>("Data/LotteryData.json").value_or(LotteryDataTable{});
+        const bool known =
+            std::any_of(lottery->Datas.begin(), lottery->Datas.end(), [&](const LotteryData& p) {
+                return p.IsSpecial && p.ID == prize.ID && p.ItemType == prize.ItemType &&
+                       p.ItemID == prize.ItemID;
+            });
+        if (known && kept.insert(prize.ID).second) return false;
+        dropped += (dropped.empty() ? "" : ", ") + std::to_string(prize.ID);
+        return true;
+    });
+    if (!dropped.empty())
+        Replaced(kPrizePoolFile, "prizes " + dropped + " are no special prizes of the content, or repeated",
+                 "they are dropped");
 }
 
 void GameManager::CheckUnlockLevels() {
@@ -271,12 +354,12 @@ void GameManager::SaveData() {
     const auto save = [&](const char* file, const char* key, const nlohmann::json& record) {
         if (stuckFiles_.count(file)) {
             // Said once at load; counted each time, as any save that did not happen.
-            ++saveErrors;
+            saveErrors = Tools::SaturatedAdd(saveErrors, 1);
             return;
         }
         if (engine::SaveFile::Save(rt.files.PersistentPath(file), key, record) ==
             engine::Files::WriteResult::Failed)
-            ++saveErrors;
+            saveErrors = Tools::SaturatedAdd(saveErrors, 1);
     };
     save(kPlayerFile, kPlayerKey, Player);
     save(kSettingFile, kSettingKey, Setting);
@@ -309,9 +392,76 @@ void GameManager::InsertLineItemToBag(int id) {
     SaveData();
 }
 
-void GameManager::UpdateStarSkinBag(int id, int count) {
+int GameManager::AddScore(std::int64_t delta) {
+    Player.Score = Tools::SaturatedAdd(Player.Score, delta, 0);
+    SaveData();
+    return Player.Score;
+}
+
+void GameManager::AddLevelScore(std::int64_t delta) {
+    CurScore = Tools::SaturatedAdd(CurScore, delta, 0);
+}
+
+bool GameManager::AddKeys(std::int64_t delta) {
+    Player.CurKeyCount = Tools::SaturatedAdd(Player.CurKeyCount, delta, 0, Player.MaxKeyCount);
+    SaveData();
+    return Player.CurKeyCount >= Player.MaxKeyCount;
+}
+
+const PlayerStarSkinData* GameManager::AddStarFragments(int skinId, std::int64_t count) {
+    const PlayerStarSkinData* found = StarSkin(skinId);
     for (PlayerStarSkinData& counter : Player.StarSkinBag)
-        if (counter.SkinID == id) counter.CurCount += count;
+        if (&counter == found)
+            counter.CurCount = Tools::SaturatedAdd(counter.CurCount, count, 0, counter.MaxCount);
+    SaveData();
+    return found;
+}
+
+const PlayerStarSkinData* GameManager::StarSkin(int skinId) const {
+    for (const PlayerStarSkinData& counter : Player.StarSkinBag)
+        if (counter.SkinID == skinId) return &counter;
+    return nullptr;
+}
+
+void GameManager::AddUnlockProgress(float amount) {
+    Player.CurUnlockProgress += amount;
+    SaveData();
+}
+
+void GameManager::ResetUnlockProgress() {
+    Player.CurUnlockProgress = 0.0f;
+    SaveData();
+}
+
+void GameManager::SetCurLevel(int levelId) {
+    Player.CurLevelID = levelId;
+    SaveData();
+}
+
+void GameManager::Wear(int PlayerData::*worn, int id) {
+    Player.*worn = id;
+    SaveData();
+}
+
+void GameManager::SetUnlockStep(int PlayerData::*step, int id) {
+    Player.*step = id;
+    SaveData();
+}
+
+void GameManager::SetTouched() {
+    // An unchanged record would write the same bytes: only a change saves.
+    if (!Player.isFirst) return;
+    Player.isFirst = false;
+    SaveData();
+}
+
+void GameManager::SetSetting(bool SettingData::*flag, bool on) {
+    Setting.*flag = on;
+    SaveData();
+}
+
+void GameManager::SetLanguage(int languageId) {
+    Setting.Language = languageId;
     SaveData();
 }
 
@@ -339,12 +489,6 @@ void GameManager::UpdateNotUnlockSkin() {
     for (int id : AllSkin)
         if (std::find(Player.ShoeBag.begin(), Player.ShoeBag.end(), id) == Player.ShoeBag.end())
             NotUnlockSkin.push_back(id);
-}
-
-void GameManager::IndexStarSkins() {
-    PlayerStarSkinDatas.clear();
-    for (PlayerStarSkinData& counter : Player.StarSkinBag)
-        PlayerStarSkinDatas[counter.SkinID] = &counter;
 }
 
 void GameManager::RemoveSpecialPrizes(int itemType, int itemID) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -12,7 +13,8 @@
 namespace stompwalk {
 
 // The owner of the player's record, the settings, the prize pools and the unlock chains for the whole run.
-// Every change to the record, the settings or the special prize pool is followed by SaveData().
+// Every change to the record, the settings or the special prize pool is followed by SaveData(): the named
+// changes below save themselves.
 class GameManager : public ManagerBase<GameManager> {
   public:
     static constexpr const char* kTypeName = "GameManager";
@@ -40,9 +42,6 @@ class GameManager : public ManagerBase<GameManager> {
     std::map<int, UnlockData> SkinUnlockDatas;
     std::map<int, UnlockData> FootUnlockDatas;
     std::map<int, UnlockData> LineUnlockDatas;
-    // Points into Player.StarSkinBag, so a change through either is one change; rebuilt whenever Player is
-    // replaced. Nothing adds to the bag while the game runs, so the pointers stay put.
-    std::map<int, PlayerStarSkinData*> PlayerStarSkinDatas;
     std::map<int, LotteryData> LotteryDatas;
     std::vector<int> AllSkin{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     // The foot and strap skins are IDs 0 to count - 1.
@@ -64,11 +63,36 @@ class GameManager : public ManagerBase<GameManager> {
     void OnDestroy() override;
 
     void LoadData();
+    // Writes the three records; the named changes below call it, and the screens that settle a level on quit.
     void SaveData();
+
+    // The changes the game makes to what is saved, each followed by a save. A counter stops at its limit
+    // instead of wrapping.
+    // The diamond balance plus `delta` (negative to spend), held within 0 to the largest int; the new
+    // balance.
+    int AddScore(std::int64_t delta);
+    // The level's diamonds, shown and paid on the win screen; not saved.
+    void AddLevelScore(std::int64_t delta);
+    // Keys held within 0 to MaxKeyCount; true when the bar is full.
+    bool AddKeys(std::int64_t delta);
+    // Fragments of a star skin, held within 0 to its MaxCount; the counter, null when the skin has none.
+    const PlayerStarSkinData* AddStarFragments(int skinId, std::int64_t count);
+    const PlayerStarSkinData* StarSkin(int skinId) const;
+    // The win screen's progress to a new skin: added to, or started again.
+    void AddUnlockProgress(float amount);
+    void ResetUnlockProgress();
+    void SetCurLevel(int levelId);
+    // A skin of one kind put on (Player.ShoeID, FootID or LineID), or the step of one unlock chain.
+    void Wear(int PlayerData::*worn, int id);
+    void SetUnlockStep(int PlayerData::*step, int id);
+    // The player's first touch of the track.
+    void SetTouched();
+    void SetSetting(bool SettingData::*flag, bool on);
+    void SetLanguage(int languageId);
+    // Adds a skin to its bag and wears it.
     void InsertSkinItemToBag(int id);
     void InsertFootItemToBag(int id);
     void InsertLineItemToBag(int id);
-    void UpdateStarSkinBag(int id, int count);
 
     void onUpdateGameState(const EventInfo& eventInfo);
 
@@ -77,7 +101,6 @@ class GameManager : public ManagerBase<GameManager> {
     void CheckLoadedValues();
     void CheckUnlockLevels();
     void UpdateNotUnlockSkin();
-    void IndexStarSkins();
     void RemoveSpecialPrizes(int itemType, int itemID);
 
     // Save files that could not be used or moved aside: never saved over in this run.

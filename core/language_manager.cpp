@@ -160,8 +160,7 @@ void ChooseLanguage(LanguageID value) {
     engine::Runtime::Current().Get<LanguageChoice>().commandLine = value;
     LanguageManager::Instance().SetLanguage(value);
     GameManager& gm = GameManager::Instance();
-    gm.Setting.Language = static_cast<int>(value);
-    gm.SaveData();
+    gm.SetLanguage(static_cast<int>(value));
 }
 
 }  // namespace stompwalk

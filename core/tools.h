@@ -1,5 +1,8 @@
 #pragma once
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "engine/tween/tween.h"
@@ -19,6 +22,14 @@ struct Tools {
                                       engine::TweenTarget target = {});
     // What IncreaseAnim shows for `value`.
     static std::string CountText(float value, int type);
+    // `value` + `delta` held within [low, high]: a counter at its limit stays there instead of wrapping.
+    static int SaturatedAdd(int value, std::int64_t delta, int low = std::numeric_limits<int>::min(),
+                            int high = std::numeric_limits<int>::max()) {
+        // Any delta beyond an int's whole span lands at a limit alike, and the sum then cannot overflow.
+        constexpr std::int64_t kSpan = std::int64_t{1} << 33;
+        return static_cast<int>(
+            std::clamp<std::int64_t>(std::int64_t{value} + std::clamp(delta, -kSpan, kSpan), low, high));
+    }
 };
 
 }  // namespace stompwalk

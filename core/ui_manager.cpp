@@ -60,7 +60,7 @@ std::string UIManager::ParseRegistry(const std::string& text, std::map<UIPanelTy
 }
 
 engine::Transform* UIManager::CanvasTransform() {
-    if (!canvasTransform_) canvasTransform_ = engine::GameObject::Find("UICanvas");
+    if (!canvasTransform_) canvasTransform_ = engine::GameObject::Find(kCanvasName);
     return canvasTransform_ ? canvasTransform_->transform : nullptr;
 }
 
@@ -75,7 +75,8 @@ BasePanel* UIManager::GetPanel(UIPanelType panelType) {
     }
     engine::Transform* canvas = CanvasTransform();
     if (!canvas) {
-        rt_.log.Write(engine::LogType::Error, "no panel \"" + typeName + "\": there is no \"UICanvas\"");
+        rt_.log.Write(engine::LogType::Error,
+                      "no panel \"" + typeName + "\": there is no \"" + kCanvasName + "\"");
         return nullptr;
     }
     // Built under the canvas at once: its creation hooks run inside this call, already in place.

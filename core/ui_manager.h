@@ -18,6 +18,8 @@ namespace stompwalk {
 // built once from the registry "UIPanelType.json" and never destroyed.
 class UIManager {
   public:
+    // The root canvas the panels are made under, placed by the first scene.
+    static constexpr const char* kCanvasName = "UICanvas";
     explicit UIManager(engine::Runtime& rt);
     static UIManager& Instance();
 

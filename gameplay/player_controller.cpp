@@ -1,6 +1,7 @@
 #include "gameplay/player_controller.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "core/audio_manager.h"
@@ -128,12 +129,7 @@ void PlayerController::OnPlayerTouch() {
     UIManager& ui = UIManager::Instance();
     ui.HidePanel(UIPanelType::Main);
     ui.ShowPanel(UIPanelType::Progress, 106);
-    GameManager& gm = GameManager::Instance();
-    // Only the flag changes here, and an unchanged record would write the same bytes: save on the change.
-    if (gm.Player.isFirst) {
-        gm.Player.isFirst = false;
-        gm.SaveData();
-    }
+    GameManager::Instance().SetTouched();
 }
 
 void PlayerController::FixedUpdate() {
@@ -189,9 +185,21 @@ float PlayerController::LevelMaxMoveRate() const {
     const engine::Scene* scene = end ? end->scene() : nullptr;
     if (scene) {
         auto it = scene->settings.find("MaxMoveRate");
-        if (it != scene->settings.end() && it->is_number()) return it->get<float>();
+        if (it != scene->settings.end() && it->is_number()) {
+            const std::string why = WalkRateProblem(it->get<double>());
+            if (why.empty()) return it->get<float>();
+            engine::Log::Warning("Scenes/" + scene->name + ".json: " + why + "; the walker keeps its own");
+        }
     }
     return sceneMaxMoveRate;
+}
+
+std::string PlayerController::WalkRateProblem(double rate) {
+    if (rate >= kMinWalkRate && rate <= kMaxWalkRate) return "";
+    char text[160];
+    std::snprintf(text, sizeof text, "MaxMoveRate %g is outside %g to %g, the rates a walker can finish at",
+                  rate, kMinWalkRate, kMaxWalkRate);
+    return text;
 }
 
 void PlayerController::PlayerInit(const EventInfo&) {

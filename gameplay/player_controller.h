@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/event_info.h"
@@ -31,6 +32,12 @@ class PlayerController : public engine::Component {
     static constexpr const char* kName = "Player";
     // Where PlayerInit puts the walker; the ground probe then sets it on the track.
     static constexpr engine::Vector3 kStartPosition{2.8f, 2.0f, -13.5f};
+    // The walking speed bounds a level may set: below the least the walk takes for ever, above the most
+    // the walker runs past what it should stomp.
+    static constexpr double kMinWalkRate = 0.5;
+    static constexpr double kMaxWalkRate = 35.0;
+    // Why a level scene's "MaxMoveRate" cannot be walked at ("" when it can); the walker then keeps its own.
+    static std::string WalkRateProblem(double rate);
     // One walk cycle per this many units walked.
     static constexpr float kCycleLength = 22.0f;
     static constexpr int kGroundMask = 1 << 10;

@@ -14,11 +14,12 @@
 namespace stompwalk {
 
 void AdvanceLevelID() {
-    PlayerData& player = GameManager::Instance().Player;
-    if (const LevelData* level = LevelManager::Instance().GetLevelDataByID(player.CurLevelID))
-        player.CurLevelID = level->NextLevelID;
+    GameManager& gm = GameManager::Instance();
+    const int current = gm.Player.CurLevelID;
+    if (const LevelData* level = LevelManager::Instance().GetLevelDataByID(current))
+        gm.SetCurLevel(level->NextLevelID);
     else
-        engine::Log::Error("level " + std::to_string(player.CurLevelID) + " has no record to lead on from");
+        engine::Log::Error("level " + std::to_string(current) + " has no record to lead on from");
 }
 
 void AdvanceLevel() {

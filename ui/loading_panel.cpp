@@ -21,8 +21,7 @@ constexpr int kFirstLevel = 1;
 void FallBackToFirstLevel(const std::string& why) {
     GameManager& gm = GameManager::Instance();
     engine::Log::Error(why + "; loading level " + std::to_string(kFirstLevel) + " instead");
-    gm.Player.CurLevelID = kFirstLevel;
-    gm.SaveData();
+    gm.SetCurLevel(kFirstLevel);
 }
 }  // namespace
 

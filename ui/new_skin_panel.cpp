@@ -83,7 +83,6 @@ void NewSkinPanel::btnClaim_OnClick() {
             UIManager::Instance().HidePanel(UIPanelType::NewSkin);
             gm.InsertSkinItemToBag(self->skinId);
             AdvanceLevel();
-            gm.SaveData();
         },
         "CLAIM");
 }
@@ -95,7 +94,6 @@ void NewSkinPanel::btnNext_OnClick() {
         if (visit != visit_ || !TakeLeave()) return;
         UIManager::Instance().HidePanel(UIPanelType::NewSkin);
         AdvanceLevel();
-        GameManager::Instance().SaveData();
     });
 }
 

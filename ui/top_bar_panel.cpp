@@ -63,18 +63,13 @@ void TopBarPanel::addListener() {
     if (togSound)
         togSound->onValueChanged.AddListener([this](bool on) {
             if (togSoundBg) togSoundBg->SetEnabled(!on);
-            GameManager& gm = GameManager::Instance();
-            gm.Setting.IsEnableSound = on;
-            gm.SaveData();
+            GameManager::Instance().SetSetting(&SettingData::IsEnableSound, on);
         });
     // Each switch stores its setting and saves.
     const auto bind = [](engine::Toggle* toggle, bool SettingData::*field) {
         if (!toggle) return;
-        toggle->onValueChanged.AddListener([field](bool on) {
-            GameManager& gm = GameManager::Instance();
-            gm.Setting.*field = on;
-            gm.SaveData();
-        });
+        toggle->onValueChanged.AddListener(
+            [field](bool on) { GameManager::Instance().SetSetting(field, on); });
     };
     bind(togVibrate.get(), &SettingData::IsEnableVibrate);
     bind(togMusic.get(), &SettingData::IsEnableMusic);
@@ -132,7 +127,7 @@ void TopBarPanel::onUpdateScore(const EventInfo& e) {
     if (!e.HasValue()) return;
     GameManager& gm = GameManager::Instance();
     const int old = gm.Player.Score;
-    gm.Player.Score = old + e.As<std::int32_t>();
+    gm.AddScore(e.As<std::int32_t>());
     if (txtValue) {
         const int start = ShownNumber(txtValue->text, old);
         engine::Handle<engine::Text> text = txtValue;
@@ -143,7 +138,6 @@ void TopBarPanel::onUpdateScore(const EventInfo& e) {
             },
             0, kCountSeconds, engine::TweenTarget::Of(txtValue.get()));
     }
-    gm.SaveData();
 }
 
 // The language toggle is on for English; a switch made elsewhere (the settings panel, the developer panel, a

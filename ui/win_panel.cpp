@@ -8,6 +8,7 @@
 #include "core/game_event_manager.h"
 #include "core/game_manager.h"
 #include "core/object_pool.h"
+#include "core/tools.h"
 #include "core/ui_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/services/analytics.h"
@@ -85,7 +86,7 @@ void WinPanel::OnEnter() {
         // The label counts with the bar as it fills, so that the two never tell different numbers, and ends
         // on the record's own value.
         ShowProgressText();
-        player.CurUnlockProgress += kProgressPerWin;
+        gm.AddUnlockProgress(kProgressPerWin);
         if (imgMask) {
             engine::tween::Kill(imgMask.get());
             engine::tween::FillAmount(imgMask.get(), Fraction(player), kFillSeconds)
@@ -130,7 +131,10 @@ void WinPanel::btnClaim_OnClick() {
         [self, visit](bool watched) {
             // A failed video leaves the screen as it is; a late one after the screen was left pays nothing.
             if (!watched || !self || visit != self->visit_ || self->left_) return;
-            GameEventManager::Instance().Invoke(EventID::UpdateScore, 2 * GameManager::Instance().CurScore);
+            // A level's score near the largest int pays the largest int, not a negative number.
+            GameEventManager::Instance().Invoke(
+                EventID::UpdateScore,
+                Tools::SaturatedAdd(GameManager::Instance().CurScore, GameManager::Instance().CurScore));
             self->Leave();
         },
         "CLAIM x3");
@@ -149,7 +153,7 @@ void WinPanel::Leave(bool quitting) {
         else
             AdvanceLevel();
     } else {
-        player.CurUnlockProgress = 0.0f;
+        gm.ResetUnlockProgress();
         if (imgMask) {
             engine::tween::Kill(imgMask.get());
             imgMask->SetFillAmount(0.0f);
@@ -161,7 +165,6 @@ void WinPanel::Leave(bool quitting) {
             panels.ShowPanel(UIPanelType::NewSkin, -1);
     }
     ObjectPool::Instance().ReycleAll();
-    gm.SaveData();
 }
 
 void WinPanel::OnExit() {

@@ -142,12 +142,11 @@ void HotPanelController::FinishUnlock() {
     if (items) items->allowSwitchOff = switchOff_;
     bus.Invoke(EventID::UpdateBtnClose, true);
     if (cell) {
-        gm->Player.*kind().worn = id;
+        gm->Wear(kind().worn, id);
         bus.Invoke(kind().wearEvent, id);
         cell->UpdateState();
     }
-    gm->Player.*kind().step = charged_.NextID;
-    gm->SaveData();
+    gm->SetUnlockStep(kind().step, charged_.NextID);
     updateBtnUnlockState();
     drawn_ = {};
 }

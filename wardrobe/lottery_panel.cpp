@@ -119,12 +119,9 @@ void LotteryPanel::btnGet_OnClick() {
     TavrinInterface::ShowRewardVideo(
         [self](bool watched) {
             if (!watched || !self) return;
-            PlayerData& player = GameManager::Instance().Player;
-            player.CurKeyCount += kVideoKeys;
-            if (player.CurKeyCount > player.MaxKeyCount) player.CurKeyCount = player.MaxKeyCount;
-            self->UpdateKeyState();
             // Saved at once: a player who quits before the next chest keeps the keys the video gave.
-            GameManager::Instance().SaveData();
+            GameManager::Instance().AddKeys(kVideoKeys);
+            self->UpdateKeyState();
         },
         "GET+3");
 }

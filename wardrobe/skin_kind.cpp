@@ -48,9 +48,7 @@ void ChooseCell(const SkinKind& kind, int itemId, SkinBagItemType state) {
             if (kind.raisesUpdateSkin) bus.Invoke(EventID::UpdateSkin, itemId);
             bus.Invoke(EventID::UpdateUnlockBtnState, false);
             bus.Invoke(EventID::UpdateCurPlayerID, itemId);
-            GameManager& gm = GameManager::Instance();
-            gm.Player.*kind.worn = itemId;
-            gm.SaveData();
+            GameManager::Instance().Wear(kind.worn, itemId);
             break;
         }
         case SkinBagItemType::NotUnlocked:

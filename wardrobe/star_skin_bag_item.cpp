@@ -54,10 +54,9 @@ void StarSkinBagItem::UpdateState() {
         case SkinBagItemType::NotUnlocked: {
             btn->interactable = false;
             if (imgNotUnlock) imgNotUnlock->gameObject->SetActive(true);
-            const auto& counters = GameManager::Instance().PlayerStarSkinDatas;
-            if (auto it = counters.find(ItemID); it != counters.end() && it->second && txtCount)
-                txtCount->text =
-                    std::to_string(it->second->CurCount) + "/" + std::to_string(it->second->MaxCount);
+            if (const PlayerStarSkinData* counter = GameManager::Instance().StarSkin(ItemID);
+                counter && txtCount)
+                txtCount->text = std::to_string(counter->CurCount) + "/" + std::to_string(counter->MaxCount);
             break;
         }
         case SkinBagItemType::CanNotUnlocked:
@@ -78,10 +77,9 @@ void StarSkinBagItem::btnUnlock_OnClick() {
 void StarSkinBagItem::OnFragment(bool watched) {
     if (!watched) return;
     GameManager& gm = GameManager::Instance();
-    gm.UpdateStarSkinBag(ItemID, 1);
-    auto it = gm.PlayerStarSkinDatas.find(ItemID);
-    if (it == gm.PlayerStarSkinDatas.end() || !it->second) return;
-    if (it->second->CurCount >= it->second->MaxCount) {
+    const PlayerStarSkinData* counter = gm.AddStarFragments(ItemID, 1);
+    if (!counter) return;
+    if (counter->CurCount >= counter->MaxCount) {
         ItemType = SkinBagItemType::AreUnlocked;
         gm.InsertSkinItemToBag(ItemID);
     }

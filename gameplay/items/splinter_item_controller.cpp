@@ -71,7 +71,7 @@ void SplinterItemController::Shatter(engine::Collider* shoe) {
     bool sound = true;
     switch (ID) {
         case ItemID::Diamond:
-            GameManager::Instance().CurScore += kDiamondScore;
+            GameManager::Instance().AddLevelScore(kDiamondScore);
             ScorePopups::Instance().Add(transform->position(), kDiamondScore);
             if (!Material.empty()) {
                 auto* look = goMesh->GetComponent<engine::MeshRenderer>();

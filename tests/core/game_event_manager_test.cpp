@@ -229,5 +229,25 @@ TEST_F(GameEventManagerTest, AHandlerOfADestroyedComponentIsSkipped) {
     EXPECT_EQ(calls, 1);
 }
 
+// A component destroyed without unsubscribing left its handler in the list for ever: one more each level,
+// the soak's memory growing with them. The next subscription drops them.
+TEST_F(GameEventManagerTest, HandlersOfDestroyedComponentsDoNotPileUp) {
+    struct Listener : engine::Component {
+        void onEvent(const EventInfo&) {}
+    };
+    h.rt().scenes.CreateScene("Test");
+    bus.AddListener(EventID::PlayerInit, a.Handler());
+    for (int level = 0; level < 50; ++level) {
+        engine::GameObject* obj = engine::GameObject::New("listener");
+        auto* listener = obj->AddComponent<Listener>();
+        bus.AddListener(EventID::PlayerInit, EventDelegateCallBack(listener, &Listener::onEvent));
+        engine::Destroy(obj);
+        h.Step();
+    }
+    EXPECT_EQ(bus.ListenerCount(EventID::PlayerInit), 2u) << "a, and the last listener until the next one";
+    bus.Invoke(EventID::PlayerInit);
+    EXPECT_EQ(journal, std::vector<std::string>{"a"});
+}
+
 }  // namespace
 }  // namespace stompwalk

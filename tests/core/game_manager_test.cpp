@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -83,7 +85,7 @@ TEST(GameManagerTest, SecondStartReadsTheSaves) {
         gm.Player.Score = 777;
         gm.InsertSkinItemToBag(6);  // also a prize of the special pool
         gm.InsertFootItemToBag(4);
-        gm.UpdateStarSkinBag(9, 2);
+        gm.AddStarFragments(9, 2);
         first = gm.Player;
     }
     GameStart game(data.path());
@@ -98,7 +100,7 @@ TEST(GameManagerTest, SecondStartReadsTheSaves) {
     EXPECT_FALSE(won(ItemType::Foot, 4));
     EXPECT_TRUE(won(ItemType::Line, 4));
     EXPECT_EQ(std::count(gm.NotUnlockSkin.begin(), gm.NotUnlockSkin.end(), 6), 0);
-    EXPECT_EQ(gm.PlayerStarSkinDatas.at(9)->CurCount, 2);
+    EXPECT_EQ(gm.StarSkin(9)->CurCount, 2);
 }
 
 TEST(GameManagerTest, AnExistingSaveKeepsItsSettingsAndPrizesWhileCommonPrizesComeFromContent) {
@@ -192,25 +194,65 @@ TEST(GameManagerTest, EachInsertionRemovesOnlyPrizesOfItsOwnKind) {
               1u);
 }
 
-TEST(GameManagerTest, StarSkinCountersAreSharedByTheMapAndTheList) {
+// A star skin's counter is found by its skin and changed only through the manager, which saves; it stays
+// within 0 to its MaxCount.
+TEST(GameManagerTest, StarSkinCountersChangeThroughTheManagerAndSave) {
     Folder data("data");
     GameStart game(data.path());
     GameManager& gm = game.gm();
-    ASSERT_EQ(gm.PlayerStarSkinDatas.size(), gm.Player.StarSkinBag.size());
-    for (auto& counter : gm.Player.StarSkinBag)
-        EXPECT_EQ(gm.PlayerStarSkinDatas.at(counter.SkinID), &counter);
+    for (const PlayerStarSkinData& counter : gm.Player.StarSkinBag)
+        EXPECT_EQ(gm.StarSkin(counter.SkinID), &counter);
+    EXPECT_EQ(gm.StarSkin(42), nullptr);
 
-    gm.UpdateStarSkinBag(10, 1);
-    gm.UpdateStarSkinBag(10, 2);
-    gm.UpdateStarSkinBag(42, 1);  // no such counter: nothing changes
-    EXPECT_EQ(gm.PlayerStarSkinDatas.at(10)->CurCount, 3);
-    gm.PlayerStarSkinDatas.at(9)->CurCount = 5;
-    auto saved = ReadRecord<PlayerData>(SavedRecord(data, "PlayerData.es3", "User"));
-    EXPECT_EQ(saved.StarSkinBag[1].CurCount, 3) << "the change was saved";
-    EXPECT_EQ(gm.Player.StarSkinBag[0].CurCount, 5);
+    gm.AddStarFragments(10, 1);
+    EXPECT_EQ(gm.AddStarFragments(10, 2)->CurCount, 3);
+    EXPECT_EQ(gm.AddStarFragments(42, 1), nullptr) << "no such counter: nothing changes";
+    EXPECT_EQ(ReadRecord<PlayerData>(SavedRecord(data, "PlayerData.es3", "User")).StarSkinBag[1].CurCount, 3)
+        << "the change was saved";
+    EXPECT_EQ(gm.AddStarFragments(10, std::numeric_limits<std::int64_t>::max())->CurCount, 4);
+    EXPECT_EQ(gm.AddStarFragments(10, -7)->CurCount, 0);
 
-    gm.LoadData();  // a new record; the map follows it
-    EXPECT_EQ(gm.PlayerStarSkinDatas.at(10), &gm.Player.StarSkinBag[1]);
+    gm.LoadData();  // a new record: the lookup reads it
+    EXPECT_EQ(gm.StarSkin(10), &gm.Player.StarSkinBag[1]);
+}
+
+// The balance and the counters stop at their type's limit: a balance of the largest int took the next
+// reward to a negative number (and the sanitizer build to an abort).
+TEST(GameManagerTest, TheBalanceAndTheCountersSaturateAtTheirLimits) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const struct {
+        int start;
+        std::int64_t delta;
+        int balance;
+    } cases[] = {{kMax, 58, kMax},
+                 {kMax - 1, 1, kMax},
+                 {kMax, -kMax, 0},
+                 {10, -30, 0},
+                 {0, std::numeric_limits<std::int64_t>::min(), 0},
+                 {100, -30, 70}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + " + " + std::to_string(c.delta));
+        Folder data("data");
+        GameStart game(data.path());
+        GameManager& gm = game.gm();
+        gm.Player.Score = c.start;
+        EXPECT_EQ(gm.AddScore(c.delta), c.balance);
+        EXPECT_EQ(SavedRecord(data, "PlayerData.es3", "User")["Score"], c.balance);
+    }
+
+    Folder data("data");
+    GameStart game(data.path());
+    GameManager& gm = game.gm();
+    gm.CurScore = kMax - 5;
+    gm.AddLevelScore(10);
+    EXPECT_EQ(gm.CurScore, kMax);
+    gm.Player.MaxKeyCount = 3;
+    gm.Player.CurKeyCount = 2;
+    EXPECT_FALSE(gm.AddKeys(0));
+    EXPECT_TRUE(gm.AddKeys(kMax));
+    EXPECT_EQ(gm.Player.CurKeyCount, 3);
+    EXPECT_FALSE(gm.AddKeys(-kMax));
+    EXPECT_EQ(gm.Player.CurKeyCount, 0);
 }
 
 TEST(GameManagerTest, ASaveWithNothingChangedWritesNothing) {

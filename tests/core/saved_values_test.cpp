@@ -2,6 +2,7 @@
 // change logged once; saves that cannot be read never stop a start or get written over.
 #include <sys/stat.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -92,11 +93,78 @@ TEST(SavedValuesTest, AContentMaxLevelFarBeyondTheFilesDoesNotHang) {
     Start game(assets.path(), data.path());
     EXPECT_EQ(game.gm().Setting.MaxLevel, 20);
     EXPECT_TRUE(game.PlaysALevel());
+    EXPECT_EQ(game.Lines("MaxLevel"), 1);
     EXPECT_EQ(LevelManager::LevelFileCount(assets.path()), 20);
     assets.Write("Data/Level/Level35.json", "{}");
     assets.Write("Data/Level/Level036.json", "{}");
     assets.Write("Data/Level/Level99999999999.json", "{}");
     EXPECT_EQ(LevelManager::LevelFileCount(assets.path()), 35);
+    EXPECT_EQ(LevelManager::LevelFileNumbers(assets.path()).size(), 21u);
+}
+
+// One more copy of a level numbered 999999999, with a MaxLevel to match, hung the start in a loop over
+// every number below it: the loop runs over the files there are, and the hole is one fault naming its
+// first file.
+TEST(SavedValuesTest, ALevelFileNumberedFarBeyondTheOthersIsOneFaultNotALoop) {
+    AssetsCopy assets;
+    assets.Write("Data/Level/Level999999999.json", test::ReadText(assets / "Data/Level/Level3.json"));
+    for (const bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "a saved MaxLevel" : "the content's MaxLevel");
+        Folder data("data");
+        if (saved)
+            test::WriteText(data / "Config.es3", R"({"Setting": {"MaxLevel": 999999999}})");
+        else
+            assets.Write("Data/Config.json", R"({"IsEnableSound": true, "MaxLevel": 999999999})");
+        const auto started = std::chrono::steady_clock::now();
+        Start game(assets.path(), data.path());
+        EXPECT_FALSE(game.PlaysALevel());
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+        EXPECT_EQ(ContentFault::Of(game.rt).message(),
+                  "Data/Level/Level21.json: is missing, as are the 999999977 level files after it up to "
+                  "Level999999998.json");
+        EXPECT_EQ(ContentFault::Of(game.rt).problems().size(), 1u);
+    }
+    const auto holes = LevelManager::MissingLevelFiles({2, 3, 7, 9}, 8);
+    ASSERT_EQ(holes.size(), 3u);
+    EXPECT_EQ(holes[0], std::make_pair(std::string("Data/Level/Level1.json"), std::string("is missing")));
+    EXPECT_EQ(holes[1].first, "Data/Level/Level4.json");
+    EXPECT_EQ(holes[1].second, "is missing, as are the 2 level files after it up to Level6.json");
+    EXPECT_EQ(holes[2].first, "Data/Level/Level8.json");
+}
+
+// A level record whose scene is the first scene started the game again every few frames, for ever.
+TEST(SavedValuesTest, ALevelWhoseSceneIsNoLevelSceneIsAContentFaultNamingTheFile) {
+    for (const char* scene : {"Boot", "", "../Scenes/Level2"}) {
+        SCOPED_TRACE(scene);
+        AssetsCopy assets;
+        json level = json::parse(test::ReadText(assets / "Data/Level/Level1.json"));
+        level["LevelName"] = scene;
+        assets.Write("Data/Level/Level1.json", level.dump());
+        Folder data("data");
+        Start game(assets.path(), data.path());
+        EXPECT_FALSE(game.PlaysALevel());
+        EXPECT_TRUE(GameStopped(game.rt));
+        EXPECT_EQ(ContentFault::Of(game.rt).message().rfind("Data/Level/Level1.json: LevelName", 0), 0u)
+            << ContentFault::Of(game.rt).message();
+    }
+}
+
+// A save naming its record twice kept the last one and wrote over the file: the first record, a
+// player's balance and shoes, was gone without a copy.
+TEST(SavedValuesTest, ASaveWithARepeatedMemberIsSetAsideWhole) {
+    Folder data("data");
+    const std::string text = R"({"User": {"Score": 220, "ShoeBag": [0, 1, 2, 3, 4]}, "User": {"Score": 5}})";
+    test::WriteText(data / "PlayerData.es3", text);
+    Start game(data.path());
+    EXPECT_EQ(game.gm().Player.Score, 0) << "the content's record";
+    EXPECT_EQ(game.Lines("holds the member \"User\" twice"), 1);
+    int copies = 0;
+    for (const auto& entry : fs::directory_iterator(data.path()))
+        if (entry.path().filename().string().rfind("PlayerData.es3.corrupt-", 0) == 0) {
+            ++copies;
+            EXPECT_EQ(test::ReadText(entry.path()), text);
+        }
+    EXPECT_EQ(copies, 1);
 }
 
 TEST(SavedValuesTest, ACurLevelIDWithoutARecordIsTheContentsAndTheLevelLoads) {
@@ -130,13 +198,12 @@ TEST(SavedValuesTest, SkinsBagsAndKeysOutsideTheirTablesAreTheContentsOrDropped)
         EXPECT_EQ(p.CurLevelID, 2);
         EXPECT_EQ(p.ShoeID, 0);
         EXPECT_EQ(p.FootID, 0);
-        EXPECT_EQ(p.LineID, 0);
+        EXPECT_EQ(p.LineID, 1) << "the content's 0 is not in the bag: the bag's first";
         EXPECT_EQ(p.ShoeBag, (std::vector<int>{0, 3, 5}));
         EXPECT_EQ(p.FootBag, (std::vector<int>{0, 2}));
         EXPECT_EQ(p.LineBag, (std::vector<int>{1}));
         ASSERT_EQ(p.StarSkinBag.size(), 1u);
         EXPECT_EQ(p.StarSkinBag[0].CurCount, 1) << "the first counter of a skin keeps its place";
-        EXPECT_EQ(game.gm().PlayerStarSkinDatas.size(), 1u);
         EXPECT_EQ(p.ShoeUnlockLevel, 1);
         EXPECT_EQ(p.FootUnlockLevel, 2);
         EXPECT_EQ(p.LineUnlockLevel, 1);
@@ -152,11 +219,52 @@ TEST(SavedValuesTest, SkinsBagsAndKeysOutsideTheirTablesAreTheContentsOrDropped)
     EXPECT_TRUE(again.lines.empty()) << again.lines.front();
     EXPECT_EQ(again.gm().Player.ShoeBag, (std::vector<int>{0, 3, 5}));
 
-    Folder noKeys("data");
-    test::WriteText(noKeys / "PlayerData.es3", R"({"User": {"MaxKeyCount": 0, "CurKeyCount": -1}})");
-    Start keys(noKeys.path());
-    EXPECT_EQ(keys.gm().Player.MaxKeyCount, 3);
-    EXPECT_EQ(keys.gm().Player.CurKeyCount, 0);
+    for (const char* record :
+         {R"({"MaxKeyCount": 0, "CurKeyCount": -1})", R"({"MaxKeyCount": 2147483647, "CurKeyCount": 5})"}) {
+        SCOPED_TRACE(record);
+        Folder noKeys("data");
+        test::WriteText(noKeys / "PlayerData.es3", std::string(R"({"User": )") + record + "}");
+        Start keys(noKeys.path());
+        EXPECT_EQ(keys.gm().Player.MaxKeyCount, 3) << "the bar fills at the content's count";
+        EXPECT_EQ(keys.gm().Player.CurKeyCount, 0);
+    }
+}
+
+// Counters, the balance and the progress out of their range, a worn shoe with an empty bag, and prizes the
+// content does not have: each replaced, logged once and saved.
+TEST(SavedValuesTest, CountersWornSkinsAndPrizesOutsideTheContentAreReplaced) {
+    Folder data("data");
+    test::WriteText(data / "PlayerData.es3", R"({"User": {
+        "Score": -40, "ShoeID": 3, "ShoeBag": [], "FootID": 2, "FootBag": [0, 1],
+        "StarSkinBag": [{"SkinID": 9, "CurCount": -2, "MaxCount": 3}, {"SkinID": 10, "CurCount": 9, "MaxCount": 4},
+                        {"SkinID": 11, "CurCount": 1, "MaxCount": 0}],
+        "MaxUnlockProgress": -5, "CurUnlockProgress": -20, "MaxKeyCount": 3}})");
+    test::WriteText(data / "SpecialPrizePool.es3", R"({"SpecialPrizePool": {"Datas": [
+        {"ID": 1, "ItemID": -1, "ItemType": 1, "IsSpecial": true},
+        {"ID": 2, "ItemID": 99, "ItemType": 2, "IsSpecial": true},
+        {"ID": 2147483647, "ItemID": 2147483647, "ItemType": 1, "IsSpecial": true}]}})");
+    {
+        Start game(data.path());
+        const PlayerData& p = game.gm().Player;
+        EXPECT_EQ(p.Score, 0);
+        EXPECT_EQ(p.ShoeBag, std::vector<int>{0});
+        EXPECT_EQ(p.ShoeID, 0) << "an empty bag gets the content's shoe";
+        EXPECT_EQ(p.FootID, 0) << "a foot skin not owned: the bag's first";
+        ASSERT_EQ(p.StarSkinBag.size(), 3u);
+        EXPECT_EQ(p.StarSkinBag[0].CurCount, 0);
+        EXPECT_EQ(p.StarSkinBag[1].CurCount, 4);
+        EXPECT_EQ(p.StarSkinBag[2].MaxCount, 5) << "the content's counter";
+        EXPECT_EQ(p.StarSkinBag[2].CurCount, 1);
+        EXPECT_EQ(p.MaxUnlockProgress, 100.0f);
+        EXPECT_EQ(p.CurUnlockProgress, 0.0f);
+        EXPECT_TRUE(game.gm().SpecialPrizePool.Datas.empty());
+        for (const char* what : {"Score -40", "ShoeID 3", "FootID 2", "SkinID 9: CurCount -2",
+                                 "SkinID 10: CurCount 9", "SkinID 11: MaxCount 0", "MaxUnlockProgress -5",
+                                 "CurUnlockProgress -20", "prizes 1, 2, 2147483647"})
+            EXPECT_EQ(game.Lines(what), 1) << what;
+    }
+    Start again(data.path());
+    EXPECT_TRUE(again.lines.empty()) << again.lines.front();
 }
 
 // A kill during a save leaves a temporary; the next start removes it, and nothing else.
@@ -174,28 +282,35 @@ TEST(SavedValuesTest, StaleTemporariesOfEarlierRunsGoAtStart) {
 }
 
 // A save the game may not read, in a folder where it cannot be moved aside: the game plays on the
-// content's values, says so, and never writes over the file.
+// content's values, says so, and never writes over the file. The unprivileged body plays its own copy of
+// the content: the clone's may sit under a folder only root may enter.
 TEST(SavedValuesTest, ASaveThatCanBeNeitherReadNorMovedIsKeptAndTheGamePlaysOnTheContent) {
-    Folder data("data");
+    Folder box("unprivileged");
+    const fs::path assets = box / "assets";
+    const fs::path dataPath = box / "data";
+    fs::copy(engine::test::Headless::AssetsRoot(), assets, fs::copy_options::recursive);
+    fs::create_directories(dataPath);
     const std::string record = R"({"User": {"Score": 777, "CurLevelID": 3}})";
-    const int result = engine::test::AsUnprivileged(data.path(), [&] {
-        const fs::path save = data / "PlayerData.es3";
+    const int result = engine::test::AsUnprivileged(box.path(), [&] {
+        const fs::path save = dataPath / "PlayerData.es3";
         test::WriteText(save, record);
         ::chmod(save.c_str(), 0);
-        ::chmod(data.path().c_str(), 0555);
+        ::chmod(dataPath.c_str(), 0555);
         int failed = 0;
         {
-            Start game(data.path());
+            Start game(assets, dataPath);
             if (!game.PlaysALevel()) failed |= 1;
             if (game.gm().Player.Score != 0 || game.gm().Player.CurLevelID != 1) failed |= 2;
             if (game.Lines("does not save over it") != 1) failed |= 4;
             if (game.gm().saveErrors == 0) failed |= 8;
         }
-        ::chmod(data.path().c_str(), 0755);
+        ::chmod(dataPath.c_str(), 0755);
         ::chmod(save.c_str(), 0644);
         if (test::ReadText(save) != record) failed |= 16;
         return failed;
     });
+    if (result == engine::test::kFolderOutOfReach)
+        GTEST_SKIP() << box.path() << " is out of reach of an unprivileged user, who cannot play there";
     EXPECT_EQ(result, 0);
 }
 

@@ -182,7 +182,7 @@ TEST_F(Wardrobe, StarSkinAtFourOfFiveJoinsTheBagAndIsWornAfterOneVideo) {
     s->Step();
     EXPECT_TRUE(Owns(11));
     EXPECT_EQ(gm().Player.ShoeID, 11);
-    EXPECT_EQ(gm().PlayerStarSkinDatas.at(11)->CurCount, 5);
+    EXPECT_EQ(gm().StarSkin(11)->CurCount, 5);
     EXPECT_FALSE(At(UIPanelType::SkinBag, "bg/StarPage/Items/Item11/imgNotUnlock")->activeSelf());
     EXPECT_TRUE(At(UIPanelType::SkinBag, "bg/StarPage/Items/Item11")->GetComponent<engine::Toggle>()->isOn());
     // The walker put it on.

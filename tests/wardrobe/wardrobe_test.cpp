@@ -238,7 +238,6 @@ TEST_F(WardrobePanels, ABagIdWithoutACellLeavesTheOtherCellsRight) {
 TEST_F(WardrobePanels, StarFragmentsFollowTheCounterAndTheVideoNamesTheSkin) {
     gm().Player.StarSkinBag = {{.SkinID = 9, .CurCount = 7, .MaxCount = 3},
                                {.SkinID = 11, .CurCount = 1, .MaxCount = 5}};
-    gm().PlayerStarSkinDatas = {{9, &gm().Player.StarSkinBag[0]}, {11, &gm().Player.StarSkinBag[1]}};
     Open();
     ASSERT_TRUE(Click(UIPanelType::SkinBag, "bg/Tabs/tabStar"));
     EXPECT_EQ(Star(11).Placement(), "shoe_11");
@@ -267,7 +266,7 @@ TEST_F(WardrobePanels, StarFragmentsFollowTheCounterAndTheVideoNamesTheSkin) {
     gm().InsertSkinItemToBag(11);
     GameEventManager::Instance().Invoke(EventID::UpdateSkinBag);
     EXPECT_EQ(Star(11).ItemType, T::AreUnlocked);
-    EXPECT_EQ(gm().PlayerStarSkinDatas.at(11)->CurCount, 2);
+    EXPECT_EQ(gm().StarSkin(11)->CurCount, 2);
     EXPECT_FALSE(Star(11).imgNotUnlock->gameObject->activeSelf());
 }
 
