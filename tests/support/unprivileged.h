@@ -10,8 +10,13 @@
 
 namespace engine::test {
 
+// What AsUnprivileged returns when that user cannot reach `folder` at all (a temporary folder under one
+// only root may enter): the test cannot run its body there.
+constexpr int kFolderOutOfReach = 77;
+
 // Runs `body` without root's rights, with `folder` (and everything below it) given to that user, and
-// returns what it returned (0 for success by convention), or -1 if the child died.
+// returns what it returned (0 for success by convention), kFolderOutOfReach, or -1 if the child died. The
+// body reads only what is below `folder`: anything else may sit where that user cannot go.
 inline int AsUnprivileged(const std::filesystem::path& folder, const std::function<int()>& body) {
     if (::geteuid() != 0) return body();
     constexpr uid_t kNobody = 65534;
@@ -24,6 +29,7 @@ inline int AsUnprivileged(const std::filesystem::path& folder, const std::functi
              !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
             ::lchown(it->path().c_str(), kNobody, kNobody);
         if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(100);
+        if (::access(folder.c_str(), R_OK | W_OK | X_OK) != 0) ::_exit(kFolderOutOfReach);
         ::_exit(body());
     }
     int status = 0;
