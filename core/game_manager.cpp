@@ -350,21 +350,19 @@ void GameManager::CheckUnlockLevels() {
 
 void GameManager::SaveData() {
     engine::Runtime& rt = runtime();
-    const int failedBefore = saveErrors;
+    bool failed = false;
     const auto save = [&](const char* file, const char* key, const nlohmann::json& record) {
-        if (stuckFiles_.count(file)) {
-            // Said once at load; counted each time, as any save that did not happen.
+        // A file kept at load was said once then; counted each time, as any save that did not happen.
+        if (stuckFiles_.count(file) || engine::SaveFile::Save(rt.files.PersistentPath(file), key, record) ==
+                                           engine::Files::WriteResult::Failed) {
             saveErrors = Tools::SaturatedAdd(saveErrors, 1);
-            return;
+            failed = true;
         }
-        if (engine::SaveFile::Save(rt.files.PersistentPath(file), key, record) ==
-            engine::Files::WriteResult::Failed)
-            saveErrors = Tools::SaturatedAdd(saveErrors, 1);
     };
     save(kPlayerFile, kPlayerKey, Player);
     save(kSettingFile, kSettingKey, Setting);
     save(kPrizePoolFile, kPrizePoolKey, SpecialPrizePool);
-    lastSaveFailed = saveErrors > failedBefore;
+    lastSaveFailed = failed;
 }
 
 void GameManager::InsertSkinItemToBag(int id) {
