@@ -401,7 +401,16 @@ void GameManager::AddLevelScore(std::int64_t delta) {
 }
 
 bool GameManager::AddKeys(std::int64_t delta) {
-    Player.CurKeyCount = Tools::SaturatedAdd(Player.CurKeyCount, delta, 0, Player.MaxKeyCount);
+    PickUpKeys(delta);
+    return SettleKeys();
+}
+
+void GameManager::PickUpKeys(std::int64_t delta) {
+    Player.CurKeyCount = Tools::SaturatedAdd(Player.CurKeyCount, delta, 0);
+}
+
+bool GameManager::SettleKeys() {
+    Player.CurKeyCount = std::clamp(Player.CurKeyCount, 0, std::max(Player.MaxKeyCount, 0));
     SaveData();
     return Player.CurKeyCount >= Player.MaxKeyCount;
 }

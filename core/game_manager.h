@@ -73,8 +73,12 @@ class GameManager : public ManagerBase<GameManager> {
     int AddScore(std::int64_t delta);
     // The level's diamonds, shown and paid on the win screen; not saved.
     void AddLevelScore(std::int64_t delta);
-    // Keys held within 0 to MaxKeyCount; true when the bar is full.
+    // Keys held within 0 to MaxKeyCount and saved; true when the bar is full.
     bool AddKeys(std::int64_t delta);
+    // A key picked up on the track counts at once (the bar lights it) and is held within 0 to MaxKeyCount and
+    // saved when the key bar has slid in: SettleKeys, which says whether the bar is full.
+    void PickUpKeys(std::int64_t delta);
+    bool SettleKeys();
     // Fragments of a star skin, held within 0 to its MaxCount; the counter, null when the skin has none.
     const PlayerStarSkinData* AddStarFragments(int skinId, std::int64_t count);
     const PlayerStarSkinData* StarSkin(int skinId) const;

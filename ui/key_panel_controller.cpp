@@ -60,7 +60,7 @@ void KeyPanelController::updateItems() {
 }
 
 void KeyPanelController::onAddKayItem(const EventInfo& e) {
-    GameManager::Instance().AddKeys(e.As<std::int32_t>());
+    GameManager::Instance().PickUpKeys(e.As<std::int32_t>());
     updateItems();
     auto* rect = gameObject->GetComponent<engine::RectTransform>();
     if (!rect) return;
@@ -78,7 +78,7 @@ void KeyPanelController::Settle() {
     // At the end of a run the manager may have gone first.
     GameManager* gm = GameManager::TryInstance();
     if (!gm) return;
-    if (gm->AddKeys(0)) gm->IsShowLottery = true;
+    if (gm->SettleKeys()) gm->IsShowLottery = true;
 }
 
 void KeyPanelController::hide() {

@@ -253,6 +253,12 @@ TEST(GameManagerTest, TheBalanceAndTheCountersSaturateAtTheirLimits) {
     EXPECT_EQ(gm.Player.CurKeyCount, 3);
     EXPECT_FALSE(gm.AddKeys(-kMax));
     EXPECT_EQ(gm.Player.CurKeyCount, 0);
+    // Keys on the track count before the bar settles them, and stop at the largest int too.
+    gm.PickUpKeys(kMax);
+    gm.PickUpKeys(kMax);
+    EXPECT_EQ(gm.Player.CurKeyCount, kMax);
+    EXPECT_TRUE(gm.SettleKeys());
+    EXPECT_EQ(gm.Player.CurKeyCount, 3);
 }
 
 TEST(GameManagerTest, ASaveWithNothingChangedWritesNothing) {
