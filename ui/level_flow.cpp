@@ -14,12 +14,11 @@
 namespace stompwalk {
 
 void AdvanceLevelID() {
-    GameManager& gm = GameManager::Instance();
-    const int current = gm.Player.CurLevelID;
-    if (const LevelData* level = LevelManager::Instance().GetLevelDataByID(current))
-        gm.SetCurLevel(level->NextLevelID);
+    PlayerData& player = GameManager::Instance().Player;
+    if (const LevelData* level = LevelManager::Instance().GetLevelDataByID(player.CurLevelID))
+        player.CurLevelID = level->NextLevelID;
     else
-        engine::Log::Error("level " + std::to_string(current) + " has no record to lead on from");
+        engine::Log::Error("level " + std::to_string(player.CurLevelID) + " has no record to lead on from");
 }
 
 void AdvanceLevel() {

@@ -83,6 +83,7 @@ void NewSkinPanel::btnClaim_OnClick() {
             UIManager::Instance().HidePanel(UIPanelType::NewSkin);
             gm.InsertSkinItemToBag(self->skinId);
             AdvanceLevel();
+            gm.SaveData();
         },
         "CLAIM");
 }
@@ -94,6 +95,7 @@ void NewSkinPanel::btnNext_OnClick() {
         if (visit != visit_ || !TakeLeave()) return;
         UIManager::Instance().HidePanel(UIPanelType::NewSkin);
         AdvanceLevel();
+        GameManager::Instance().SaveData();
     });
 }
 

@@ -165,6 +165,7 @@ void WinPanel::Leave(bool quitting) {
             panels.ShowPanel(UIPanelType::NewSkin, -1);
     }
     ObjectPool::Instance().ReycleAll();
+    gm.SaveData();
 }
 
 void WinPanel::OnExit() {
