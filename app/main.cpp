@@ -12,6 +12,7 @@
 #include "core/language_manager.h"
 #include "engine/audio/audio.h"
 #include "engine/core/application.h"
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/main_loop.h"
 #include "engine/core/runtime.h"
@@ -21,264 +22,14 @@
 #include "engine/render/window.h"
 #include "game/autoplay_bot.h"
 #include "game/boot.h"
+#include "game/command_line.h"
 #include "services/sdk.h"
 
 namespace {
 
-// Also the manual page's text (packaging/make-man turns it into stompwalk(6)): a line of its own for the
-// usage, one for what the game is, then sections ("name:") of two-column entries.
-const char* kUsage =
-    "usage: stompwalk [options]\n"
-    "Drag sideways to walk a pair of legs in shoes down a track and stomp on everyday things.\n"
-    "\n"
-    "options:\n"
-    "  (no options)            play in a window\n"
-    "  --headless              run without a window and without sound\n"
-    "  --frames N              stop after N frames\n"
-    "  --data-dir D            the folder of the save files\n"
-    "  --assets A              the folder of the game's content\n"
-    "  --seed S                seed of the random numbers\n"
-    "  --window WxH            open the window at W x H points (else the size the player left it at)\n"
-    "  --fullscreen            open fullscreen (F11 or Alt+Enter toggles it while playing)\n"
-    "  --screenshot FILE       run the frames in a window, then write the last one as a PNG\n"
-    "                          (120 frames unless --frames says otherwise)\n"
-    "  --autoplay              let the bot play; with --headless, until --levels N levels are won\n"
-    "                          (1 unless said) and print a JSON summary line\n"
-    "  --levels N              levels the headless bot plays\n"
-    "  --drag DX@F-G           hold the canvas middle from frame F and drag DX canvas units a frame\n"
-    "                          sideways until frame G, then let go; repeatable\n"
-    "  --capture-audio FILE    with --headless: write what a player would hear to FILE (WAV)\n"
-    "  --tap X,Y@F             tap the canvas point X,Y (720 x 1280, y up) before frame F; repeatable\n"
-    "  --key K@F               press the key K (Tab, Return, Space, Escape, Left, Right, Up, Down) before\n"
-    "                          frame F, or hold it from F to G with K@F-G; repeatable\n"
-    "  --language zh|en        the language of the game's texts for this run (otherwise the one chosen\n"
-    "                          in the game, else the locale's)\n"
-    "  --verbose               print the whole log, not only warnings and errors (the log file in\n"
-    "                          the data folder has every line either way)\n"
-    "  --version               the game's version\n"
-    "  --help                  this text\n"
-    "\n"
-    "keys:\n"
-    "  drag sideways           hold the mouse button (or a finger) and drag to walk; to the left walks\n"
-    "                          back, and a touch stops\n"
-    "  Right, Left, D, A       walk, as a drag does\n"
-    "  Tab, Shift+Tab          move the focus through a panel's buttons; the arrows move it too\n"
-    "  Return, Space           press the focused button\n"
-    "  Escape                  back: asks whether to quit (Escape again says no, Return yes)\n"
-    "  F11, Alt+Enter          fullscreen, or back to the window\n"
-    "\n"
-    "gamepad:\n"
-    "  left stick, d-pad       walk; in a panel the d-pad moves the focus\n"
-    "  south button (A)        press the focused button\n"
-    "  east button (B)         back\n"
-    "\n"
-    "files:\n"
-    "  ~/.local/share/stompwalk\n"
-    "                          the saves and the log, stompwalk.log (with two older logs beside it);\n"
-    "                          $XDG_DATA_HOME/stompwalk when that is set, and $STOMPWALK_DATA or\n"
-    "                          --data-dir for another folder\n"
-    "  share/stompwalk         the game's content, beside the folder of the game's executable;\n"
-    "                          $STOMPWALK_ASSETS or --assets for another folder\n";
-
-struct Args {
-    bool headless = false;
-    long frames = -1;
-    std::string dataDir;
-    std::string assets;
-    unsigned long long seed = 1;
-    std::string screenshot;
-    std::string captureAudio;
-    bool autoplay = false;
-    long levels = 1;
-    int windowWidth = 0;
-    int windowHeight = 0;
-    bool fullscreen = false;
-    bool verbose = false;
-    struct Tap {
-        float x = 0.0f;
-        float y = 0.0f;
-        long frame = 0;
-    };
-    std::vector<Tap> taps;
-    struct KeyPress {
-        engine::Key key = engine::Key::Count;
-        long down = 0;
-        long up = 0;
-    };
-    std::vector<KeyPress> keys;
-    struct Drag {
-        float dx = 0.0f;
-        long from = 0;
-        long to = 0;
-    };
-    std::vector<Drag> drags;
-    std::optional<stompwalk::LanguageID> language;
-};
+using Args = stompwalk::CommandLine;
 
 constexpr long kScreenshotFrames = 120;
-
-bool ParseNumber(const char* text, long long min, unsigned long long& out) {
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long v = std::strtoull(text, &end, 10);
-    if (errno != 0 || !end || *end != '\0' || text[0] == '-' || static_cast<long long>(v) < min) return false;
-    out = v;
-    return true;
-}
-
-// "450x800": both sides whole numbers from 1 to 16384.
-bool ParseSize(const std::string& text, int& w, int& h) {
-    const auto x = text.find('x');
-    if (x == std::string::npos) return false;
-    unsigned long long a = 0, b = 0;
-    if (!ParseNumber(text.substr(0, x).c_str(), 1, a) || !ParseNumber(text.substr(x + 1).c_str(), 1, b))
-        return false;
-    if (a > 16384 || b > 16384) return false;
-    w = static_cast<int>(a);
-    h = static_cast<int>(b);
-    return true;
-}
-
-// "Tab@90" (down before frame 90, up before 91) or "Right@100-400".
-bool ParseKeyPress(const std::string& text, Args::KeyPress& out) {
-    static const std::pair<const char*, engine::Key> kNames[] = {
-        {"Tab", engine::Key::Tab},       {"Return", engine::Key::Return}, {"Space", engine::Key::Space},
-        {"Escape", engine::Key::Escape}, {"Left", engine::Key::Left},     {"Right", engine::Key::Right},
-        {"Up", engine::Key::Up},         {"Down", engine::Key::Down}};
-    const auto at = text.find('@');
-    if (at == std::string::npos) return false;
-    const std::string name = text.substr(0, at), frames = text.substr(at + 1);
-    out.key = engine::Key::Count;
-    for (const auto& [n, k] : kNames)
-        if (name == n) out.key = k;
-    if (out.key == engine::Key::Count) return false;
-    const auto dash = frames.find('-');
-    unsigned long long down = 0, up = 0;
-    if (!ParseNumber(frames.substr(0, dash).c_str(), 0, down)) return false;
-    if (dash == std::string::npos)
-        up = down + 1;
-    else if (!ParseNumber(frames.substr(dash + 1).c_str(), 0, up) || up <= down)
-        return false;
-    if (up > 1u << 30) return false;
-    out.down = static_cast<long>(down);
-    out.up = static_cast<long>(up);
-    return true;
-}
-
-// Returns 0 to go on, otherwise the exit status + 1.
-int Parse(int argc, char** argv, Args& args) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&](const char* flag) -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "stompwalk: %s needs a value\n%s", flag, kUsage);
-                return nullptr;
-            }
-            return argv[++i];
-        };
-        if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            return 1;
-        } else if (a == "--version") {
-            std::printf("stompwalk %s\n", STOMPWALK_VERSION);
-            return 1;
-        } else if (a == "--headless") {
-            args.headless = true;
-        } else if (a == "--frames" || a == "--seed" || a == "--levels") {
-            const char* v = value(a.c_str());
-            unsigned long long n = 0;
-            if (!v) return 3;
-            if (!ParseNumber(v, 0, n)) {
-                std::fprintf(stderr, "stompwalk: %s wants a whole number, not \"%s\"\n", a.c_str(), v);
-                return 3;
-            }
-            if (a == "--frames")
-                args.frames = static_cast<long>(n);
-            else if (a == "--levels")
-                args.levels = static_cast<long>(n);
-            else
-                args.seed = n;
-        } else if (a == "--data-dir" || a == "--assets" || a == "--screenshot" || a == "--capture-audio") {
-            const char* v = value(a.c_str());
-            if (!v) return 3;
-            (a == "--data-dir"        ? args.dataDir
-             : a == "--assets"        ? args.assets
-             : a == "--capture-audio" ? args.captureAudio
-                                      : args.screenshot) = v;
-        } else if (a == "--tap") {
-            const char* v = value(a.c_str());
-            if (!v) return 3;
-            Args::Tap tap;
-            char end = 0;
-            if (std::sscanf(v, "%f,%f@%ld%c", &tap.x, &tap.y, &tap.frame, &end) != 3 || tap.frame < 0) {
-                std::fprintf(stderr, "stompwalk: --tap wants X,Y@FRAME, not \"%s\"\n", v);
-                return 3;
-            }
-            args.taps.push_back(tap);
-        } else if (a == "--key") {
-            const char* v = value(a.c_str());
-            if (!v) return 3;
-            Args::KeyPress press;
-            if (!ParseKeyPress(v, press)) {
-                std::fprintf(stderr, "stompwalk: --key wants KEY@FRAME or KEY@FROM-TO, not \"%s\"\n", v);
-                return 3;
-            }
-            args.keys.push_back(press);
-        } else if (a == "--drag") {
-            const char* v = value(a.c_str());
-            if (!v) return 3;
-            Args::Drag drag;
-            char end = 0;
-            if (std::sscanf(v, "%f@%ld-%ld%c", &drag.dx, &drag.from, &drag.to, &end) != 3 || drag.from < 0 ||
-                drag.to <= drag.from) {
-                std::fprintf(stderr, "stompwalk: --drag wants DX@FROM-TO, not \"%s\"\n", v);
-                return 3;
-            }
-            args.drags.push_back(drag);
-        } else if (a == "--language") {
-            const char* v = value(a.c_str());
-            if (!v) return 3;
-            args.language = stompwalk::LanguageFromName(v);
-            if (!args.language) {
-                std::fprintf(stderr, "stompwalk: --language wants zh or en, not \"%s\"\n", v);
-                return 3;
-            }
-        } else if (a == "--window") {
-            const char* v = value(a.c_str());
-            if (!v) return 3;
-            if (!ParseSize(v, args.windowWidth, args.windowHeight)) {
-                std::fprintf(stderr, "stompwalk: --window wants a size such as 450x800, not \"%s\"\n", v);
-                return 3;
-            }
-        } else if (a == "--fullscreen") {
-            args.fullscreen = true;
-        } else if (a == "--autoplay") {
-            args.autoplay = true;
-        } else if (a == "--verbose") {
-            args.verbose = true;
-        } else {
-            std::fprintf(stderr, "stompwalk: unknown option \"%s\"\n%s", a.c_str(), kUsage);
-            return 3;
-        }
-    }
-    if (!args.screenshot.empty() && args.headless) {
-        std::fprintf(stderr, "stompwalk: --screenshot needs a window; leave out --headless\n");
-        return 3;
-    }
-    if (!args.screenshot.empty() && args.frames == 0) {
-        std::fprintf(stderr, "stompwalk: --screenshot needs at least one frame\n");
-        return 3;
-    }
-    if (!args.captureAudio.empty() && !args.headless) {
-        std::fprintf(stderr, "stompwalk: --capture-audio needs --headless\n");
-        return 3;
-    }
-    if (args.headless && (args.fullscreen || args.windowWidth > 0)) {
-        std::fprintf(stderr, "stompwalk: --window and --fullscreen need a window; leave out --headless\n");
-        return 3;
-    }
-    return 0;
-}
 
 // The bot plays from the next frame on, through the same input layer as the window's events.
 void StartAutoplay(engine::Runtime& rt) {
@@ -301,6 +52,11 @@ void OnStopSignal(int signal) {
 int RunWindow(std::unique_ptr<engine::Runtime> owned, const Args& args) {
     engine::Runtime& rt = *owned;
     const bool shot = !args.screenshot.empty();
+    // Refused before a frame runs; the writer asks again when it writes.
+    if (std::string why = engine::Files::RefuseOutputPath(args.screenshot); shot && !why.empty()) {
+        std::fprintf(stderr, "stompwalk: %s: %s\n", args.screenshot.c_str(), why.c_str());
+        return 1;
+    }
     // The boot reads the settings, which remember the window.
     if (!rt.Boot() || stompwalk::ReportStopped(rt)) return 1;
     // What the frames use lives on the heap: in a browser the frames run after this function has gone.
@@ -413,8 +169,14 @@ void OpenLog(engine::Runtime& rt, bool verbose) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Args args;
-    if (int r = Parse(argc, argv, args); r != 0) return engine::EndRun(r - 1);
+    const stompwalk::ParsedCommandLine parsed =
+        stompwalk::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (parsed.exitStatus) {
+        std::fputs(parsed.output.c_str(), stdout);
+        std::fputs(parsed.error.c_str(), stderr);
+        return engine::EndRun(*parsed.exitStatus);
+    }
+    const Args& args = parsed.args;
 
     // On the heap: a window's frames may outlive this function (RunMainLoop).
     auto owned = std::make_unique<engine::Runtime>(
