@@ -79,11 +79,15 @@ std::string AutoplaySummary(engine::Runtime& rt, bool complete) {
     return line;
 }
 
+long AutoplayFrameBudget(int levels) {
+    return kStartFrames + kFramesPerLevel * std::max(levels, 0);
+}
+
 int RunAutoplay(engine::Runtime& rt, int levels) {
     bool complete = false;
     if (rt.Boot() && !GameStopped(rt)) {
         Autoplay& bot = rt.Get<Autoplay>();
-        const long budget = kStartFrames + kFramesPerLevel * std::max(levels, 0);
+        const long budget = AutoplayFrameBudget(levels);
         for (long frame = 0; frame < budget; ++frame) {
             if (bot.levelsWon() >= levels && bot.betweenLevels()) {
                 complete = true;

@@ -67,6 +67,8 @@ class Autoplay : public engine::RuntimeService {
 // Returns 0 when the levels were won and every save was written, 1 otherwise (a boot failure, a content
 // fault, the budget, a save that failed).
 int RunAutoplay(engine::Runtime& rt, int levels);
+// The frames RunAutoplay allows for `levels` levels, the start included.
+long AutoplayFrameBudget(int levels);
 // The summary line RunAutoplay prints.
 std::string AutoplaySummary(engine::Runtime& rt, bool complete);
 

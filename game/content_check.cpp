@@ -1,6 +1,8 @@
 #include "game/content_check.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <map>
 #include <ostream>
 
@@ -11,8 +13,10 @@
 #include "engine/core/files.h"
 #include "engine/core/scene_manager.h"
 #include "engine/services/localization.h"
+#include "game/autoplay_bot.h"
 #include "game/language_check.h"
 #include "game/layout_check.h"
+#include "game/play_check.h"
 #include "game/scene_check.h"
 
 namespace stompwalk {
@@ -76,17 +80,23 @@ void CheckLevels(ContentCheck& check, const SettingData& config, const std::opti
         check.Problem(kConfigFile, "MaxLevel must be at least 1");
         return;
     }
-    // The loop stops at the last level file there is, however large MaxLevel is.
-    const int files = LevelManager::LevelFileCount(check.assetsRoot());
+    // The loop runs over the level files there are, however large MaxLevel or a file's number is.
+    const std::vector<int> numbers = LevelManager::LevelFileNumbers(check.assetsRoot());
+    const int files = numbers.empty() ? 0 : numbers.back();
     if (config.MaxLevel > files)
         check.Problem(kConfigFile, "MaxLevel " + std::to_string(config.MaxLevel) + " is more than the " +
                                        std::to_string(files) + " level files there are");
+    const int last = std::min(config.MaxLevel, files);
+    for (const auto& [file, what] : LevelManager::MissingLevelFiles(numbers, last))
+        check.Problem(file, what);
     std::map<int, std::pair<LevelData, std::string>> table;
-    for (int n = 1; n <= std::min(config.MaxLevel, files); ++n) {
+    for (int n : numbers) {
+        if (n > last) break;
         const std::string file = LevelManager::LevelFile(n);
         std::optional<LevelData> level = check.Read<LevelData>(file);
         if (!level) continue;
-        if (level->LevelName.empty()) check.Problem(file, "LevelName is empty");
+        if (std::string why = LevelManager::LevelSceneProblem(level->LevelName); !why.empty())
+            check.Problem(file, why);
         auto [it, added] = table.try_emplace(level->LevelID, *level, file);
         if (!added) {
             check.Problem(file, "LevelID " + std::to_string(level->LevelID) + " is also the LevelID of " +
@@ -192,22 +202,35 @@ std::vector<ContentProblem> CheckAllContent(const std::filesystem::path& assetsR
 
 int RunContentCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                     const std::string& argv0) {
-    const bool layout = !args.empty() && args[0] == "--layout";
-    const std::size_t rest = layout ? 1 : 0;
-    if (args.size() > rest + 1 ||
-        (args.size() > rest && (args[rest] == "-h" || args[rest] == "--help" || args[rest] == "--layout"))) {
+    bool layout = false;
+    bool play = false;
+    bool usage = false;
+    std::vector<std::string> folders;
+    for (const std::string& a : args) {
+        if (a == "--layout")
+            layout = true;
+        else if (a == "--play")
+            play = true;
+        else if (a.empty() || a[0] == '-' || !folders.empty())
+            usage = true;
+        else
+            folders.push_back(a);
+    }
+    if (usage || (layout && play)) {
         err << "usage: stompwalk-check [ASSETS]        validate all content; list every problem\n"
+               "       stompwalk-check --play [ASSETS] also let the bot play every level from a start of\n"
+               "                                      its own; name each it cannot win in its frame budget\n"
                "       stompwalk-check --layout [ASSETS]\n"
                "                                      lay every panel out in both languages and three "
                "window\n"
                "                                      shapes; list each text that does not fit, each "
                "overlap,\n"
                "                                      each thing tappable or shown outside the canvas\n"
-               "Both exit with status 1 when they find something.\n";
+               "All exit with status 1 when they find something.\n";
         return 2;
     }
     const std::filesystem::path root =
-        engine::Files::FindAssetsRoot(args.size() > rest ? args[rest] : "", argv0);
+        engine::Files::FindAssetsRoot(folders.empty() ? "" : folders[0], argv0);
     std::error_code ec;
     if (!std::filesystem::is_directory(root, ec)) {
         out << root.string() << ": is not a folder\n";
@@ -215,6 +238,27 @@ int RunContentCheck(const std::vector<std::string>& args, std::ostream& out, std
     }
     if (layout) return RunLayoutCheck(root, out, err);
     std::vector<ContentProblem> problems = CheckAllContent(root);
+    if (play) {
+        const auto started = std::chrono::steady_clock::now();
+        const std::vector<LevelPlay> plays = PlayEveryLevel(root, AutoplayFrameBudget(1));
+        int won = 0;
+        long frames = 0;
+        for (const LevelPlay& p : plays) {
+            frames += p.frames;
+            if (p.won)
+                ++won;
+            else
+                problems.push_back({LevelManager::LevelFile(p.number),
+                                    "level " + std::to_string(p.levelId) + " cannot be finished: " + p.why});
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "stompwalk-check: played %zu levels, won %d, in %ld frames and %.1f s\n", plays.size(),
+                      won, frames, seconds);
+        err << line;
+    }
     for (const ContentProblem& p : problems)
         out << p.Line() << "\n";
     if (problems.empty()) {

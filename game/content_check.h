@@ -50,8 +50,9 @@ void CheckCoreContent(ContentCheck& check);
 // Every problem of the content below `assetsRoot`.
 std::vector<ContentProblem> CheckAllContent(const std::filesystem::path& assetsRoot);
 
-// stompwalk-check [ASSETS]: lists every problem on `out` as "file: what"; returns 1 when there is one.
-// Without ASSETS the assets folder is found as the game finds it, from `argv0`.
+// stompwalk-check [--play] [ASSETS]: lists every problem on `out` as "file: what"; returns 1 when there is
+// one. Without ASSETS the assets folder is found as the game finds it, from `argv0`. --play also lets the
+// bot play each level from a start of its own and lists each one it cannot win within its frame budget.
 int RunContentCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                     const std::string& argv0 = "");
 

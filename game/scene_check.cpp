@@ -15,6 +15,7 @@
 
 #include "core/game_data.h"
 #include "core/level_manager.h"
+#include "core/ui_manager.h"
 #include "core/ui_panel_type.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_manager.h"
@@ -33,6 +34,9 @@ struct Placement {
     std::string name;
     double x = 0.0, y = 0.0, z = 0.0;
     nlohmann::json fields;
+    // Active with its parents; turned by its own rotation or a parent's.
+    bool active = true;
+    bool turned = false;
 };
 
 // What one scene file places, by template and by name, its subtrees included.
@@ -44,12 +48,17 @@ struct Placements {
     std::vector<Placement> all;
     // The placements of the pianos, whose keys sink to a world height of the scene's choosing.
     std::vector<nlohmann::json> pianos;
+    nlohmann::json settings;
 };
 
 void Collect(const nlohmann::json& placements, Placements& out, double px = 0.0, double py = 0.0,
-             double pz = 0.0) {
+             double pz = 0.0, bool active = true, bool turned = false) {
     for (const nlohmann::json& p : placements) {
         Placement placed;
+        placed.active = active && p.value("active", true);
+        const nlohmann::json rotation = p.value("rotation", nlohmann::json::array({0.0, 0.0, 0.0}));
+        placed.turned = turned || std::any_of(rotation.begin(), rotation.end(),
+                                              [](const nlohmann::json& a) { return a.get<double>() != 0.0; });
         placed.name = p.value("name", "");
         if (p.contains("template")) {
             placed.path = p["template"].get<std::string>();
@@ -63,7 +72,8 @@ void Collect(const nlohmann::json& placements, Placements& out, double px = 0.0,
         placed.y = py + at[1].get<double>();
         placed.z = pz + at[2].get<double>();
         placed.fields = p.value("fields", nlohmann::json::object());
-        if (p.contains("children")) Collect(p["children"], out, placed.x, placed.y, placed.z);
+        if (p.contains("children"))
+            Collect(p["children"], out, placed.x, placed.y, placed.z, placed.active, placed.turned);
         out.all.push_back(std::move(placed));
     }
 }
@@ -77,6 +87,7 @@ std::optional<Placements> ParseScene(ContentCheck& check, const std::string& fil
     }
     Placements placed;
     Collect(scene["objects"], placed);
+    placed.settings = scene.value("settings", nlohmann::json::object());
     for (const auto& [path, count] : placed.templates)
         if (!registered.count(path)) check.Problem(file, "places the unknown template \"" + path + "\"");
     return placed;
@@ -148,11 +159,20 @@ void CheckTrack(ContentCheck& check, const std::string& file, const Placements& 
     // The feet walk 1.3 either side of the centre line; a shoe is about a unit wide.
     const double feetHalfSpan = 1.9;
     std::vector<Stretch> stretches;
+    // The walker walks straight along z and meets only what is active: a piece or marker turned or
+    // inactive is one it cannot use.
+    for (const Placement& p : placed.all) {
+        if (p.path.rfind("Track/", 0) != 0) continue;
+        if (!p.active) check.Problem(file, At(p) + " is inactive, so the walker cannot use it");
+        if (p.turned)
+            check.Problem(file, At(p) + " is turned; track pieces and markers lie straight along z");
+    }
     for (const Placement& p : placed.all) {
         const bool ground = p.path == "Track/Ground";
         const bool slope = p.path == "Track/Slope";
         const bool pitfall = p.path == "Track/Pitfall";
         if (!ground && !slope && !pitfall) continue;
+        if (!p.active || p.turned) continue;
         const double length = FieldOr(p.fields, "length", ground ? 40.0 : slope ? 16.0 : 12.0);
         const double width = FieldOr(p.fields, "width", 10.0);
         const double rise = slope ? FieldOr(p.fields, "rise", 1.5) : 0.0;
@@ -249,6 +269,10 @@ void CheckTrack(ContentCheck& check, const std::string& file, const Placements& 
 }
 
 void CheckLevelScene(ContentCheck& check, const std::string& file, const Placements& placed) {
+    // The walker's own rule: a rate it refuses, it does not walk at.
+    if (auto it = placed.settings.find("MaxMoveRate"); it != placed.settings.end() && it->is_number())
+        if (std::string why = PlayerController::WalkRateProblem(it->get<double>()); !why.empty())
+            check.Problem(file, why);
     NeedOne(check, file, placed, "Track/End", "T_end");
     NeedOne(check, file, placed, "Track/AutoWalk", "TAuto");
     if (!placed.templates.count("Track/Ground") && !placed.templates.count("Track/Slope"))
@@ -353,15 +377,19 @@ void CheckSceneContent(ContentCheck& check) {
     if (auto boot = ReadScene(check, "Scenes/Boot.json", registered)) {
         NeedOne(check, "Scenes/Boot.json", *boot, "Player/Walker", "Player");
         NeedOne(check, "Scenes/Boot.json", *boot, "Camera/Main", "Main Camera");
+        // The panels are made under the canvas the panel manager looks for.
+        NeedOne(check, "Scenes/Boot.json", *boot, "UI/UICanvas", UIManager::kCanvasName);
     }
 
     std::optional<SettingData> config = check.Read<SettingData>("Data/Config.json");
     if (!config) return;
     std::set<std::string> seen;
-    const int levels = std::min(config->MaxLevel, LevelManager::LevelFileCount(check.assetsRoot()));
-    for (int n = 1; n <= levels; ++n) {
+    for (int n : LevelManager::LevelFileNumbers(check.assetsRoot())) {
+        if (n > config->MaxLevel) break;
         std::optional<LevelData> level = check.Read<LevelData>(LevelManager::LevelFile(n));
-        if (!level || level->LevelName.empty() || !seen.insert(level->LevelName).second) continue;
+        if (!level || !LevelManager::LevelSceneProblem(level->LevelName).empty() ||
+            !seen.insert(level->LevelName).second)
+            continue;
         const std::string file = "Scenes/" + level->LevelName + ".json";
         if (auto placed = ReadScene(check, file, registered)) CheckLevelScene(check, file, *placed);
     }

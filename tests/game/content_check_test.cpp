@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "core/json_helper.h"
+#include "game/autoplay_bot.h"
+#include "game/play_check.h"
 #include "tests/core/game_test_support.h"
 
 namespace stompwalk {
@@ -135,6 +137,100 @@ TEST(ContentCheckTest, UsageAndAMissingFolder) {
     EXPECT_EQ(RunContentCheck({"a", "b"}, out, err), 2);
     EXPECT_EQ(RunContentCheck({"/no/such/folder"}, out, err), 1);
     EXPECT_NE(out.str().find("/no/such/folder: is not a folder"), std::string::npos);
+    EXPECT_EQ(RunContentCheck({"--play", "a", "b"}, out, err), 2);
+    EXPECT_EQ(RunContentCheck({"--bogus"}, out, err), 2);
+}
+
+// One extra level file numbered 999999999 made the check list every number below it as missing (734 MB
+// in a minute) and pass: the hole is one problem.
+TEST(ContentCheckTest, AFarLevelFileNumberIsOneProblem) {
+    AssetsCopy assets;
+    assets.Write("Data/Level/Level999999999.json", test::ReadText(assets / "Data/Level/Level3.json"));
+    assets.Write("Data/Config.json", R"({"IsEnableSound": true, "MaxLevel": 999999999})");
+    const std::vector<std::string> lines = Lines(assets.path());
+    EXPECT_EQ(
+        std::count(lines.begin(), lines.end(),
+                   "Data/Level/Level21.json: is missing, as are the 999999977 level files after it up to "
+                   "Level999999998.json"),
+        1);
+    EXPECT_LE(lines.size(), 4u) << ::testing::PrintToString(lines);
+}
+
+// The bot plays each level from a start of its own: one it cannot finish is named with its file; the
+// others are won.
+TEST(ContentCheckTest, PlayNamesTheLevelsTheBotCannotWin) {
+    AssetsCopy assets;
+    for (int n = 3; n <= 20; ++n)
+        assets.Remove("Data/Level/Level" + std::to_string(n) + ".json");
+    json config = json::parse(test::ReadText(assets / "Data/Config.json"));
+    config["MaxLevel"] = 2;
+    assets.Write("Data/Config.json", config.dump());
+    json level = json::parse(test::ReadText(assets / "Data/Level/Level2.json"));
+    level["NextLevelID"] = 1;
+    assets.Write("Data/Level/Level2.json", level.dump());
+    // Level 2's end marker sleeps: the walker walks on past it and never wins.
+    json scene = json::parse(test::ReadText(assets / "Scenes/Level2.json"));
+    for (json& p : scene["objects"])
+        if (p.value("template", "") == "Track/End") p["active"] = false;
+    assets.Write("Scenes/Level2.json", scene.dump());
+
+    std::ostringstream out, err;
+    EXPECT_EQ(RunContentCheck({"--play", assets.path().string()}, out, err), 1);
+    const std::string listed = out.str();
+    EXPECT_NE(
+        listed.find("Data/Level/Level2.json: level 2 cannot be finished: the bot did not win it within"),
+        std::string::npos)
+        << listed;
+    EXPECT_EQ(listed.find("Level1.json"), std::string::npos) << listed;
+    EXPECT_NE(err.str().find("played 2 levels, won 1, in "), std::string::npos) << err.str();
+}
+
+// A level an editor holds is played beside the content without a file of it written there: the same
+// frames win it as on disk, and a draft the bot cannot finish, or one the game would not start on, is
+// named with the reason.
+TEST(ContentCheckTest, ALevelNotOnDiskIsPlayedBesideTheContent) {
+    const std::filesystem::path root = engine::test::Headless::AssetsRoot();
+    const std::string levelText = test::ReadText(root / "Data/Level/Level1.json");
+    const std::string name = json::parse(levelText)["LevelName"];
+    const std::string sceneText = test::ReadText(root / "Scenes" / (name + ".json"));
+    const auto sceneTime = std::filesystem::last_write_time(root / "Scenes" / (name + ".json"));
+    const long bound = AutoplayFrameBudget(1);
+
+    const LevelPlay onDisk = PlayLevel(root, 1, bound);
+    ASSERT_TRUE(onDisk.won) << onDisk.why;
+    const LevelPlay draft = PlayLevelDraft(root, 1, levelText, sceneText, bound);
+    EXPECT_TRUE(draft.won) << draft.why;
+    EXPECT_EQ(draft.frames, onDisk.frames);
+
+    json scene = json::parse(sceneText);
+    for (json& p : scene["objects"])
+        if (p.value("template", "") == "Track/End") p["active"] = false;
+    const LevelPlay asleep = PlayLevelDraft(root, 1, levelText, scene.dump(), onDisk.frames * 2);
+    EXPECT_FALSE(asleep.won);
+    EXPECT_NE(asleep.why.find("the bot did not win it within"), std::string::npos) << asleep.why;
+
+    json beyond = json::parse(levelText);
+    beyond["LevelID"] = 999;
+    const struct {
+        int number;
+        std::string level;
+        std::string scene;
+        const char* why;
+    } refused[] = {
+        {1, "{", sceneText, "its level text does not read"},
+        {1, R"({"LevelID": 1, "NextLevelID": 2, "LevelName": "Boot"})", sceneText, "is the first scene"},
+        {999, beyond.dump(), sceneText, "the game played another level in its place"},
+        // The game falls back to the first level when a scene does not load.
+        {2, test::ReadText(root / "Data/Level/Level2.json"), "{",
+         "the game played another level in its place"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.level);
+        const LevelPlay play = PlayLevelDraft(root, c.number, c.level, c.scene, bound);
+        EXPECT_FALSE(play.won);
+        EXPECT_NE(play.why.find(c.why), std::string::npos) << play.why;
+    }
+    EXPECT_EQ(std::filesystem::last_write_time(root / "Scenes" / (name + ".json")), sceneTime);
 }
 
 }  // namespace

@@ -68,6 +68,11 @@ TEST(SceneCheck, EachBrokenSceneIsNamed) {
             if (p["template"] == "Track/Scenery") p["fields"]["theme"] = "jungle";
     });
     edit("Boot", drop("Player/Walker"));
+    // The panel manager finds the canvas by its name: renamed, no panel opens.
+    edit("Boot", [](nlohmann::json& objects) {
+        for (auto& p : objects)
+            if (p.value("template", "") == "UI/UICanvas") p["name"] = "Canvas";
+    });
     edit("Level8", drop("UI/KeyCanvas"));
     edit("Level9", drop("Effects/Fracture"));
     fs::remove(root / "Scenes/Level6.json");
@@ -83,6 +88,7 @@ TEST(SceneCheck, EachBrokenSceneIsNamed) {
     EXPECT_TRUE(has("Scenes/Level4.json: places the unknown template \"Items/Gramophone\""));
     EXPECT_TRUE(has("Scenes/Level5.json: names its \"Track/End\" \"Finish\", not \"T_end\""));
     EXPECT_TRUE(has("Scenes/Boot.json: needs one \"Player/Walker\", places 0"));
+    EXPECT_TRUE(has("Scenes/Boot.json: names its \"UI/UICanvas\" \"Canvas\", not \"UICanvas\""));
     EXPECT_TRUE(has("Scenes/Level6.json: is missing"));
     EXPECT_TRUE(has("Scenes/Level7.json: does not parse"));
     EXPECT_TRUE(has("Scenes/Level8.json: needs one \"UI/KeyCanvas\", places 0"));
@@ -96,7 +102,7 @@ TEST(SceneCheck, EachBrokenSceneIsNamed) {
     EXPECT_TRUE(
         has("Scenes/Level11.json: gives its scenery the theme \"jungle\", which is none of meadow, "
             "desert, candy, sea"));
-    EXPECT_EQ(lines.size(), 11u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines.size(), 12u) << ::testing::PrintToString(lines);
     fs::remove_all(root);
 }
 
@@ -197,6 +203,35 @@ TEST(SceneCheck, LevelsThatCannotBeFinishedAreNamed) {
                  if (p.value("name", "") == "Plateau") p["position"][1] = 2.5;
          },
          "the track steps by 1"},
+        // What the walker cannot use: an end marker that is inactive or turned, pieces turned beyond
+        // any direction.
+        {14, each("Track/End", [](auto& p) { p["active"] = false; }),
+         "\"T_end\" at (2.8, 0, 458) is inactive, so the walker cannot use it"},
+        {15,
+         each("Track/End",
+              [](auto& p) {
+                  p["rotation"] = {0.0, 1e30, 0.0};
+              }),
+         "\"rotation\" must be within -360 to 360 degrees"},
+        {16,
+         firstOf("Track/Slope",
+                 [](auto& p) {
+                     p["rotation"] = {0.0, 0.0, 5.0};
+                 }),
+         "is turned; track pieces and markers lie straight along z"},
+        {17,
+         firstOf("Track/Pitfall",
+                 [](auto& p) {
+                     p["rotation"] = {-1e30, 0.0, 0.0};
+                 }),
+         "\"rotation\" must be within -360 to 360 degrees"},
+        {18,
+         [](auto& objects) {
+             for (auto& p : objects)
+                 if (p.value("template", "") == "Track/AutoWalk")
+                     p = {{"name", "Off"}, {"active", false}, {"children", {p}}};
+         },
+         "is inactive, so the walker cannot use it"},
     };
     for (const auto& c : cases) {
         const fs::path file = root / "Scenes" / ("Level" + std::to_string(c.level) + ".json");
@@ -204,7 +239,25 @@ TEST(SceneCheck, LevelsThatCannotBeFinishedAreNamed) {
         c.change(scene["objects"]);
         std::ofstream(file) << scene.dump(2);
     }
+    // Walk rates the walker refuses: it would never get to the end (12 such levels passed the check).
+    const double rates[] = {0.0, -1.0, 1e-30};
+    for (int i = 0; i < 3; ++i) {
+        const fs::path file = root / "Scenes" / ("Level" + std::to_string(11 + i) + ".json");
+        nlohmann::json scene = nlohmann::json::parse(std::ifstream(file));
+        scene["settings"]["MaxMoveRate"] = rates[i];
+        std::ofstream(file) << scene.dump(2);
+    }
     const std::vector<std::string> lines = SceneProblems(root);
+    for (int i = 0; i < 3; ++i) {
+        const std::string prefix = "Scenes/Level" + std::to_string(11 + i) + ".json: MaxMoveRate ";
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const std::string& l) {
+                                    return l.rfind(prefix, 0) == 0 &&
+                                           l.find("is outside 0.5 to 35") != std::string::npos;
+                                }))
+            << prefix << "\n"
+            << ::testing::PrintToString(lines);
+    }
     for (const auto& c : cases) {
         const std::string prefix = "Scenes/Level" + std::to_string(c.level) + ".json: ";
         const bool found = std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
