@@ -21,6 +21,7 @@
 #include "engine/core/scene_manager.h"
 #include "game/boot.h"
 #include "game/content_check.h"
+#include "game/editor/level_rules.h"
 #include "gameplay/player_controller.h"
 #include "gameplay/scenery.h"
 
@@ -113,10 +114,6 @@ void NeedOne(ContentCheck& check, const std::string& file, const Placements& pla
         check.Problem(file, "names its \"" + path + "\" \"" + it->second + "\", not \"" + name + "\"");
 }
 
-// Limits of what the walker can walk, with room to spare over the levels the generator makes.
-constexpr double kMinPieceLength = 2.0;
-constexpr double kMinTrackWidth = 4.0;
-constexpr double kMaxSlopeGradient = 0.25;
 // Seams: tiles overlap; a gap or a step larger than this stops the walker or drops it.
 constexpr double kMaxGap = 0.05;
 constexpr double kMaxStep = 0.3;
@@ -317,6 +314,21 @@ void CheckLevelScene(ContentCheck& check, const std::string& file, const Placeme
         for (const std::string& t : themes)
             known += (known.empty() ? "" : ", ") + t;
         check.Problem(file, "gives its scenery the theme " + theme.dump() + ", which is none of " + known);
+    }
+    // Each field a template reads, within the bounds a level maker is held to. A piano's minY, a slope's
+    // rise and a piece too short or too narrow to walk have their own messages, above and in CheckTrack.
+    for (const Placement& p : placed.all) {
+        const LevelKind* kind = FindLevelKind(p.path);
+        if (!kind || !p.fields.is_object()) continue;
+        for (const FieldRule& rule : kind->fields) {
+            auto it = p.fields.find(rule.key);
+            if (it == p.fields.end() || rule.key == "minY" || rule.key == "rise") continue;
+            if ((rule.key == "length" || rule.key == "width") && it->is_number() &&
+                !(it->get<double>() >= rule.min))
+                continue;
+            if (std::string why = FieldProblem(rule, *it, p.fields, p.y); !why.empty())
+                check.Problem(file, At(p) + ": " + rule.key + " " + why);
+        }
     }
     CheckTrack(check, file, placed);
 }
