@@ -12,6 +12,7 @@
 #include "engine/tween/tween_kinds.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/ui_tweens.h"
 #include "services/tavrin_interface.h"
 #include "ui/language_item.h"
 #include "ui/level_loop_looks.h"
@@ -42,18 +43,31 @@ void LossPanel::OnEnter() {
     BasePanel::OnEnter();
     gameObject->SetActive(true);
     left_ = false;
+    engine::tween::Kill(this);
     const GameManager& gm = GameManager::Instance();
     const std::string level = std::to_string(gm.Player.CurLevelID);
     engine::Analytics::Instance().DesignEvent("LevelFail_Level" + level);
+    // The fall's own sound is heard first; "failed" comes with the card.
     if (gm.Setting.IsEnableSound)
-        if (AudioManager* audio = AudioManager::Am()) audio->PlaySound("failed");
+        engine::tween::DelayedCall(
+            kRevealDelay,
+            [] {
+                if (AudioManager* audio = AudioManager::Am()) audio->PlaySound("failed");
+            },
+            engine::TweenTarget::Of(this))
+            .SetUpdate(true);
     TavrinInterface::TavrinEvent("Stage", "fail", "level" + level);
     Reveal();
 }
 
-// The panel opens at the fall's first moment; its card and button pop in once the legs are down the hole,
-// so that the player sees the fall first.
+// The panel opens at the fall's first moment; its shade, card and button come in once the legs are down the
+// hole, so that the player sees the fall first. The shade is there at once to keep touches off the track.
 void LossPanel::Reveal() {
+    if (auto* shade = gameObject->GetComponent<engine::Image>()) {
+        engine::tween::Kill(shade);
+        shade->color.w = 0.0f;
+        engine::tween::Fade(shade, looks::kDim.w, kPopSeconds).SetDelay(kRevealDelay - 0.1f).SetUpdate(true);
+    }
     for (const char* path : {"card", "btnRetry"}) {
         engine::Transform* t = transform->Find(path);
         if (!t) continue;
@@ -82,6 +96,7 @@ void LossPanel::btnRetry_OnClick() {
 
 void LossPanel::OnExit() {
     BasePanel::OnExit();
+    engine::tween::Kill(this);
     gameObject->SetActive(false);
 }
 

@@ -10,6 +10,7 @@
 #include "core/game_event_manager.h"
 #include "core/game_manager.h"
 #include "core/ui_manager.h"
+#include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/application.h"
 #include "engine/core/files.h"
@@ -18,6 +19,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/services/analytics.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/autoplay_bot.h"
@@ -28,6 +30,7 @@
 #include "services/mar_receive.h"
 #include "services/sdk.h"
 #include "tests/support/headless.h"
+#include "ui/level_loop_looks.h"
 #include "ui/loss_panel.h"
 #include "ui/main_panel.h"
 #include "ui/progress_item.h"
@@ -233,16 +236,36 @@ TEST(LevelLoopScenario, LossAndRetryReloadTheSameLevelWithoutSavingOrPaying) {
     engine::Transform* card = game.Child(UIPanelType::Loss, "card")->transform;
     engine::Transform* rig = walker->transform->Find("Rig");
     const float walkerZ = walker->transform->position().z;
+    // The fall is seen and heard on its own: no shade over it, and "failed" waits for the card.
+    const auto* shade =
+        UIManager::Instance().FindPanel(UIPanelType::Loss)->gameObject->GetComponent<engine::Image>();
+    ASSERT_NE(shade, nullptr);
+    auto playing = [&](const std::string& clip) {
+        for (const auto& sound : game.h.rt().Get<engine::Audio>().Playing())
+            if (sound.clip == clip) return true;
+        return false;
+    };
+    bool fallHeard = false;
     ASSERT_TRUE(game.Until(
         [&] {
             EXPECT_FLOAT_EQ(card->localScale().x, 0.0f) << "the card waits for the fall";
+            EXPECT_LT(shade->color.w, 0.05f) << "the shade waits for the fall";
+            EXPECT_FALSE(playing("failed")) << "the loss sound waits for the fall's";
+            fallHeard |= playing(WalkerFall::kClip);
             return fall->progress() >= 1.0f;
         },
         60));
+    EXPECT_TRUE(fallHeard);
     EXPECT_LT(rig->position().y, -WalkerFall::kDepth * 0.9f) << "the legs are down the hole";
     EXPECT_FLOAT_EQ(walker->transform->position().z, walkerZ) << "the walker itself stays put";
-    game.h.Step(static_cast<int>(LossPanel::kShownAfter * 30.0f) + 2);
+    bool failedHeard = false;
+    for (int i = 0; i < static_cast<int>(LossPanel::kShownAfter * 30.0f) + 2; ++i) {
+        game.h.Step(1);
+        failedHeard |= playing("failed");
+    }
+    EXPECT_TRUE(failedHeard);
     EXPECT_FLOAT_EQ(card->localScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(shade->color.w, looks::kDim.w);
     int opened = 0;
     for (const auto& e : engine::Analytics::Instance().events())
         opened += e.sort == "Stage" && e.type == "fail";
