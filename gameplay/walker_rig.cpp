@@ -19,6 +19,7 @@
 #include "gameplay/skin_pictures.h"
 #include "gameplay/walker_fall.h"
 #include "gameplay/walker_models.h"
+#include "gameplay/walker_stance.h"
 
 namespace stompwalk {
 
@@ -64,8 +65,9 @@ LegPose SolveLeg(float y, float z) {
     return {hip, knee, -(hip + knee)};
 }
 
-LegPose PoseForSole(const Vector3& sole) {
-    const float ankleY = sole.y + WalkerRig::kAnkle - WalkerRig::kHipHeight;
+// `dip`: how far the hips sit below their standing height.
+LegPose PoseForSole(const Vector3& sole, float dip = 0.0f) {
+    const float ankleY = sole.y + WalkerRig::kAnkle - (WalkerRig::kHipHeight - dip);
     return SolveLeg(ankleY, sole.z);
 }
 
@@ -82,8 +84,8 @@ LegTracks MakeLegTracks(const std::string& side) {
             {.path = ankle, .property = TrackProperty::LocalEulerAngles}};
 }
 
-void AddKey(LegTracks& tracks, float time, const Vector3& sole) {
-    const LegPose p = PoseForSole(sole);
+void AddKey(LegTracks& tracks, float time, const Vector3& sole, float dip) {
+    const LegPose p = PoseForSole(sole, dip);
     tracks.hip.keys.push_back({.time = time, .value = {p.hip, 0.0f, 0.0f}});
     tracks.knee.keys.push_back({.time = time, .value = {p.knee, 0.0f, 0.0f}});
     tracks.ankle.keys.push_back({.time = time, .value = {p.ankle, 0.0f, 0.0f}});
@@ -95,19 +97,34 @@ void Take(AnimationClip& clip, LegTracks&& tracks) {
     clip.tracks.push_back(std::move(tracks.ankle));
 }
 
-// A clip whose left and right soles follow `left(t)` and `right(t)`, keyed `keys` times over its length.
-template <class LeftFn, class RightFn>
-AnimationClip PoseClip(std::string name, float length, bool loop, int keys, LeftFn left, RightFn right) {
+// A clip whose left and right soles follow `left(u)` and `right(u)` (u a fraction of its length), keyed
+// `keys` times, with the legs solved for hips sunk by `dip(u)`.
+template <class LeftFn, class RightFn, class DipFn>
+AnimationClip LegClip(std::string name, float length, bool loop, int keys, LeftFn left, RightFn right,
+                      DipFn dip) {
     AnimationClip clip{.name = std::move(name), .length = length, .loop = loop};
     LegTracks l = MakeLegTracks("Left"), r = MakeLegTracks("Right");
     for (int i = 0; i <= keys; ++i) {
-        const float t = length * static_cast<float>(i) / static_cast<float>(keys);
-        AddKey(l, t, left(t / length));
-        AddKey(r, t, right(t / length));
+        const float u = static_cast<float>(i) / static_cast<float>(keys);
+        AddKey(l, length * u, left(u), dip(u));
+        AddKey(r, length * u, right(u), dip(u));
     }
     Take(clip, std::move(l));
     Take(clip, std::move(r));
     return clip;
+}
+
+template <class LeftFn, class RightFn>
+AnimationClip PoseClip(std::string name, float length, bool loop, int keys, LeftFn left, RightFn right) {
+    return LegClip(std::move(name), length, loop, keys, left, right, [](float) { return 0.0f; });
+}
+
+// How far the hips sink through a walk cycle: most where the feet are furthest apart, so that neither leg
+// ever straightens into a stick, and not at all as the swinging foot passes the planted one.
+constexpr float kStrideDip = 1.1f;
+
+float StrideDip(float u) {
+    return kStrideDip * (0.5f + 0.5f * std::cos(4.0f * 3.14159265f * u));
 }
 
 Vector3 Planted(float z) {
@@ -147,6 +164,15 @@ Track HipsTrack(float length, int keys, RiseFn rise) {
         hips.keys.push_back({.time = length * u, .value = {0.0f, WalkerRig::kHipHeight + rise(u), 0.0f}});
     }
     return hips;
+}
+
+// Like PoseClip, with the hips sunk by `dip(u)` and the legs bent to keep the soles on their paths.
+template <class LeftFn, class RightFn, class DipFn>
+AnimationClip DippedPoseClip(std::string name, float length, bool loop, int keys, LeftFn left, RightFn right,
+                             DipFn dip) {
+    AnimationClip clip = LegClip(std::move(name), length, loop, keys, left, right, dip);
+    clip.tracks.push_back(HipsTrack(length, keys, [&](float u) { return -dip(u); }));
+    return clip;
 }
 
 Vector4 Rgb(int r, int g, int b) {
@@ -238,22 +264,26 @@ std::shared_ptr<const engine::AnimatorController> WalkerAnimation() {
     controller->name = "Walker";
     const auto left = [](float u) { return SolePath(u); };
     const auto right = [](float u) { return SolePath(u + 0.5f); };
-    const auto standLeft = [](float) { return SolePath(0.0f); };
-    const auto standRight = [](float) { return SolePath(0.5f); };
-    // Standing puts the hips back where a hop may have left them.
-    AnimationClip stand = PoseClip("Stand", 1.0f, true, 1, standLeft, standRight);
-    stand.tracks.push_back(HipsTrack(stand.length, 1, [](float) { return 0.0f; }));
-    controller->states.push_back({.value = 0, .clip = std::move(stand)});
+    // Standing: the feet side by side under the hips, the left a little ahead, the knees soft. From the
+    // camera behind, a foot planted a whole step back would hide its knee and read as a bent pipe.
+    const auto standLeft = [](float) { return Planted(1.0f); };
+    const auto standRight = [](float) { return Planted(0.0f); };
+    // Its hips track also puts them back where a hop may have left them. WalkerStance eases the first step.
+    const auto standDip = [](float) { return 0.5f; };
     controller->states.push_back(
-        {.value = 1, .clip = PoseClip("Walk", 1.0f, true, kCycleKeys, left, right), .drivenBy = "Progress"});
+        {.value = 0, .clip = DippedPoseClip("Stand", 1.0f, true, 1, standLeft, standRight, standDip)});
+    controller->states.push_back(
+        {.value = 1,
+         .clip = DippedPoseClip("Walk", 1.0f, true, kCycleKeys, left, right, StrideDip),
+         .drivenBy = "Progress"});
     AnimationClip win = PoseClip("Win", 1.6f, false, 32, HopSole, HopSole);
     win.tracks.push_back(HipsTrack(win.length, 32, HopHeight));
     win.events.push_back({.time = win.length, .method = "OnWin"});
     controller->states.push_back({.value = 2, .clip = std::move(win)});
-    controller->states.push_back({.value = 3,
-                                  .clip = PoseClip(
-                                      "End", 1.0f, false, 1, [](float) { return Planted(0.6f); },
-                                      [](float) { return Planted(0.6f); })});
+    AnimationClip end = PoseClip(
+        "End", 1.0f, false, 1, [](float) { return Planted(0.6f); }, [](float) { return Planted(0.6f); });
+    end.tracks.push_back(HipsTrack(end.length, 1, [](float) { return 0.0f; }));
+    controller->states.push_back({.value = 3, .clip = std::move(end)});
     return controller;
 }
 
@@ -306,6 +336,7 @@ std::unique_ptr<GameObject> BuildWalker(const nlohmann::json& fields) {
     auto* walker = root->AddComponent<PlayerController>();
     root->AddComponent<LevelMusic>();
     root->AddComponent<WalkerFall>();
+    root->AddComponent<WalkerStance>();
     walker->LeftSope = left.shoe;
     walker->RightSope = right.shoe;
     walker->Foot = left.foot;
