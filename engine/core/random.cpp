@@ -4,8 +4,16 @@ namespace engine {
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
-    std::uniform_int_distribution<int> d(minInclusive, maxExclusive - 1);
-    return d(gen_);
+    // Not std::uniform_int_distribution: each standard library maps the generator's numbers to a range its
+    // own way, and a run must draw the same numbers in every build. The few lowest draws, which would
+    // favour some numbers of the range, are thrown back.
+    const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) -
+                                                          static_cast<std::int64_t>(minInclusive));
+    const std::uint64_t sliver = (0 - span) % span;
+    std::uint64_t x = gen_();
+    while (x < sliver)
+        x = gen_();
+    return static_cast<int>(static_cast<std::int64_t>(minInclusive) + static_cast<std::int64_t>(x % span));
 }
 
 float Random::Range(float min, float max) {

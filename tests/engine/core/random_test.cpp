@@ -1,0 +1,40 @@
+// A seed draws the same numbers in every build: the page's standard library maps a generator's output to a
+// range differently from the desktop's, so the integer draws are the game's own.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+#include "engine/core/random.h"
+
+using engine::Random;
+
+TEST(Random, IntegerDrawsOfASeedAreTheSameInEveryBuild) {
+    // Worked out apart from the game, from the generator's definition.
+    Random r(7);
+    std::vector<int> digits, signedDraws;
+    for (int i = 0; i < 8; ++i)
+        digits.push_back(r.Range(0, 10));
+    for (int i = 0; i < 8; ++i)
+        signedDraws.push_back(r.Range(-10, 10));
+    EXPECT_EQ(digits, (std::vector<int>{5, 0, 8, 6, 1, 8, 9, 8}));
+    EXPECT_EQ(signedDraws, (std::vector<int>{-9, -10, -4, -5, -7, 4, 2, -5}));
+    EXPECT_EQ(r.Range(INT_MIN, INT_MAX), 2005072914);
+}
+
+TEST(Random, IntegerDrawsStayInTheirRange) {
+    Random r(3);
+    EXPECT_EQ(r.Range(4, 4), 4);
+    EXPECT_EQ(r.Range(5, 2), 5);
+    bool low = false, high = false;
+    for (int i = 0; i < 1000; ++i) {
+        const int v = r.Range(-3, 4);
+        ASSERT_GE(v, -3);
+        ASSERT_LT(v, 4);
+        low = low || v == -3;
+        high = high || v == 3;
+    }
+    EXPECT_TRUE(low && high);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_LT(r.Range(INT_MIN, INT_MAX), INT_MAX);
+}
