@@ -5,6 +5,7 @@
 
 #include "core/game_event_manager.h"
 #include "core/game_manager.h"
+#include "core/tools.h"
 #include "core/ui_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/text.h"
@@ -29,12 +30,14 @@ Tally::Tally(engine::Runtime& rt) : rt_(rt) {
     GameEventManager& bus = rt_.Get<GameEventManager>();
     bus.AddListener(EventID::UpdateScore, {this, "onUpdateScore", [this](const EventInfo& e) {
                                                if (!e.HasValue()) return;
-                                               const int change = e.As<std::int32_t>();
-                                               (change > 0 ? diamondsEarned : diamondsSpent) +=
-                                                   change > 0 ? change : -change;
+                                               const std::int64_t change = e.As<std::int32_t>();
+                                               int& sum = change > 0 ? diamondsEarned : diamondsSpent;
+                                               sum = Tools::SaturatedAdd(sum, change > 0 ? change : -change);
                                            }});
     bus.AddListener(EventID::UpdateKayItem, {this, "onUpdateKayItem", [this](const EventInfo& e) {
-                                                 if (e.HasValue()) keysCollected += e.As<std::int32_t>();
+                                                 if (e.HasValue())
+                                                     keysCollected = Tools::SaturatedAdd(
+                                                         keysCollected, e.As<std::int32_t>());
                                              }});
 }
 
