@@ -73,10 +73,12 @@ int main(int argc, char** argv) {
     // Once every level file has been played: each later level is one already seen, so resident memory from
     // here on should stay where it is (the first level is the smallest, and memory rises to the largest).
     long allLevels = 0;
-    // [levels won, resident, anonymous resident, heap in use (KiB)] after 1, 2, 4, 8 ... levels: growth that
-    // stops once every level and panel has been seen is warm-up; growth that goes on is a leak.
+    // [levels won, resident, anonymous resident, heap in use (KiB)] after 1, 2, 4, 8 ... levels and every
+    // thousandth: growth that stops once every level and panel has been seen is warm-up; growth that goes on
+    // is a leak.
     std::string marks;
     int nextMark = 1;
+    int marked = 0;
     long frames = 0;
     int won = 0;
     {
@@ -95,11 +97,13 @@ int main(int argc, char** argv) {
             if (first == 0 && bot.levelsWon() >= 1 && bot.betweenLevels()) first = ResidentKiB();
             if (allLevels == 0 && bot.levelsWon() >= levelFiles && bot.betweenLevels())
                 allLevels = ResidentKiB();
-            if (bot.levelsWon() == nextMark && bot.betweenLevels()) {
-                marks += std::string(marks.empty() ? "" : ",") + "[" + std::to_string(nextMark) + "," +
+            const int wonNow = bot.levelsWon();
+            if (wonNow > marked && (wonNow == nextMark || wonNow % 1000 == 0) && bot.betweenLevels()) {
+                marks += std::string(marks.empty() ? "" : ",") + "[" + std::to_string(wonNow) + "," +
                          std::to_string(ResidentKiB()) + "," + std::to_string(AnonymousKiB()) + "," +
                          std::to_string(HeapInUseKiB()) + "]";
-                nextMark *= 2;
+                marked = wonNow;
+                if (wonNow == nextMark) nextMark *= 2;
             }
         }
         frames = rt.time.frameCount;
