@@ -97,11 +97,19 @@ void RegisterTrackLooks() {
                                 .color = {0.93f, 0.9f, 0.84f, 1.0f},
                                 .secondColor = Vector4{0.86f, 0.82f, 0.75f, 1.0f},
                                 .texture = "tiles"});
-    assets.Add(engine::Material{.name = "Trapdoor", .color = {0.55f, 0.36f, 0.2f, 1.0f}});
+    // A shut lid is pale planks, so that it reads as solid ground against the dark of an open hole.
+    assets.Add(engine::Material{.name = "Trapdoor",
+                                .color = {0.84f, 0.62f, 0.38f, 1.0f},
+                                .secondColor = Vector4{0.7f, 0.49f, 0.28f, 1.0f},
+                                .texture = "lanes"});
     assets.Add(engine::Material{.name = "Pit", .color = {0.05f, 0.05f, 0.07f, 1.0f}});
     assets.Add(engine::Material{.name = "PitRim",
                                 .color = {1.0f, 0.78f, 0.1f, 1.0f},
                                 .secondColor = Vector4{0.12f, 0.1f, 0.1f, 1.0f},
+                                .texture = "stripes"});
+    assets.Add(engine::Material{.name = "PitRimOpen",
+                                .color = {1.0f, 0.22f, 0.12f, 1.0f},
+                                .secondColor = Vector4{1.0f, 0.97f, 0.9f, 1.0f},
                                 .texture = "stripes"});
     assets.Add(
         engine::Material{.name = "AutoWalk", .color = {1.0f, 0.85f, 0.2f, 1.0f}, .texture = "stripes"});
@@ -170,27 +178,32 @@ std::unique_ptr<GameObject> BuildPitfall(const nlohmann::json& fields) {
     const float open = std::clamp(Field(fields, "open", 1.2f), 0.1f, period - 0.1f);
     const float phase = std::fmod(std::max(0.0f, Field(fields, "phase", 0.0f)), period);
 
+    constexpr float kRim = 0.5f;
     auto obj = GameObject::Create("Pitfall");
     GameObject* pit = obj->CreateChild("Pit");
     AddBox(pit, "Pit", {width - 0.4f, 0.02f, length - 0.4f}, {0.0f, 0.01f, length * 0.5f}, "Pit",
            Vector3(0.0f), false);
-    // Warning stripes around the hole, so that a trapdoor reads as one from far off, open or shut: an open
-    // one is the dark hole inside them, a shut one the lid.
-    GameObject* rim = obj->CreateChild("Rim");
-    constexpr float kRim = 0.5f, kRimHeight = 0.05f;
-    const struct {
-        const char* name;
-        Vector3 at, size;
-    } strips[] = {
-        {"Near", {0.0f, 0.0f, kRim * 0.5f}, {width, kRimHeight, kRim}},
-        {"Far", {0.0f, 0.0f, length - kRim * 0.5f}, {width, kRimHeight, kRim}},
-        {"Left", {-(width - kRim) * 0.5f, 0.0f, length * 0.5f}, {kRim, kRimHeight, length - 2 * kRim}},
-        {"Right", {(width - kRim) * 0.5f, 0.0f, length * 0.5f}, {kRim, kRimHeight, length - 2 * kRim}}};
-    for (const auto& strip : strips) {
-        GameObject* part = rim->CreateChild(strip.name);
-        part->transform->SetLocalPosition(strip.at);
-        AddBox(part, "PitRim", strip.size, {0.0f, kRimHeight * 0.5f, 0.0f}, "PitRim", Vector3(0.0f), false);
-    }
+    // Warning stripes around the hole, so that a trapdoor reads as one from far off: yellow and black round
+    // a shut lid, red and white (a rim a little wider, over them) round the dark of an open hole.
+    const auto addRim = [&](const char* name, const char* material, float rim, float height) {
+        GameObject* group = obj->CreateChild(name);
+        const struct {
+            const char* name;
+            Vector3 at, size;
+        } strips[] = {
+            {"Near", {0.0f, 0.0f, rim * 0.5f}, {width, height, rim}},
+            {"Far", {0.0f, 0.0f, length - rim * 0.5f}, {width, height, rim}},
+            {"Left", {-(width - rim) * 0.5f, 0.0f, length * 0.5f}, {rim, height, length - 2 * rim}},
+            {"Right", {(width - rim) * 0.5f, 0.0f, length * 0.5f}, {rim, height, length - 2 * rim}}};
+        for (const auto& strip : strips) {
+            GameObject* part = group->CreateChild(strip.name);
+            part->transform->SetLocalPosition(strip.at);
+            AddBox(part, material, strip.size, {0.0f, height * 0.5f, 0.0f}, material, Vector3(0.0f), false);
+        }
+        return group;
+    };
+    addRim("Rim", "PitRim", kRim, 0.05f);
+    addRim("Glow", "PitRimOpen", kRim + 0.2f, 0.08f)->SetActive(false);
     // Only a planted sole reaches down into the hole; a swinging one passes over it.
     GameObject* hole = obj->CreateChild("Hole");
     hole->tag = "Pitfall";
@@ -202,22 +215,30 @@ std::unique_ptr<GameObject> BuildPitfall(const nlohmann::json& fields) {
         const float since = std::fmod(t - phase + period, period);
         return since < open;
     };
-    engine::Track holeTrack{.path = "Hole", .property = engine::TrackProperty::Active};
-    const float shut = std::fmod(phase + open, period);
-    holeTrack.keys.push_back({.time = 0.0f, .active = isOpen(0.0f)});
-    if (phase > 0.0f) holeTrack.keys.push_back({.time = phase, .active = true});
-    if (shut > 0.0f) holeTrack.keys.push_back({.time = shut, .active = false});
-    std::sort(holeTrack.keys.begin(), holeTrack.keys.end(),
-              [](const engine::Keyframe& a, const engine::Keyframe& b) { return a.time < b.time; });
-    clip.tracks.push_back(std::move(holeTrack));
+    // The hole's trigger, and the open rim with it.
+    for (const char* path : {"Hole", "Glow"}) {
+        engine::Track track{.path = path, .property = engine::TrackProperty::Active};
+        const float shut = std::fmod(phase + open, period);
+        track.keys.push_back({.time = 0.0f, .active = isOpen(0.0f)});
+        if (phase > 0.0f) track.keys.push_back({.time = phase, .active = true});
+        if (shut > 0.0f) track.keys.push_back({.time = shut, .active = false});
+        std::sort(track.keys.begin(), track.keys.end(),
+                  [](const engine::Keyframe& a, const engine::Keyframe& b) { return a.time < b.time; });
+        clip.tracks.push_back(std::move(track));
+    }
 
-    // Two leaves hinged at the sides swing down while the hole is open.
+    // Two leaves hinged inside the stripes swing down while the hole is open. Shut, they lie over the hole's
+    // dark and under the stripes' top. Each side is a mesh of its own: the leaf lies on the other side of
+    // its hinge.
+    constexpr float kLidTop = 0.045f, kLidThickness = 0.02f;
+    const float leaf = width * 0.5f - kRim;
     for (int side = 0; side < 2; ++side) {
         const float sign = side == 0 ? -1.0f : 1.0f;
         GameObject* door = obj->CreateChild(side == 0 ? "DoorLeft" : "DoorRight");
-        door->transform->SetLocalPosition({sign * width * 0.5f, 0.0f, length * 0.5f});
-        AddBox(door, "Trapdoor", {width * 0.5f, 0.2f, length}, {-sign * width * 0.25f, -0.1f, 0.0f},
-               "Trapdoor");
+        door->transform->SetLocalPosition({sign * leaf, kLidTop, length * 0.5f});
+        AddBox(door, side == 0 ? "TrapdoorLeft" : "TrapdoorRight",
+               {leaf, kLidThickness, length - 2.0f * kRim},
+               {-sign * leaf * 0.5f, -kLidThickness * 0.5f, 0.0f}, "Trapdoor");
         engine::Track swing{.path = door->name, .property = engine::TrackProperty::LocalEulerAngles};
         constexpr int kKeys = 60;
         for (int i = 0; i <= kKeys; ++i) {
