@@ -99,7 +99,8 @@ TEST(CommandLineTest, WhatIsRefusedAndWhy) {
 TEST(CommandLineTest, WhatIsTakenAndWhatItMeans) {
     const ParsedCommandLine all = ParseCommandLine(Split(
         "--headless --autoplay --levels 2147483647 --frames 0 --seed 18446744073709551615 --data-dir 'a b' "
-        "--assets A --language en --tap -1.5,1280@90 --tap 0,0@9223372036854775807 --capture-audio a.wav"));
+        "--assets A --language en --tap -1.5,1280@90 --tap 0,0@" +
+        std::to_string(std::numeric_limits<long>::max()) + " --capture-audio a.wav"));
     ASSERT_FALSE(all.exitStatus) << all.error;
     const CommandLine& a = all.args;
     EXPECT_TRUE(a.headless);
