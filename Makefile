@@ -5,6 +5,9 @@
 # make deb: build for release and make the Debian package in build/deb (lintian checks it).
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# The libraries build in batches of their files, three times quicker from scratch; UNITY=OFF builds each
+# file on its own, as does scripts/cmake-build when a batch does not compile.
+UNITY ?= ON
 
 PREFIX ?= /usr/local
 
@@ -17,15 +20,15 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTOMPWALK_UNITY=$(UNITY) $(CMAKE_FLAGS)
 
 # The game and what it links; its content is in assets/ already. The tests, tools and benchmarks wait for
 # make build.
 game: configure
-	cmake --build build/release -j $(JOBS) --target stompwalk
+	scripts/cmake-build build/release -j $(JOBS) --target stompwalk
 
 build: configure
-	cmake --build build/release -j $(JOBS)
+	scripts/cmake-build build/release -j $(JOBS)
 
 play: game
 	./build/release/app/stompwalk
@@ -38,8 +41,9 @@ deb: build
 	deb=$$(packaging/make-deb build/release build/deb) && echo "$$deb" && lintian --tag-display-limit 0 "$$deb"
 
 test: deps
-	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSTOMPWALK_SANITIZE=ON $(CMAKE_FLAGS)
-	cmake --build build/test -j $(JOBS)
+	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSTOMPWALK_SANITIZE=ON -DSTOMPWALK_UNITY=$(UNITY) \
+		$(CMAKE_FLAGS)
+	scripts/cmake-build build/test -j $(JOBS)
 	ctest --test-dir build/test --output-on-failure -j $(JOBS)
 
 # make fuzz: every fuzz target under libFuzzer (clang) for FUZZ_SECONDS each, all at once, FUZZ_JOBS

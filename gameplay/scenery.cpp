@@ -16,6 +16,7 @@
 #include "engine/render/render_assets.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shape_mesh.h"
+#include "gameplay/build_helpers.h"
 
 namespace stompwalk {
 
@@ -27,7 +28,6 @@ using engine::Vector4;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 // The track's half width; nothing stands nearer its centre line than this and a little more.
 constexpr float kTrackHalf = 5.0f;
 // The world reaches this far behind the start and past the end of what it dresses.
@@ -35,10 +35,6 @@ constexpr float kBefore = 30.0f;
 constexpr float kAfter = 130.0f;
 // The ground's height: the track's slabs stand on it (level scenes give the same in their look).
 constexpr float kGroundY = -1.0f;
-
-constexpr Vector4 Rgb(int r, int g, int b) {
-    return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f};
-}
 
 // A theme's seed, the same in every build (std::hash is not: the page's standard library has its own).
 std::uint32_t SeedOf(const std::string& name) {
@@ -379,11 +375,6 @@ void FinishPlatform(Batch& b, float z, float y) {
         b.Add(MeshShape::Cylinder, {0.2f, 6.0f, 0.2f}, at, {0, 3.0f, 0}, Rgb(250, 250, 250));
         b.Add(MeshShape::Box, {0.1f, 1.2f, 1.8f}, at, {0, 5.3f, 0.9f}, flags[i % 4]);
     }
-}
-
-float Field(const nlohmann::json& fields, const char* key, float fallback) {
-    auto it = fields.find(key);
-    return it != fields.end() && it->is_number() ? it->get<float>() : fallback;
 }
 
 const Theme& ThemeNamed(const std::string& name) {

@@ -12,6 +12,7 @@
 #include "engine/render/mesh_builder.h"
 #include "engine/render/render_assets.h"
 #include "engine/render/renderer.h"
+#include "gameplay/build_helpers.h"
 
 namespace stompwalk {
 
@@ -24,11 +25,6 @@ namespace {
 constexpr int kGroundLayer = 10;
 constexpr float kGroundDepth = 1.0f;
 constexpr float kTriggerHeight = 14.0f;
-
-float Field(const nlohmann::json& fields, const char* key, float fallback) {
-    auto it = fields.find(key);
-    return it != fields.end() && it->is_number() ? it->get<float>() : fallback;
-}
 
 engine::RenderAssets& Assets() {
     return engine::Runtime::Current().Get<engine::RenderAssets>();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/render/mesh_builder.h"
+#include "gameplay/build_helpers.h"
 
 namespace stompwalk::walker_models {
 namespace {
@@ -15,12 +16,6 @@ using engine::Vector2;
 using engine::Vector3;
 using engine::Vector4;
 namespace mesh = engine::mesh;
-
-constexpr float kPi = 3.14159265f;
-
-constexpr Vector4 Rgb(int r, int g, int b) {
-    return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f};
-}
 
 struct ShoeLook {
     Vector4 upper;

@@ -13,6 +13,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/render_assets.h"
 #include "engine/render/renderer.h"
+#include "gameplay/build_helpers.h"
 #include "gameplay/level_music.h"
 #include "gameplay/player_controller.h"
 #include "gameplay/shoe_controller.h"
@@ -173,10 +174,6 @@ AnimationClip DippedPoseClip(std::string name, float length, bool loop, int keys
     AnimationClip clip = LegClip(std::move(name), length, loop, keys, left, right, dip);
     clip.tracks.push_back(HipsTrack(length, keys, [&](float u) { return -dip(u); }));
     return clip;
-}
-
-Vector4 Rgb(int r, int g, int b) {
-    return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f};
 }
 
 engine::ParticleSystem* AddConfetti(GameObject* root, const std::string& name, const Vector3& at) {

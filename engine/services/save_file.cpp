@@ -12,7 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A sortable UTC stamp, so that the moved-aside copies of one file list in the order they were made.
-std::string UtcStamp() {
+std::string SortableUtcStamp() {
     std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm utc{};
     gmtime_r(&now, &utc);
@@ -123,7 +123,7 @@ bool SaveFile::Exists(const fs::path& path) {
 }
 
 fs::path SaveFile::MoveAside(const fs::path& path, const std::string& why) {
-    const std::string base = path.filename().string() + ".corrupt-" + UtcStamp();
+    const std::string base = path.filename().string() + ".corrupt-" + SortableUtcStamp();
     fs::path target = path.parent_path() / base;
     for (int n = 2; Files::Present(target); ++n)
         target = path.parent_path() / (base + "-" + std::to_string(n));

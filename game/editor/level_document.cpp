@@ -56,7 +56,7 @@ std::optional<Json> ReadJson(const fs::path& file, std::string* error) {
     return Json::parse(*text);
 }
 
-Json Placement(const std::string& path, const std::string& name, double x, double y, double z) {
+Json NewPlacement(const std::string& path, const std::string& name, double x, double y, double z) {
     return Json{{"template", path}, {"name", name}, {"position", {Tidy(x), Tidy(y), Tidy(z)}}};
 }
 
@@ -117,15 +117,15 @@ LevelDocument LevelDocument::NewLevel(const fs::path& assetsRoot) {
     Json objects = Json::array();
     double z = kFirstTile;
     for (; z < kEnd + 20.0; z += kTile - 1.0) {
-        Json ground = Placement("Track/Ground", "Ground", kTrackCentreX, 0.0, z);
+        Json ground = NewPlacement("Track/Ground", "Ground", kTrackCentreX, 0.0, z);
         ground["fields"] = {{"length", kTile}, {"width", 10.0}};
         objects.push_back(std::move(ground));
     }
-    objects.push_back(Placement("UI/KeyCanvas", "KeyCanvas", 0.0, 0.0, 0.0));
-    objects.push_back(Placement("Effects/Fracture", "Fracture", 0.0, 0.0, 0.0));
-    objects.push_back(Placement("Track/AutoWalk", "TAuto", kTrackCentreX, 0.0, kEnd - 20.0));
-    objects.push_back(Placement("Track/End", "T_end", kTrackCentreX, 0.0, kEnd));
-    Json scenery = Placement("Track/Scenery", "Scenery", kTrackCentreX, 0.0, -40.0);
+    objects.push_back(NewPlacement("UI/KeyCanvas", "KeyCanvas", 0.0, 0.0, 0.0));
+    objects.push_back(NewPlacement("Effects/Fracture", "Fracture", 0.0, 0.0, 0.0));
+    objects.push_back(NewPlacement("Track/AutoWalk", "TAuto", kTrackCentreX, 0.0, kEnd - 20.0));
+    objects.push_back(NewPlacement("Track/End", "T_end", kTrackCentreX, 0.0, kEnd));
+    Json scenery = NewPlacement("Track/Scenery", "Scenery", kTrackCentreX, 0.0, -40.0);
     scenery["fields"] = {
         {"theme", "meadow"}, {"length", z + kTile - 1.0 + 40.0}, {"finish", kEnd + 40.0}, {"festive", false}};
     objects.push_back(std::move(scenery));
@@ -217,7 +217,7 @@ int LevelDocument::Place(const std::string& path, double x, double z) {
     const LevelKind* kind = FindLevelKind(path);
     if (!kind || kind->single) return -1;
     const Spot at = Snap(path, x, z);
-    Json p = Placement(path, kind->name, at.x, at.y, at.z);
+    Json p = NewPlacement(path, kind->name, at.x, at.y, at.z);
     if (!kind->fields.empty()) {
         Json fields = Json::object();
         for (const FieldRule& rule : kind->fields) {

@@ -7,7 +7,7 @@
 namespace stompwalk {
 namespace {
 
-std::string Number(double v) {
+std::string Figure(double v) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", v);
     return text;
@@ -110,7 +110,7 @@ std::string FieldProblem(const FieldRule& rule, const nlohmann::json& value, con
     const double v = value.get<double>();
     const FieldBounds b = BoundsOf(rule, fields, y);
     if (v >= b.min && v <= b.max) return "";
-    return Number(v) + " is outside " + Number(b.min) + " to " + Number(b.max);
+    return Figure(v) + " is outside " + Figure(b.min) + " to " + Figure(b.max);
 }
 
 std::vector<std::string> FieldProblems(const std::string& path, const nlohmann::json& fields, double y) {

@@ -30,9 +30,6 @@ using engine::Vector3;
 using engine::Vector4;
 using namespace item_parts;
 
-constexpr float kLowOffset = 0.2f;
-constexpr float kTriggerWidth = 2.4f;
-
 // The box the fracture fills with pieces: a trigger the size of the look, so that the pieces come out
 // where the item stood, with or without a window.
 void AddShatterBox(GameObject& mesh, Vector3 size, Vector3 center) {

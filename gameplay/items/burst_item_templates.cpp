@@ -36,10 +36,6 @@ using engine::Vector3;
 using engine::Vector4;
 using namespace item_parts;
 
-constexpr float kLowOffset = 0.2f;
-constexpr float kTallPress = ItemController::kPressHeight;
-constexpr float kPi = 3.14159265f;
-
 // One loose piece of a model that falls apart: its own look, a solid box a little inside it, and a rigid
 // body held still (kinematic, no gravity) until the item lets it go.
 GameObject* AddPiece(GameObject& mix, const std::string& look, Vector3 at, MeshPart part, Vector4 color) {

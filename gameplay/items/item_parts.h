@@ -9,6 +9,8 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/render/render_assets.h"
+#include "gameplay/build_helpers.h"
+#include "gameplay/items/item_controller.h"
 #include "nlohmann/json_fwd.hpp"
 
 namespace engine {
@@ -21,13 +23,14 @@ class MeshRenderer;
 
 namespace stompwalk {
 
-class ItemController;
-
 namespace item_parts {
 
-constexpr engine::Vector4 Rgb(int r, int g, int b, float a = 1.0f) {
-    return {r / 255.0f, g / 255.0f, b / 255.0f, a};
-}
+// Items whose depth is measured from the fixed height 3 stand about 5 tall, so that their progress spans
+// their top two units.
+constexpr float kTallPress = ItemController::kPressHeight;
+// Default Offset of the low items, about 2.2 tall.
+constexpr float kLowOffset = 0.2f;
+constexpr float kTriggerWidth = 2.4f;
 
 // A mesh renderer drawing `parts` in `color`, registered under `name`.
 engine::MeshRenderer* AddLook(engine::GameObject& obj, const std::string& name,

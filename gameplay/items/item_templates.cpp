@@ -39,13 +39,6 @@ using engine::Vector3;
 using engine::Vector4;
 using namespace item_parts;
 
-// Items whose depth is measured from the fixed height 3 stand about 5 tall, so that their progress spans
-// their top two units.
-constexpr float kTallPress = ItemController::kPressHeight;
-// Default Offset of the low items, about 2.2 tall.
-constexpr float kLowOffset = 0.2f;
-constexpr float kTriggerWidth = 2.4f;
-
 // A puddle on the ground that a spill controller spreads.
 GameObject* AddPuddle(GameObject& item, const std::string& childName, const std::string& look, Vector4 color,
                       float diameter, const std::string& onSpill = {}) {

@@ -26,9 +26,6 @@ using engine::MeshShape;
 using engine::Vector3;
 using namespace item_parts;
 
-constexpr float kLowOffset = 0.2f;
-constexpr float kTallPress = ItemController::kPressHeight;
-
 // A loaf's cross-section carried along its length, narrowing towards the rounded ends; `section` stands on
 // y = 0, so the ends stay on the ground.
 std::shared_ptr<const engine::ShapeMesh> Loaf(const std::vector<engine::Vector2>& section, float length) {
