@@ -129,6 +129,9 @@ struct Window::Impl {
     SDL_GLContext context = nullptr;
     bool videoStarted = false;
     bool vsync = false;
+    // The desktop's scale factor where SDL leaves it to the program (X11): window sizes given in points
+    // are this many of SDL's units.
+    float scale = 1.0f;
     // The size and place while not fullscreen.
     Vector2 windowed{0.0f};
     SDL_Point windowedAt{0, 0};
@@ -375,7 +378,8 @@ std::unique_ptr<Window> Window::Open(Runtime& rt, const WindowOptions& options, 
     else if (pads)
         Log::Info(std::string("gamepad: no game controllers (") + SDL_GetError() + ")");
     // On a display with a scale factor the window is sized in points and drawn in its pixels: the
-    // renderer reads the drawable's size, the pointer stays in points.
+    // renderer reads the drawable's size, the pointer stays in points. On X11, SDL's points are pixels, so
+    // the sizes asked for are scaled here by the desktop's factor instead.
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.fullscreen && !InPage()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -386,8 +390,10 @@ std::unique_ptr<Window> Window::Open(Runtime& rt, const WindowOptions& options, 
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
         SDL_GetDisplayBounds(0, &usable);
     if (usable.w <= 0 || usable.h <= 0) usable = {0, 0, 1280, 1024};
+    impl->scale = X11DesktopScale();
+    auto scaled = [&impl](int points) { return int(std::lround(float(points) * impl->scale)); };
     const WindowRect place =
-        FitWindow({usable.x, usable.y, usable.w, usable.h}, options.width, options.height);
+        FitWindow({usable.x, usable.y, usable.w, usable.h}, scaled(options.width), scaled(options.height));
     impl->window = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.w, place.h, flags);
     if (!impl->window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
@@ -397,7 +403,7 @@ std::unique_ptr<Window> Window::Open(Runtime& rt, const WindowOptions& options, 
     impl->windowedAt = {place.x, place.y};
     if (options.fullscreen && !InPage()) impl->checkFullscreenAt = SDL_GetTicks() + 500;
     // Small enough for any corner of a desktop, large enough to read the canvas.
-    if (options.resizable) SDL_SetWindowMinimumSize(impl->window, 180, 320);
+    if (options.resizable) SDL_SetWindowMinimumSize(impl->window, scaled(180), scaled(320));
     impl->context = SDL_GL_CreateContext(impl->window);
     if (!impl->context) {
         error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
@@ -420,11 +426,13 @@ std::unique_ptr<Window> Window::Open(Runtime& rt, const WindowOptions& options, 
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const auto* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const Vector2 opened = impl->Size();
-    Log::Info("window " + std::to_string(int(opened.x)) + "x" + std::to_string(int(opened.y)) +
-              (options.fullscreen ? " fullscreen" : "") + " on a display of " + std::to_string(usable.w) +
-              "x" + std::to_string(usable.h) + ", OpenGL " + (version ? version : "?") + " on " +
-              (device ? device : "?") + " (" + SDL_GetCurrentVideoDriver() + (impl->vsync ? ", vsync" : "") +
-              ")");
+    Log::Info(
+        "window " + std::to_string(int(opened.x)) + "x" + std::to_string(int(opened.y)) +
+        (options.fullscreen ? " fullscreen" : "") +
+        (impl->scale != 1.0f ? " at the desktop's scale " + std::to_string(impl->scale).substr(0, 4) : "") +
+        " on a display of " + std::to_string(usable.w) + "x" + std::to_string(usable.h) + ", OpenGL " +
+        (version ? version : "?") + " on " + (device ? device : "?") + " (" + SDL_GetCurrentVideoDriver() +
+        (impl->vsync ? ", vsync" : "") + ")");
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
@@ -459,7 +467,7 @@ bool Window::fullscreen() const {
 }
 
 Vector2 Window::windowedSize() const {
-    return impl_->Fullscreen() ? impl_->windowed : impl_->Size();
+    return (impl_->Fullscreen() ? impl_->windowed : impl_->Size()) / impl_->scale;
 }
 
 bool Window::vsync() const {

@@ -51,7 +51,8 @@ class Window {
     // Fullscreen on the window's display at the desktop's resolution, or back to the window it was.
     void SetFullscreen(bool on);
     bool fullscreen() const;
-    // The window's size in points while not fullscreen (before it went fullscreen, while it is).
+    // The window's size in points (WindowOptions') while not fullscreen (before it went fullscreen, while
+    // it is).
     Vector2 windowedSize() const;
     // Whether presenting waits for the display's refresh.
     bool vsync() const;
