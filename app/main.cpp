@@ -10,6 +10,7 @@
 
 #include "app/window_memory.h"
 #include "core/language_manager.h"
+#include "core/ui_manager.h"
 #include "engine/audio/audio.h"
 #include "engine/core/application.h"
 #include "engine/core/files.h"
@@ -110,6 +111,8 @@ int RunWindow(std::unique_ptr<engine::Runtime> owned, const Args& args) {
         }
         for (const Args::Tap& tap : args.taps)
             if (tap.frame == i) rt.Get<engine::Input>().InjectTap({tap.x, tap.y});
+        for (const Args::PanelOpen& open : args.panels)
+            if (open.frame == i) stompwalk::UIManager::Instance().ShowPanel(open.type, 1000);
         for (const Args::KeyPress& press : args.keys)
             if (press.down == i || press.up == i)
                 rt.Get<engine::Input>().InjectKey(press.key, press.down == i);

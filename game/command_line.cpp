@@ -32,6 +32,8 @@ const char* const kCommandLineUsage =
     "                          sideways until frame G, then let go; repeatable\n"
     "  --capture-audio FILE    with --headless: write what a player would hear to FILE (WAV)\n"
     "  --tap X,Y@F             tap the canvas point X,Y (720 x 1280, y up) before frame F; repeatable\n"
+    "  --panel NAME@F          in a window, open the panel NAME (GiftBox, NewItem, NewSkin, ...) on top\n"
+    "                          before frame F, as no flow of the game may; repeatable\n"
     "  --key K@F               press the key K (Tab, Return, Space, Escape, Left, Right, Up, Down) before\n"
     "                          frame F, or hold it from F to G with K@F-G; repeatable\n"
     "  --language zh|en        the language of the game's texts for this run (otherwise the one chosen\n"
@@ -161,6 +163,18 @@ bool Drag(const std::string& text, CommandLine::Drag& drag) {
     return true;
 }
 
+// "GiftBox@90".
+bool PanelOpen(const std::string& text, CommandLine::PanelOpen& out) {
+    const auto at = text.find('@');
+    if (at == std::string::npos) return false;
+    const std::optional<UIPanelType> type = PanelTypeFromName(text.substr(0, at));
+    unsigned long long frame = 0;
+    if (!type || !WholeNumber(text.substr(at + 1), 0, std::numeric_limits<long>::max(), frame)) return false;
+    out.type = *type;
+    out.frame = static_cast<long>(frame);
+    return true;
+}
+
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& argv) {
@@ -183,7 +197,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& argv) {
         // Every option with a value, and the value's rule.
         if (a == "--frames" || a == "--seed" || a == "--levels" || a == "--data-dir" || a == "--assets" ||
             a == "--screenshot" || a == "--capture-audio" || a == "--tap" || a == "--key" || a == "--drag" ||
-            a == "--language" || a == "--window") {
+            a == "--panel" || a == "--language" || a == "--window") {
             if (i + 1 >= argv.size()) return usage(a + " needs a value");
             const std::string& v = argv[++i];
             if (v.empty()) return usage(a + " needs a value, not \"\"");
@@ -223,6 +237,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& argv) {
                     return refuse("--tap wants X,Y@FRAME (decimal numbers, a whole frame), not \"" + v +
                                   "\"");
                 args.taps.push_back(tap);
+            } else if (a == "--panel") {
+                CommandLine::PanelOpen open;
+                if (!PanelOpen(v, open))
+                    return refuse(
+                        "--panel wants NAME@FRAME (a panel's name such as GiftBox, a whole frame), not \"" +
+                        v + "\"");
+                args.panels.push_back(open);
             } else if (a == "--key") {
                 CommandLine::KeyPress press;
                 if (!KeyPress(v, press))

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/language_manager.h"
+#include "core/ui_panel_type.h"
 #include "engine/input/input.h"
 
 namespace stompwalk {
@@ -43,6 +44,12 @@ struct CommandLine {
         long to = 0;
     };
     std::vector<Drag> drags;
+    // A panel opened on top before frame `frame`: a look at the panels no flow of the game opens.
+    struct PanelOpen {
+        UIPanelType type = UIPanelType::Main;
+        long frame = 0;
+    };
+    std::vector<PanelOpen> panels;
     std::optional<LanguageID> language;
 };
 

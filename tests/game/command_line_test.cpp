@@ -65,6 +65,9 @@ TEST(CommandLineTest, WhatIsRefusedAndWhy) {
         {"--key Right@9-3", "--key wants KEY@FRAME"},
         {"--key Home@3", "--key wants KEY@FRAME"},
         {"--key ''", "--key needs a value"},
+        {"--panel Gift@3", "--panel wants NAME@FRAME"},
+        {"--panel GiftBox", "--panel wants NAME@FRAME"},
+        {"--panel GiftBox@-1", "--panel wants NAME@FRAME"},
         {"--drag 5@10", "--drag wants DX@FROM-TO"},
         {"--drag 5@10-10", "--drag wants DX@FROM-TO"},
         {"--drag 5@-3-9", "--drag wants DX@FROM-TO"},
@@ -119,7 +122,8 @@ TEST(CommandLineTest, WhatIsTakenAndWhatItMeans) {
     EXPECT_EQ(a.taps[1].frame, std::numeric_limits<long>::max());
 
     const ParsedCommandLine window = ParseCommandLine(
-        Split("--window 450x800 --fullscreen --screenshot s.png --drag -2.5@10-40 --drag 3@50-60"));
+        Split("--window 450x800 --fullscreen --screenshot s.png --drag -2.5@10-40 --drag 3@50-60 "
+              "--panel GiftBox@30"));
     ASSERT_FALSE(window.exitStatus) << window.error;
     EXPECT_EQ(window.args.windowWidth, 450);
     EXPECT_EQ(window.args.windowHeight, 800);
@@ -131,6 +135,9 @@ TEST(CommandLineTest, WhatIsTakenAndWhatItMeans) {
     EXPECT_EQ(window.args.drags[0].from, 10);
     EXPECT_EQ(window.args.drags[0].to, 40);
     EXPECT_EQ(window.args.drags[1].dx, 3.0f);
+    ASSERT_EQ(window.args.panels.size(), 1u);
+    EXPECT_EQ(window.args.panels[0].type, UIPanelType::GiftBox);
+    EXPECT_EQ(window.args.panels[0].frame, 30);
 
     const ParsedCommandLine none = ParseCommandLine({});
     EXPECT_FALSE(none.exitStatus);
