@@ -6,9 +6,11 @@
 #include "core/game_manager.h"
 #include "core/language_manager.h"
 #include "core/level_manager.h"
+#include "engine/anim/camera.h"
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
+#include "engine/physics/physics.h"
 #include "game/save_notice.h"
 #include "gameplay/gameplay_templates.h"
 #include "gameplay/items/item_templates.h"
@@ -53,6 +55,12 @@ void RegisterGame(engine::Runtime& rt) {
     RegisterServices(rt);
     RegisterItemTemplates(rt);
     RegisterGameplayTemplates(rt);
+    // Loose pieces pause while they are out of what the main camera sees.
+    rt.Get<engine::Physics>().view = [&rt]() -> std::optional<engine::Matrix4> {
+        const engine::Camera* camera = engine::Camera::main(rt);
+        if (!camera) return std::nullopt;
+        return camera->projectionMatrix() * camera->worldToCameraMatrix();
+    };
     // The language manager goes with each scene; the run's language is set again on the new one.
     rt.scenes.sceneLoaded = [](engine::Scene&) { ApplyLanguageChoice(); };
 }

@@ -38,6 +38,7 @@ void Physics::OnPhase(FramePhase phase) {
 void Physics::Simulate(float dt) {
     if (!(dt > 0.0f)) return;
     world_->SyncForStep();
+    world_->SetView(view ? view() : std::nullopt);
     world_->Step(dt);
     std::vector<TriggerEvent> events;
     world_->UpdatePairs(events, runtime.destroyPending());

@@ -81,11 +81,18 @@ class Physics : public RuntimeService {
     // name as their material.
     std::function<FractureLook(const GameObject&)> fractureLook;
 
+    // What a player sees now, as a camera's projection × view matrix (clip space from −w to w), asked before
+    // each step when set (the game sets it). A loose piece that stays out of it pauses where it is, out of
+    // the simulation, until the view or something that moves reaches it again: nobody sees the difference,
+    // and pieces thrown far off or left far behind cost no step. Unset, or with no view, nothing pauses.
+    std::function<std::optional<Matrix4>()> view;
+
     // For tests and benchmarks: colliders and bodies in the world, trigger pairs overlapping now.
     int colliderCount() const;
     int bodyCount() const;
     int overlappingPairCount() const;
-    // Bodies Bullet simulates this step: not those that rest or fell off the world, nor still kinematic ones.
+    // Bodies Bullet simulates this step: not those that rest, pause out of view or fell off the world, nor
+    // still kinematic ones.
     int simulatedBodyCount() const;
 
     void OnPhase(FramePhase phase) override;

@@ -31,6 +31,11 @@ inline constexpr float kPieceHalfSize = 0.5f;
 // piece that has landed sleeps after this long instead. Slow pieces cost most of a level's physics.
 inline constexpr float kPieceSleepDelay = 0.5f;
 
+// How many steps in a row a loose piece is out of the view before it pauses, and how far out of it its box
+// must be: the camera moves a little between the view the world is given and the picture drawn.
+inline constexpr int kUnseenSteps = 10;
+inline constexpr float kViewMargin = 2.0f;
+
 // Appends `item` to `list` unless its `listed` flag says it is there; whoever empties the list clears it.
 template <class T>
 void ListOnce(std::vector<T*>& list, T& item, bool std::type_identity_t<T>::*listed) {

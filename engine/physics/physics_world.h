@@ -103,7 +103,9 @@ class World;
 //   Simulated → Fallen    kFallDepth below everything (World::FallOff)
 //   Still → Simulated     something that moves reaches its box, or code sets, pushes, moves or wakes it
 //                         (World::Wake)
+//   Simulated → Unseen    a loose piece out of the view for kUnseenSteps steps (World::ToUnseen)
 //   Fallen → Simulated    code sets, pushes, moves or wakes it (World::Wake)
+//   Unseen → Simulated    the view comes to it, or code sets, pushes, moves or wakes it (World::Wake)
 //   any → Unbuilt         a part changed or left, or the body leaves (World::TakeOut)
 enum class BodyState : std::uint8_t {
     // No Bullet body in the world: not built yet, or taken out until it is rebuilt.
@@ -115,6 +117,10 @@ enum class BodyState : std::uint8_t {
     Still,
     // Out of Bullet's world, far below anything it could land on; nothing reaches it but code.
     Fallen,
+    // Out of Bullet's world and out of the view, paused with its velocities where it was: in the world's
+    // tree of unseen bodies, which the view is looked up in before each step and ray casts search; its
+    // trigger pairs are held.
+    Unseen,
 };
 
 struct BodyEntry : Entry {
@@ -133,12 +139,13 @@ struct BodyEntry : Entry {
     std::unique_ptr<btCollisionShape> ownShape;
     std::unique_ptr<btRigidBody> body;
     BodyState state = BodyState::Unbuilt;
-    // Its leaf in the world's tree of still bodies, while Still.
+    // Its leaf in the world's tree of still bodies while Still, in the tree of unseen ones while Unseen.
     btDbvtNode* leaf = nullptr;
     bool pending = false;
     bool dirty = false;
-    // Steps asleep since it last woke.
+    // Steps asleep since it last woke; steps out of the view in a row.
     int asleepSteps = 0;
+    int unseenSteps = 0;
     // Small enough to be a loose piece: it falls asleep sooner (see kPieceSleepDelay).
     bool piece = false;
     // How far it moves in a step before it sweeps for what it would pass through (0: never).
@@ -248,6 +255,8 @@ class World {
     void UpdatePairs(std::vector<TriggerEvent>& events, bool destroyPending = true);
     std::optional<RayResult> Raycast(const Vector3& from, const Vector3& to, int layerMask);
 
+    // The view's clip matrix for the coming step, or none (see Physics::view).
+    void SetView(const std::optional<Matrix4>& clip);
     void WakeUp(BodyEntry& b);
     bool IsSleeping(const BodyEntry& b) const;
 
@@ -291,8 +300,15 @@ class World {
     void FallOff(BodyEntry& b);
     // Simulated → Still: out of Bullet's world into the still tree, its trigger pairs held.
     void ToStill(BodyEntry& b);
-    // Still or Fallen → Simulated, awake; with it, every still body whose box meets its own (what it leans
-    // on, what leans on it), and so on.
+    // Simulated → Unseen: out of Bullet's world into the tree of unseen bodies, velocities kept.
+    void ToUnseen(BodyEntry& b);
+    // Out of Bullet's world into `tree`, its trigger pairs held.
+    void Shelve(BodyEntry& b, btDbvt& tree);
+    btDbvt& TreeOf(const BodyEntry& b);
+    // Whether a box lies wholly outside the view, with room to spare.
+    bool OutOfView(const btVector3& lo, const btVector3& hi) const;
+    // Still, Fallen or Unseen → Simulated, awake; with it, every still body whose box meets its own (what it
+    // leans on, what leans on it), and so on.
     void Wake(BodyEntry& b);
     void Wake(std::vector<BodyEntry*>& bodies);
     // Before the step: wakes the still bodies that what moves in it (awake dynamic bodies, moved kinematic
@@ -334,6 +350,12 @@ class World {
     // The still bodies' boxes (Bullet's box tree, ours alone): what moves is looked up in it before each
     // step, and ray casts search it after Bullet's broadphase.
     btDbvt stillTree_;
+    // The unseen bodies' boxes: the view is looked up in it before each step, and ray casts search it.
+    btDbvt unseenTree_;
+    // The view's planes (facing in, unit normals), when there is a view.
+    bool hasView_ = false;
+    btVector3 viewNormals_[6];
+    btScalar viewOffsets_[6] = {};
     PairFilter filter_;
     btVector3 gravity_;
 
@@ -358,6 +380,8 @@ class World {
     // Scratch lists of the step's walk over moving bodies.
     std::vector<btRigidBody*> movers_;
     std::vector<BodyEntry*> settled_;
+    std::vector<BodyEntry*> unseen_;
+    std::vector<const btDbvtNode*> viewWalk_;
     std::vector<BodyEntry*> reached_;
     std::vector<BodyEntry*> queued_;
     std::vector<BodyEntry*> moved_;
@@ -370,6 +394,8 @@ class World {
     // By collider id: in the world.
     std::vector<bool> present_;
     bool foundValid_ = false;
+    // The last step was Bullet's own (see Step).
+    bool afterBulletStep_ = false;
     std::uint32_t nextId_ = 1;
     // The lowest bottom of any bare collider or kinematic body so far: nothing can land on a body below it.
     float lowest_ = std::numeric_limits<float>::infinity();

@@ -111,6 +111,7 @@ void World::ComparePairs(std::vector<TriggerEvent>& events, bool destroyPending)
         // pair, which it does a few pairs a step: boxes that no longer meet do not overlap.
         const btBroadphaseProxy* pa = oa->getBroadphaseHandle();
         const btBroadphaseProxy* pb = ob->getBroadphaseHandle();
+        if (!pa || !pb) continue;  // left Bullet's world after the step
         if (!TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax)) continue;
         for (int j = 0; j < m->getNumContacts(); ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);

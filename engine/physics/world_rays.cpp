@@ -125,7 +125,7 @@ struct RayQuery : btBroadphaseRayCallback {
     }
 };
 
-// The still bodies along a ray, out of Bullet's broadphase but where they lie.
+// The still and unseen bodies along a ray, out of Bullet's broadphase but where they lie.
 struct StillRay : btDbvt::ICollide {
     RayQuery& query;
     explicit StillRay(RayQuery& q) : query(q) {}
@@ -139,10 +139,9 @@ struct StillRay : btDbvt::ICollide {
 std::optional<RayResult> World::Raycast(const Vector3& from, const Vector3& to, int layerMask) {
     RayQuery q(Bt(from), Bt(to), layerMask);
     broadphase_->rayTest(q.from, q.to, q);
-    if (stillTree_.m_root) {
-        StillRay still(q);
-        btDbvt::rayTest(stillTree_.m_root, q.from, q.to, still);
-    }
+    StillRay still(q);
+    for (const btDbvt* tree : {&stillTree_, &unseenTree_})
+        if (tree->m_root) btDbvt::rayTest(tree->m_root, q.from, q.to, still);
     if (!q.hit) return std::nullopt;
     const glm::dvec3 span = glm::dvec3(to) - glm::dvec3(from);
     const btVector3 n = q.normal.length2() > 0 ? q.normal.normalized() : btVector3(0, 1, 0);

@@ -1,5 +1,5 @@
 // The step and a body's states (BodyState): what moves looks ahead for still bodies, Bullet steps, awake
-// bodies write back, and those asleep long enough, or fallen off, leave Bullet's world.
+// bodies write back, and those asleep long enough, out of view or fallen off leave Bullet's world.
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -21,9 +21,13 @@ struct Collect : btDbvt::ICollide {
 }  // namespace
 
 void World::Step(float dt) {
-    if (LookAhead(dt)) {
+    const bool dynamic = LookAhead(dt);
+    if (dynamic || afterBulletStep_) {
         // No sub-steps: the frame already cuts time into fixed steps.
         world_->stepSimulation(dt, 0);
+        // Its contacts ahead of fast bodies stay in the dispatcher's list until its next step lets them go:
+        // the step after it is Bullet's as well, or they would outlive bodies that leave.
+        afterBulletStep_ = dynamic;
     } else {
         // Only kinematic bodies and colliders in Bullet's world: of its step only finding the pairs and
         // taking the kinematic bodies' velocities from their moves has anything to act on.
@@ -55,6 +59,7 @@ void World::Step(float dt) {
     for (int i = 0; i < movers.size(); ++i)
         movers_[static_cast<size_t>(i)] = movers[i];
     settled_.clear();
+    unseen_.clear();
     for (btRigidBody* mover : movers_) {
         BodyEntry& b = *static_cast<BodyEntry*>(static_cast<Entry*>(mover->getUserPointer()));
         if (b.kinematic) {
@@ -88,10 +93,61 @@ void World::Step(float dt) {
         rb.velocity_ = b.velocity = Glm(body.getLinearVelocity());
         rb.angularVelocity_ = b.angularVelocity = Glm(body.getAngularVelocity());
         // With nothing to land on anywhere, nothing has fallen off.
-        if (t.getOrigin().y() < lowest_ - kFallDepth && std::isfinite(lowest_)) FallOff(b);
+        if (t.getOrigin().y() < lowest_ - kFallDepth && std::isfinite(lowest_)) {
+            FallOff(b);
+            continue;
+        }
+        if (active && b.piece && hasView_) {
+            btVector3 lo, hi;
+            body.getAabb(lo, hi);
+            if (!OutOfView(lo, hi))
+                b.unseenSteps = 0;
+            else if (++b.unseenSteps >= kUnseenSteps)
+                unseen_.push_back(&b);
+        }
     }
     for (BodyEntry* b : settled_)
         ToStill(*b);
+    for (BodyEntry* b : unseen_)
+        ToUnseen(*b);
+}
+
+void World::SetView(const std::optional<Matrix4>& clip) {
+    if (!clip) {
+        if (hasView_ && unseenTree_.m_root) {
+            // With no view, nothing is out of it.
+            std::vector<BodyEntry*> all;
+            Collect collect(all);
+            btDbvt::enumLeaves(unseenTree_.m_root, collect);
+            Wake(all);
+        }
+        hasView_ = false;
+        return;
+    }
+    hasView_ = true;
+    // A point is in the view when each plane w ± x, w ± y, w ± z of its clip coordinates is at least 0.
+    const Matrix4& m = *clip;
+    const auto row = [&m](int i) { return Vector4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    const Vector4 planes[6] = {row(3) + row(0), row(3) - row(0), row(3) + row(1),
+                               row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+    for (int i = 0; i < 6; ++i) {
+        const float length = glm::length(Vector3(planes[i]));
+        const float scale = length > 1e-12f ? 1.0f / length : 0.0f;
+        viewNormals_[i] = Bt(Vector3(planes[i]) * scale);
+        // Pushed out by the margin: a box counts as in the view that far before it.
+        viewOffsets_[i] = planes[i].w * scale + (scale > 0.0f ? kViewMargin : 1.0f);
+    }
+}
+
+bool World::OutOfView(const btVector3& lo, const btVector3& hi) const {
+    for (int i = 0; i < 6; ++i) {
+        const btVector3& n = viewNormals_[i];
+        // The box's corner farthest along the plane's normal.
+        const btVector3 far(n.x() >= 0 ? hi.x() : lo.x(), n.y() >= 0 ? hi.y() : lo.y(),
+                            n.z() >= 0 ? hi.z() : lo.z());
+        if (n.dot(far) + viewOffsets_[i] < 0) return true;
+    }
+    return false;
 }
 
 bool World::LookAhead(float dt) {
@@ -122,12 +178,28 @@ bool World::LookAhead(float dt) {
         to.setMax(box.m_aabbMax);
         StillIn(from, to, reached_);
     }
-    if (!still) return dynamic;
-    for (const ColliderEntry* c : awake_)
-        if (c->movedThisStep) {
-            const btBroadphaseProxy& box = *c->object->getBroadphaseHandle();
-            StillIn(box.m_aabbMin, box.m_aabbMax, reached_);
+    if (hasView_ && unseenTree_.m_root) {
+        // The unseen bodies the view has come to, found by walking down the tree past boxes out of view.
+        std::vector<const btDbvtNode*>& stack = viewWalk_;
+        stack.assign(1, unseenTree_.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            if (OutOfView(node->volume.Mins(), node->volume.Maxs())) continue;
+            if (node->isleaf()) {
+                reached_.push_back(static_cast<BodyEntry*>(node->data));
+            } else {
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+            }
         }
+    }
+    if (still)
+        for (const ColliderEntry* c : awake_)
+            if (c->movedThisStep) {
+                const btBroadphaseProxy& box = *c->object->getBroadphaseHandle();
+                StillIn(box.m_aabbMin, box.m_aabbMax, reached_);
+            }
     if (!reached_.empty()) Wake(reached_);
     return dynamic || !reached_.empty();
 }
@@ -144,6 +216,19 @@ void World::StillIn(const btVector3& lo, const btVector3& hi, std::vector<BodyEn
 // trigger pairs go on as held pairs. What moves wakes it before a step reaches it (LookAhead), and code
 // wakes it by changing it; it then goes back into Bullet's world awake, and Bullet's own rules go on.
 void World::ToStill(BodyEntry& b) {
+    Shelve(b, stillTree_);
+    b.state = BodyState::Still;
+}
+
+// Like a still body, but in flight, and in a tree of its own: only the view (or code) wakes it, since what
+// moves near it is out of the view too. Bullet keeps the body's velocities while it is out of its world,
+// and the body goes on with them when it comes back.
+void World::ToUnseen(BodyEntry& b) {
+    Shelve(b, unseenTree_);
+    b.state = BodyState::Unseen;
+}
+
+void World::Shelve(BodyEntry& b, btDbvt& tree) {
     const size_t before = held_.size();
     std::erase_if(pairs_, [&](const Pair& p) {
         if (p.a->part() && p.a->body == &b)
@@ -158,9 +243,12 @@ void World::ToStill(BodyEntry& b) {
     world_->removeRigidBody(b.body.get());
     btVector3 lo, hi;
     b.body->getAabb(lo, hi);
-    b.leaf = stillTree_.insert(btDbvtVolume::FromMM(lo, hi), &b);
-    b.state = BodyState::Still;
+    b.leaf = tree.insert(btDbvtVolume::FromMM(lo, hi), &b);
     b.awake = false;
+}
+
+btDbvt& World::TreeOf(const BodyEntry& b) {
+    return b.state == BodyState::Unseen ? unseenTree_ : stillTree_;
 }
 
 void World::Wake(BodyEntry& b) {
@@ -174,11 +262,13 @@ void World::Wake(std::vector<BodyEntry*>& bodies) {
     std::vector<BodyEntry*> woken;
     for (size_t i = 0; i < bodies.size(); ++i) {
         BodyEntry& b = *bodies[i];
-        if (b.state != BodyState::Still && b.state != BodyState::Fallen) continue;
+        if (b.state != BodyState::Still && b.state != BodyState::Fallen && b.state != BodyState::Unseen)
+            continue;
+        b.unseenSteps = 0;
         if (b.leaf) {
             btVector3 lo, hi;
             b.body->getAabb(lo, hi);
-            stillTree_.remove(b.leaf);
+            TreeOf(b).remove(b.leaf);
             b.leaf = nullptr;
             // Marked Simulated at once, so that it is found only once.
             b.state = BodyState::Simulated;
@@ -214,23 +304,23 @@ void World::TakeOut(BodyEntry& b) {
     Unhold(b);
     if (b.state == BodyState::Simulated) world_->removeRigidBody(b.body.get());
     if (b.leaf) {
-        stillTree_.remove(b.leaf);
+        TreeOf(b).remove(b.leaf);
         b.leaf = nullptr;
     }
     b.state = BodyState::Unbuilt;
-    b.asleepSteps = 0;
+    b.asleepSteps = b.unseenSteps = 0;
 }
 
 // A fallen body waits for the next step, which sees the wake-up among the body's changes.
 void World::WakeUp(BodyEntry& b) {
     if (!b.body) return;
-    if (b.state == BodyState::Still) Wake(b);
+    if (b.state == BodyState::Still || b.state == BodyState::Unseen) Wake(b);
     if (b.state == BodyState::Simulated) b.body->activate(true);
 }
 
 bool World::IsSleeping(const BodyEntry& b) const {
     if (!b.body || b.kinematic) return false;
-    return b.state == BodyState::Still || b.state == BodyState::Fallen ||
+    return b.state == BodyState::Still || b.state == BodyState::Fallen || b.state == BodyState::Unseen ||
            b.body->getActivationState() == ISLAND_SLEEPING;
 }
 
