@@ -28,7 +28,9 @@ float Random::value() {
 
 Vector3 Random::insideUnitSphere() {
     for (;;) {
-        Vector3 p(Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f));
+        // Braces, not parentheses: the draws go to x, y and z in that order in every build (the order in
+        // which a call's arguments are worked out differs between compilers).
+        const Vector3 p{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
         if (glm::dot(p, p) <= 1.0f) return p;
     }
 }

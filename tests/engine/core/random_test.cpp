@@ -38,3 +38,18 @@ TEST(Random, IntegerDrawsStayInTheirRange) {
     for (int i = 0; i < 100; ++i)
         ASSERT_LT(r.Range(INT_MIN, INT_MAX), INT_MAX);
 }
+
+TEST(Random, APointInTheBallTakesItsDrawsInTheOrderXYZ) {
+    // Which argument a compiler works out first is its own choice: the draws must not depend on it.
+    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+        Random ball(seed), plain(seed);
+        const engine::Vector3 p = ball.insideUnitSphere();
+        engine::Vector3 q;
+        do {
+            q.x = plain.Range(-1.0f, 1.0f);
+            q.y = plain.Range(-1.0f, 1.0f);
+            q.z = plain.Range(-1.0f, 1.0f);
+        } while (glm::dot(q, q) > 1.0f);
+        EXPECT_EQ(p, q) << "seed " << seed;
+    }
+}
