@@ -1,8 +1,13 @@
+#include <stdlib.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +29,7 @@
 #include "game/autoplay_bot.h"
 #include "game/boot.h"
 #include "game/command_line.h"
+#include "game/replay.h"
 #include "services/sdk.h"
 
 namespace {
@@ -66,11 +72,21 @@ int RunWindow(std::unique_ptr<engine::Runtime> owned, const Args& args) {
         Args args;
         stompwalk::WindowMemory memory;
         std::unique_ptr<engine::Window> window;
+        stompwalk::ReplayRecorder* recorder;
+        stompwalk::ReplayPlayer* player;
         engine::FramePacer pacer;
         long frame = 0;
     };
-    auto loop =
-        std::make_shared<Loop>(Loop{std::move(owned), args, stompwalk::WindowMemory(rt, !shot), {}, {}, 0});
+    auto* recorder = rt.Find<stompwalk::ReplayRecorder>();
+    auto* player = rt.Find<stompwalk::ReplayPlayer>();
+    if (player && !player->loaded()) player = nullptr;
+    // A replay plays its own input: the window's would make another run.
+    if (player) {
+        rt.Get<engine::Input>().windowMuted = true;
+        rt.Get<stompwalk::Autoplay>().watchOnly = true;
+    }
+    auto loop = std::make_shared<Loop>(Loop{
+        std::move(owned), args, stompwalk::WindowMemory(rt, !shot && !player), {}, recorder, player, {}, 0});
     std::string error;
     loop->window = engine::Window::Open(
         rt, loop->memory.Choose(args.windowWidth, args.windowHeight, args.fullscreen), error);
@@ -97,17 +113,27 @@ int RunWindow(std::unique_ptr<engine::Runtime> owned, const Args& args) {
         const Args& args = loop->args;
         engine::Application& app = rt.Get<engine::Application>();
         const long i = loop->frame++;
-        if (frames >= 0 && i >= frames) return 0;
+        // The recording's last line: the run's end.
+        auto finish = [&](int status) {
+            if (loop->recorder) loop->recorder->Finish(stompwalk::AutoplaySummary(rt, status == 0));
+            return status;
+        };
+        if (frames >= 0 && i >= frames) return loop->player ? stompwalk::ReportReplay(rt) : finish(0);
+        if (loop->player && loop->player->done()) return stompwalk::ReportReplay(rt);
+        const bool closed = window.PollEvents();
+        // The window's close button ends a replay where it is.
+        if (closed && loop->player) return stompwalk::ReportReplay(rt);
         // Without the ad facade nothing answers the close button; then it quits at once.
-        if (window.PollEvents() && !stompwalk::SDK::Instance()) app.Quit();
+        if (closed && !stompwalk::SDK::Instance()) app.Quit();
         if (g_stopSignal) {
             engine::Log::Info("signal " + std::to_string(g_stopSignal) + ": quitting");
             app.Quit();
         }
         if (app.quitting()) {
-            if (!shot) return 0;
+            if (loop->player) return stompwalk::ReportReplay(rt);
+            if (!shot) return finish(0);
             std::fprintf(stderr, "stompwalk: the window closed before frame %ld; no screenshot\n", frames);
-            return 1;
+            return finish(1);
         }
         for (const Args::Tap& tap : args.taps)
             if (tap.frame == i) rt.Get<engine::Input>().InjectTap({tap.x, tap.y});
@@ -131,13 +157,13 @@ int RunWindow(std::unique_ptr<engine::Runtime> owned, const Args& args) {
         if (engine::MainLoopShownAgain()) loop->pacer.Restart();
         const float dt =
             shot ? 1.0f / float(fps > 0 ? fps : engine::FramePacer::kDefaultRate) : loop->pacer.Wait(fps);
-        rt.Frame(dt);
-        if (stompwalk::ReportStopped(rt)) return 1;
+        stompwalk::StepFrame(rt, dt);
+        if (stompwalk::ReportStopped(rt)) return finish(1);
         if (shot && i == frames - 1) {
             std::string error;
             if (!window.SaveScreenshot(args.screenshot, error)) {
                 std::fprintf(stderr, "stompwalk: %s\n", error.c_str());
-                return 1;
+                return finish(1);
             }
             engine::Log::Info("screenshot " + args.screenshot + " after " + std::to_string(frames) +
                               " frames");
@@ -149,7 +175,14 @@ int RunWindow(std::unique_ptr<engine::Runtime> owned, const Args& args) {
             engine::Log::Info("first frame shown after " + std::to_string(std::lround(took.count())) + " ms");
         }
         loop->memory.Follow(window);
-        if (shot && i == frames - 1) return 0;
+        if (shot && i == frames - 1) {
+            if (loop->player) {
+                const int status = stompwalk::ReportReplay(rt);
+                // A picture from the middle of a replay is what was asked for.
+                return loop->player->matched() ? 0 : status;
+            }
+            return finish(0);
+        }
         return std::nullopt;
     });
 }
@@ -169,6 +202,43 @@ void OpenLog(engine::Runtime& rt, bool verbose) {
 #endif
 }
 
+// A replay plays in a folder of its own, so that the player's saves are never touched: --data-dir when
+// given (it must hold no save yet), else a new temporary folder, removed at the end of a desktop run.
+struct ReplayFolder {
+    std::filesystem::path path;
+    bool temporary = false;
+    ~ReplayFolder() {
+#ifndef __EMSCRIPTEN__
+        std::error_code ec;
+        if (temporary) std::filesystem::remove_all(path, ec);
+#endif
+    }
+};
+
+bool PrepareReplay(const Args& args, stompwalk::Replay& replay, ReplayFolder& folder) {
+    std::string error;
+    if (!stompwalk::LoadReplay(args.replay, replay, error)) {
+        std::fprintf(stderr, "stompwalk: the replay cannot be read: %s\n", error.c_str());
+        return false;
+    }
+    if (args.dataDir.empty()) {
+        std::string name = (std::filesystem::temp_directory_path() / "stompwalk-replay-XXXXXX").string();
+        if (!::mkdtemp(name.data())) {
+            std::fprintf(stderr, "stompwalk: no folder to play the replay in: %s\n", std::strerror(errno));
+            return false;
+        }
+        folder.path = name;
+        folder.temporary = true;
+    } else {
+        folder.path = args.dataDir;
+    }
+    if (!stompwalk::WriteReplaySaves(replay, folder.path, error)) {
+        std::fprintf(stderr, "stompwalk: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -179,22 +249,49 @@ int main(int argc, char** argv) {
         std::fputs(parsed.error.c_str(), stderr);
         return engine::EndRun(*parsed.exitStatus);
     }
-    const Args& args = parsed.args;
+    Args args = parsed.args;
 
-    // On the heap: a window's frames may outlive this function (RunMainLoop).
-    auto owned = std::make_unique<engine::Runtime>(
-        engine::Runtime::Options{.assetsRoot = engine::Files::FindAssetsRoot(args.assets, argv[0]),
-                                 .dataDir = engine::Files::FindDataDir(args.dataDir),
-                                 .seed = args.seed,
-                                 .headless = args.headless});
-    engine::Runtime& rt = *owned;
-    OpenLog(rt, args.verbose);
-    stompwalk::RegisterGame(rt);
-    rt.Get<stompwalk::LanguageChoice>() = {
+    stompwalk::Replay replay;
+    ReplayFolder replayFolder;
+    stompwalk::LanguageChoice language{
         .commandLine = args.language,
         .locale = stompwalk::LanguageFromLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
                                                 std::getenv("LANG"))};
+    if (!args.replay.empty()) {
+        if (!PrepareReplay(args, replay, replayFolder)) return engine::EndRun(1);
+        args.seed = replay.seed;
+        language = replay.language;
+    }
+    // On the heap: a window's frames may outlive this function (RunMainLoop).
+    auto owned = std::make_unique<engine::Runtime>(engine::Runtime::Options{
+        .assetsRoot = engine::Files::FindAssetsRoot(args.assets, argv[0]),
+        .dataDir = args.replay.empty() ? engine::Files::FindDataDir(args.dataDir) : replayFolder.path,
+        .seed = args.seed,
+        .headless = args.headless});
+    engine::Runtime& rt = *owned;
+    OpenLog(rt, args.verbose);
+    stompwalk::RegisterGame(rt);
+    rt.Get<stompwalk::LanguageChoice>() = language;
+    if (!args.replay.empty()) {
+        if (const std::string why = stompwalk::ReplayRefusal(replay, rt.files.assetsRoot); !why.empty()) {
+            std::fprintf(stderr, "stompwalk: the replay %s cannot play here: %s\n", args.replay.c_str(),
+                         why.c_str());
+            return engine::EndRun(1);
+        }
+        rt.Get<stompwalk::ReplayPlayer>().Load(std::move(replay));
+    }
+    std::string error;
+    if (!args.record.empty() && !rt.Get<stompwalk::ReplayRecorder>().Start(args.record, language, error)) {
+        std::fprintf(stderr, "stompwalk: cannot record: %s\n", error.c_str());
+        return engine::EndRun(1);
+    }
+    // A window's game keeps its last run for a bug report; a scripted picture is no player's run.
+    if (args.record.empty() && args.replay.empty() && !args.headless && args.screenshot.empty() &&
+        !rt.Get<stompwalk::ReplayRecorder>().Start(rt.files.PersistentPath(stompwalk::kLastRunReplay),
+                                                   language, error))
+        engine::Log::Warning("the last run is not kept: " + error);
     if (!args.headless) return engine::EndRun(RunWindow(std::move(owned), args));
+    if (!args.replay.empty()) return engine::EndRun(stompwalk::RunReplay(rt));
     if (!args.captureAudio.empty() && !rt.Get<engine::Audio>().CaptureTo(args.captureAudio))
         return engine::EndRun(1);
     if (args.autoplay) return engine::EndRun(stompwalk::RunAutoplay(rt, args.levels));

@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "game/boot.h"
 #include "game/bot/panels.h"
+#include "game/replay.h"
 #include "gameplay/player_controller.h"
 
 namespace stompwalk {
@@ -36,6 +37,7 @@ void Autoplay::Think() {
     const bot::Tally::Opened opened = tally_.Look();
     if (opened.win) wardrobe_.Due();
     if (opened.lottery) screens_.NewLotteryVisit();
+    if (watchOnly) return;
     if (waitFrames_ > 0) {
         --waitFrames_;
         return;
@@ -94,11 +96,13 @@ int RunAutoplay(engine::Runtime& rt, int levels) {
                 break;
             }
             const int fps = rt.time.targetFrameRate > 0 ? rt.time.targetFrameRate : 60;
-            rt.Frame(1.0f / static_cast<float>(fps));
+            StepFrame(rt, 1.0f / static_cast<float>(fps));
             if (GameStopped(rt)) break;
         }
     }
-    std::printf("%s\n", AutoplaySummary(rt, complete).c_str());
+    const std::string summary = AutoplaySummary(rt, complete);
+    if (ReplayRecorder* recorder = rt.Find<ReplayRecorder>()) recorder->Finish(summary);
+    std::printf("%s\n", summary.c_str());
     std::fflush(stdout);
     // A run whose progress was not saved did not do its job, however far the bot got.
     return complete && SaveErrors(rt) == 0 ? 0 : 1;

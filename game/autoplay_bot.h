@@ -25,6 +25,8 @@ class Autoplay : public engine::RuntimeService {
     void OnPhase(engine::FramePhase phase) override;
 
     bool enabled = true;
+    // True: the bot counts what it sees (for the summary line) and plays nothing; a replay plays.
+    bool watchOnly = false;
     // False: the bot walks the levels but leaves the result screens to someone else.
     bool leaveResultScreens = true;
     int levelsWon() const { return tally_.levelsWon; }

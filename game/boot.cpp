@@ -11,6 +11,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/physics.h"
+#include "game/autoplay_bot.h"
+#include "game/replay.h"
 #include "game/save_notice.h"
 #include "gameplay/gameplay_templates.h"
 #include "gameplay/items/item_templates.h"
@@ -82,10 +84,12 @@ int RunHeadless(engine::Runtime& rt, long frames) {
     if (ReportStopped(rt)) return 1;
     for (long i = 0; i < frames; ++i) {
         const int fps = rt.time.targetFrameRate > 0 ? rt.time.targetFrameRate : 60;
-        rt.Frame(1.0f / static_cast<float>(fps));
-        if (ReportStopped(rt)) return 1;
+        StepFrame(rt, 1.0f / static_cast<float>(fps));
+        if (ReportStopped(rt)) break;
         if (rt.Get<engine::Application>().quitting()) break;
     }
+    if (ReplayRecorder* recorder = rt.Find<ReplayRecorder>()) recorder->Finish(AutoplaySummary(rt, true));
+    if (GameStopped(rt)) return 1;
     if (const int failed = SaveErrors(rt); failed > 0) {
         engine::Log::Error(std::to_string(failed) + " saves failed: progress was not saved");
         return 1;

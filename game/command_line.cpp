@@ -36,6 +36,10 @@ const char* const kCommandLineUsage =
     "                          before frame F, as no flow of the game may; repeatable\n"
     "  --key K@F               press the key K (Tab, Return, Space, Escape, Left, Right, Up, Down) before\n"
     "                          frame F, or hold it from F to G with K@F-G; repeatable\n"
+    "  --record FILE           write the run's replay to FILE (a window's game keeps its last run in\n"
+    "                          last-run.replay in the data folder without it)\n"
+    "  --replay FILE           play a replay back, in a window or with --headless, and say whether\n"
+    "                          every state hash matched (exit 1 when one did not)\n"
     "  --language zh|en        the language of the game's texts for this run (otherwise the one chosen\n"
     "                          in the game, else the locale's)\n"
     "  --verbose               print the whole log, not only warnings and errors (the log file in\n"
@@ -192,12 +196,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& argv) {
     };
     bool help = false;
     bool version = false;
+    bool seedGiven = false;
     for (std::size_t i = 0; i < argv.size(); ++i) {
         const std::string& a = argv[i];
         // Every option with a value, and the value's rule.
         if (a == "--frames" || a == "--seed" || a == "--levels" || a == "--data-dir" || a == "--assets" ||
             a == "--screenshot" || a == "--capture-audio" || a == "--tap" || a == "--key" || a == "--drag" ||
-            a == "--panel" || a == "--language" || a == "--window") {
+            a == "--panel" || a == "--language" || a == "--window" || a == "--record" || a == "--replay") {
             if (i + 1 >= argv.size()) return usage(a + " needs a value");
             const std::string& v = argv[++i];
             if (v.empty()) return usage(a + " needs a value, not \"\"");
@@ -215,6 +220,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& argv) {
                 if (!WholeNumber(v, 0, std::numeric_limits<unsigned long long>::max(), n))
                     return refuse("--seed wants a whole number, not \"" + v + "\"");
                 args.seed = n;
+                seedGiven = true;
             } else if (a == "--data-dir") {
                 args.dataDir = v;
             } else if (a == "--assets") {
@@ -223,6 +229,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& argv) {
                 args.screenshot = v;
             } else if (a == "--capture-audio") {
                 args.captureAudio = v;
+            } else if (a == "--record") {
+                args.record = v;
+            } else if (a == "--replay") {
+                args.replay = v;
             } else if (a == "--drag") {
                 CommandLine::Drag drag;
                 if (!Drag(v, drag))
@@ -285,6 +295,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& argv) {
         return refuse("--screenshot needs a window; leave out --headless");
     if (!args.screenshot.empty() && args.frames == 0) return refuse("--screenshot needs at least one frame");
     if (!args.captureAudio.empty() && !args.headless) return refuse("--capture-audio needs --headless");
+    if (!args.replay.empty() &&
+        (!args.record.empty() || args.autoplay || seedGiven || args.language || !args.taps.empty() ||
+         !args.keys.empty() || !args.drags.empty() || !args.panels.empty()))
+        return refuse(
+            "--replay plays the recording's own input, seed and language; leave out --record, --autoplay, "
+            "--seed, --language, --tap, --key, --drag and --panel");
     if (args.headless && (args.fullscreen || args.windowWidth > 0))
         return refuse("--window and --fullscreen need a window; leave out --headless");
     return out;

@@ -18,6 +18,9 @@ struct CommandLine {
     unsigned long long seed = 1;
     std::string screenshot;
     std::string captureAudio;  // headless: what a player would hear, as a WAV file
+    // Write this run's replay there; play the replay there back.
+    std::string record;
+    std::string replay;
     bool autoplay = false;
     int levels = 1;
     int windowWidth = 0;

@@ -39,6 +39,7 @@ float Input::walkAxis() const {
 void Input::Queue(int frameOffset, Event e) {
     while (static_cast<int>(pending_.size()) <= frameOffset)
         pending_.emplace_back();
+    if (queued) queued(phases_ + frameOffset, e);
     pending_[frameOffset].push_back(e);
 }
 
@@ -99,17 +100,17 @@ bool Input::hasPendingInput() const {
 }
 
 void Input::WindowPointerDown(Vector2 pixel, Vector2 windowSize) {
-    InjectTouchDown(WindowToReference(pixel, windowSize));
+    if (!windowMuted) InjectTouchDown(WindowToReference(pixel, windowSize));
 }
 void Input::WindowPointerMove(Vector2 pixel, Vector2 windowSize) {
-    InjectTouchMove(WindowToReference(pixel, windowSize));
+    if (!windowMuted) InjectTouchMove(WindowToReference(pixel, windowSize));
 }
 void Input::WindowPointerUp(Vector2 pixel, Vector2 windowSize) {
-    InjectTouchUp(WindowToReference(pixel, windowSize));
+    if (!windowMuted) InjectTouchUp(WindowToReference(pixel, windowSize));
 }
 
 void Input::ReleaseAll() {
-    Queue(0, {EventType::Cancel});
+    if (!windowMuted) Queue(0, {EventType::Cancel});
 }
 
 float Input::ReferenceScale(Vector2 windowSize) {
@@ -133,6 +134,7 @@ Vector2 Input::ReferenceToWindow(Vector2 reference, Vector2 windowSize) {
 
 void Input::OnPhase(FramePhase phase) {
     if (phase != FramePhase::Input) return;
+    ++phases_;
     BeginFrame();
     if (!pending_.empty()) {
         std::vector<Event> batch = std::move(pending_.front());

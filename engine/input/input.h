@@ -77,6 +77,26 @@ class Input : public RuntimeService {
 
     explicit Input(Runtime& rt) : rt_(rt) {}
 
+    // One raw event as the queue holds it: a pointer event's position (a stick's deflection is
+    // position.x), a key, typed text. Cancel is ReleaseAll, expanded when it is taken.
+    enum class EventType { Down, Move, Up, KeyDown, KeyUp, Cancel, Close, Text, Stick };
+    struct Event {
+        EventType type = EventType::Cancel;
+        Vector2 position{0.0f};
+        Key key = Key::Count;
+        std::string text{};
+        bool operator==(const Event&) const = default;
+    };
+    // Told of every event as it is queued, with the Input phase that will take it (phases count from 0,
+    // one a frame): all a run's input, for a recording.
+    std::function<void(long phase, const Event&)> queued;
+    // The Input phases run so far.
+    long phases() const { return phases_; }
+    // Queues `e` as it stands for the next Input phase (a recording played back).
+    void Inject(const Event& e) { Queue(0, e); }
+    // The window's events are dropped (a replay plays in the window; its own events drive the game).
+    bool windowMuted = false;
+
     // Asked when a touch begins, with its position: true means the press landed on a widget, and the touch
     // makes no gesture until it is lifted (the pointer state still follows it, for the widgets).
     std::function<bool(Vector2)> pointerOverUi;
@@ -140,10 +160,18 @@ class Input : public RuntimeService {
     void WindowPointerDown(Vector2 pixel, Vector2 windowSize);
     void WindowPointerMove(Vector2 pixel, Vector2 windowSize);
     void WindowPointerUp(Vector2 pixel, Vector2 windowSize);
-    void WindowKey(Key key, bool down) { InjectKey(key, down); }
-    void WindowCloseRequest() { InjectCloseRequest(); }
-    void WindowText(const std::string& text) { InjectText(text); }
-    void WindowStick(float x) { InjectStick(x); }
+    void WindowKey(Key key, bool down) {
+        if (!windowMuted) InjectKey(key, down);
+    }
+    void WindowCloseRequest() {
+        if (!windowMuted) InjectCloseRequest();
+    }
+    void WindowText(const std::string& text) {
+        if (!windowMuted) InjectText(text);
+    }
+    void WindowStick(float x) {
+        if (!windowMuted) InjectStick(x);
+    }
     // The window lost focus: whatever is held is let go at the next Input phase.
     void ReleaseAll();
 
@@ -155,14 +183,6 @@ class Input : public RuntimeService {
     void OnPhase(FramePhase phase) override;
 
   private:
-    enum class EventType { Down, Move, Up, KeyDown, KeyUp, Cancel, Close, Text, Stick };
-    struct Event {
-        EventType type;
-        Vector2 position{0.0f};
-        Key key = Key::Count;
-        std::string text{};
-    };
-
     void Queue(int frameOffset, Event e);
     void BeginFrame();
     // Applies one event; false when it would be a second press or release this frame (it then waits).
@@ -174,6 +194,7 @@ class Input : public RuntimeService {
     std::vector<Event> CancelEvents() const;
 
     Runtime& rt_;
+    long phases_ = 0;
     // pending_[0] is taken at the next Input phase, pending_[k] k phases later.
     std::deque<std::vector<Event>> pending_;
 

@@ -88,6 +88,16 @@ TEST(CommandLineTest, WhatIsRefusedAndWhy) {
         {"--headless --screenshot x.png", "--screenshot needs a window"},
         {"--screenshot x.png --frames 0", "--screenshot needs at least one frame"},
         {"--headless --window 450x800", "need a window"},
+        {"--replay ''", "--replay needs a value"},
+        {"--record", "--record needs a value"},
+        {"--replay r --record s", "--replay plays the recording's own input"},
+        {"--replay r --autoplay", "--replay plays the recording's own input"},
+        {"--replay r --seed 1", "--replay plays the recording's own input"},
+        {"--replay r --language en", "--replay plays the recording's own input"},
+        {"--replay r --tap 1,2@3", "--replay plays the recording's own input"},
+        {"--replay r --key Tab@3", "--replay plays the recording's own input"},
+        {"--replay r --drag 5@1-9", "--replay plays the recording's own input"},
+        {"--replay r --panel GiftBox@3", "--replay plays the recording's own input"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -138,6 +148,12 @@ TEST(CommandLineTest, WhatIsTakenAndWhatItMeans) {
     ASSERT_EQ(window.args.panels.size(), 1u);
     EXPECT_EQ(window.args.panels[0].type, UIPanelType::GiftBox);
     EXPECT_EQ(window.args.panels[0].frame, 30);
+
+    const ParsedCommandLine replay =
+        ParseCommandLine(Split("--replay 'my run.replay' --headless --frames 9"));
+    ASSERT_FALSE(replay.exitStatus) << replay.error;
+    EXPECT_EQ(replay.args.replay, "my run.replay");
+    EXPECT_EQ(ParseCommandLine(Split("--autoplay --record r.replay")).args.record, "r.replay");
 
     const ParsedCommandLine none = ParseCommandLine({});
     EXPECT_FALSE(none.exitStatus);
