@@ -4,6 +4,9 @@
 
 #include "core/game_manager.h"
 #include "engine/core/game_object.h"
+#include "engine/core/handle.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 
@@ -27,10 +30,40 @@ struct Fnv {
 
 bool IsBody(const engine::GameObject& o) {
     for (const auto& c : o.components())
-        if (dynamic_cast<const engine::Rigidbody*>(c.get()) || dynamic_cast<const engine::Collider*>(c.get()))
+        if (dynamic_cast<const engine::Collider*>(c.get()) || dynamic_cast<const engine::Rigidbody*>(c.get()))
             return true;
     return false;
 }
+
+// The objects that are bodies, active or not, in the order of the tree when last looked for: looked for
+// again only once a component has been attached somewhere, so that a check costs a pass over the bodies
+// rather than over the whole tree (a recording must cost next to nothing). A body joins the tree with
+// components attached as it is built (a tree built apart and placed later joins at the next attach); the
+// game attaches the same components at the same frames in a replay, so both runs look at the same checks.
+class BodyList : public engine::RuntimeService {
+  public:
+    explicit BodyList(engine::Runtime& rt) : rt_(rt) {}
+    const std::vector<engine::Handle<engine::GameObject>>& Current() {
+        const std::uint64_t clock = engine::GameObject::AttachClock();
+        if (looked_ && clock == clock_) return bodies_;
+        looked_ = true;
+        clock_ = clock;
+        bodies_.clear();
+        for (engine::Scene* scene : rt_.scenes.loadedScenes())
+            for (const auto& root : scene->roots())
+                root->Walk(true, [&](const engine::GameObject& o) {
+                    if (IsBody(o)) bodies_.emplace_back(const_cast<engine::GameObject*>(&o));
+                    return true;
+                });
+        return bodies_;
+    }
+
+  private:
+    engine::Runtime& rt_;
+    bool looked_ = false;
+    std::uint64_t clock_ = 0;
+    std::vector<engine::Handle<engine::GameObject>> bodies_;
+};
 
 std::string PathOf(const engine::GameObject& o) {
     std::string path = o.name;
@@ -58,8 +91,10 @@ ReplayCheck DigestState(engine::Runtime& rt, std::vector<std::string>* names) {
     ReplayCheck c;
     c.frame = rt.time.frameCount;
     Fnv all;
-    engine::GameObject::ForEachActive([&](engine::GameObject& o) {
-        if (!IsBody(o)) return true;
+    for (const auto& handle : rt.Get<BodyList>().Current()) {
+        const engine::GameObject* live = handle.get();
+        if (!live || !live->activeInHierarchy() || live->isDestroying()) continue;
+        const engine::GameObject& o = *live;
         Fnv body;
         body.Text(o.name);
         const engine::Vector3 p = o.transform->position();
@@ -70,8 +105,7 @@ ReplayCheck DigestState(engine::Runtime& rt, std::vector<std::string>* names) {
         c.bodies.push_back(h);
         all.Bytes(&h, sizeof h);
         if (names) names->push_back(PathOf(o));
-        return true;
-    });
+    }
     c.records = Records();
     all.Text(c.records.dump());
     if (GameManager* gm = GameManager::TryInstance()) c.levelScore = gm->CurScore;
