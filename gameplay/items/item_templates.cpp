@@ -217,20 +217,30 @@ std::unique_ptr<GameObject> BuildHotDog(const nlohmann::json& fields) {
     AddTrigger(*obj, kTallPress + ItemController::kReach, kTriggerWidth + 1.0f, kTriggerWidth + 1.0f);
     AddSoleDeformer(*obj, engine::DeformKind::Flatten, 0.4f, 5.0f, false);
 
+    // A long roll split along its top into two halves, the sausage lying in the cleft and out past the
+    // ends, a zigzag of mustard along it.
     GameObject* bun = obj->CreateChild("HotDog");
-    AddLook(*bun, "HotDog bun",
-            {{.shape = MeshShape::Capsule,
-              .size = {3.2f, 4.4f, 3.2f},
-              .offset = {0, 2.2f, 0},
-              .rotation = {90.0f, 0.0f, 0.0f}}},
-            Rgb(222, 160, 90));
+    std::vector<MeshPart> halves;
+    for (float side : {-1.0f, 1.0f})
+        halves.push_back({.shape = MeshShape::Capsule,
+                          .size = {1.9f, 5.0f, 3.3f},
+                          .offset = {side * 0.8f, 1.65f, 0.0f},
+                          .rotation = {90.0f, 0.0f, -side * 6.0f}});
+    AddLook(*bun, "HotDog bun", std::move(halves), Rgb(226, 162, 88));
     GameObject* sausage = bun->CreateChild("HotDog_2");
+    std::vector<engine::Vector3> zigzag;
+    for (int i = 0; i <= 10; ++i)
+        zigzag.push_back({(i % 2 == 0 ? -0.45f : 0.45f), 4.38f, -2.3f + 0.46f * static_cast<float>(i)});
     AddLook(*sausage, "HotDog sausage",
             {{.shape = MeshShape::Capsule,
-              .size = {1.4f, 5.2f, 1.4f},
-              .offset = {0, 4.3f, 0},
-              .rotation = {90.0f, 0.0f, 0.0f}}},
-            Rgb(190, 60, 40));
+              .size = {1.7f, 6.0f, 1.7f},
+              .offset = {0, 3.6f, 0},
+              .rotation = {90.0f, 0.0f, 0.0f}},
+             {.shape = MeshShape::Surface,
+              .tint = Rgb(250, 200, 30),
+              .ownColor = true,
+              .surface = engine::mesh::Share(engine::mesh::Sweep(engine::mesh::Circle(0.13f, 8), zigzag))}},
+            Rgb(196, 70, 44));
 
     // State 0 is the bend, placed by "Normalized"; state 1 bursts, and its end drops the top.
     const Vector3 whole(1.0f), bent(1.15f, 0.85f, 1.0f), burst(1.3f, 0.7f, 1.05f);

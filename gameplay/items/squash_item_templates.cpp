@@ -86,56 +86,87 @@ std::unique_ptr<GameObject> BuildCup(const nlohmann::json& fields) {
     ApplyFields(*item, fields, kTallPress);
     AddTrigger(*obj, kTallPress + ItemController::kReach, 3.0f, 3.0f);
 
+    // A paper cup widening to its rolled rim, a printed sleeve round its middle and coffee inside. The
+    // wall is one lathed surface, open at the top: from above, its inside shows.
+    const auto wall = [](float y) { return 0.95f + 0.38f * y / 4.7f; };
     AddLook(*obj, "Cup",
-            {{.shape = MeshShape::Cylinder, .size = {2.0f, 0.6f, 2.0f}, .offset = {0, 0.3f, 0}},
-             {.shape = MeshShape::Cylinder, .size = {2.3f, 2.2f, 2.3f}, .offset = {0, 1.7f, 0}},
-             {.shape = MeshShape::Cylinder, .size = {2.6f, 2.0f, 2.6f}, .offset = {0, 3.7f, 0}},
-             // The printed band and the rolled rim.
-             {.shape = MeshShape::Cylinder,
-              .size = {2.46f, 1.2f, 2.46f},
-              .offset = {0, 2.3f, 0},
-              .tint = Rgb(220, 50, 60)},
+            {{.shape = MeshShape::Surface,
+              .surface = engine::mesh::Share(engine::mesh::Lathe(
+                  {{0.0f, 0.0f}, {wall(0.0f) - 0.05f, 0.0f}, {wall(0.08f), 0.08f}, {wall(4.7f), 4.7f}}, 24))},
+             {.shape = MeshShape::Surface,
+              .tint = Rgb(220, 50, 60),
+              .surface = engine::mesh::Share(
+                  engine::mesh::Lathe({{wall(1.5f) + 0.05f, 1.5f}, {wall(3.2f) + 0.05f, 3.2f}}, 24))},
              {.shape = MeshShape::Torus,
-              .size = {2.7f, 0.2f, 2.7f},
+              .size = {2.0f * wall(4.7f) + 0.18f, 0.18f, 2.0f * wall(4.7f) + 0.18f},
               .offset = {0, 4.7f, 0},
-              .tint = Rgb(235, 235, 235)},
-             // Coffee inside.
+              .tint = Rgb(240, 240, 240)},
              {.shape = MeshShape::Cylinder,
-              .size = {2.4f, 0.05f, 2.4f},
-              .offset = {0, 4.5f, 0},
+              .size = {2.0f * wall(4.3f), 0.05f, 2.0f * wall(4.3f)},
+              .offset = {0, 4.3f, 0},
               .tint = Rgb(90, 50, 25)}},
             Rgb(252, 250, 244));
     AddSoleDeformer(*obj, engine::DeformKind::Squash, 0.8f, 4.8f, false);
     return obj;
 }
 
-// Nigiri: a block of rice wrapped in a band of seaweed under a slice of salmon. Depth from the fixed
-// height 3, so it stands about 4.5 tall.
+// A slice lying along z, draped: its cross-section (a flat rounded rectangle `hx` by `hy`) at each station
+// sits at the height `top(u)` (u from -1 to 1 along its length) and narrows toward the ends.
+template <class TopFn>
+std::shared_ptr<const engine::ShapeMesh> Drape(float hx, float hy, float length, TopFn top) {
+    const std::vector<engine::Vector2> section = engine::mesh::RoundedRect(hx, hy, hy * 0.95f, 3);
+    std::vector<std::vector<Vector3>> rings;
+    constexpr int kSteps = 12;
+    for (int i = 0; i <= kSteps; ++i) {
+        const float u = -1.0f + 2.0f * static_cast<float>(i) / kSteps;
+        const float narrow = 0.8f + 0.2f * std::sqrt(std::max(0.0f, 1.0f - u * u));
+        std::vector<Vector3> ring;
+        for (const auto& p : section)
+            ring.push_back({p.x * narrow, top(u) + p.y, u * length * 0.5f});
+        rings.push_back(std::move(ring));
+    }
+    return engine::mesh::Share(engine::mesh::Loft(rings, true));
+}
+
+// Nigiri: a rounded mound of rice under a slice of salmon draped over its ends, with pale bands of fat
+// across it and a strip of seaweed round the middle. Depth from the fixed height 3, so it stands about 4
+// tall.
 std::unique_ptr<GameObject> BuildSushi(const nlohmann::json& fields) {
     auto obj = GameObject::Create("Sushi");
     auto* item = obj->AddComponent<SushiController>();
     ApplyFields(*item, fields, kTallPress);
     AddTrigger(*obj, kTallPress + ItemController::kReach, 3.4f, 5.0f);
 
+    constexpr float kRiceTop = 3.1f, kSliceLength = 5.0f;
+    // The slice sags over the rice's rounded ends.
+    const auto top = [](float u) { return kRiceTop + 0.15f - 0.75f * u * u * u * u; };
     std::vector<engine::MeshPart> parts = {{.shape = MeshShape::Capsule,
-                                            .size = {3.0f, 4.2f, 3.4f},
-                                            .offset = {0, 1.7f, 0},
+                                            .size = {3.0f, 4.4f, kRiceTop},
+                                            .offset = {0, kRiceTop * 0.5f, 0},
                                             .rotation = {90.0f, 0.0f, 0.0f}},
-                                           {.shape = MeshShape::Box,
-                                            .size = {3.4f, 0.8f, 4.8f},
-                                            .offset = {0, 3.6f, 0},
-                                            .tint = Rgb(250, 120, 80)},
-                                           {.shape = MeshShape::Box,
-                                            .size = {3.5f, 3.6f, 0.9f},
-                                            .offset = {0, 2.0f, 0},
-                                            .tint = Rgb(30, 50, 35)}};
-    // The pale fat lines across the salmon.
-    for (float z : {-1.6f, -0.5f, 0.6f, 1.7f})
+                                           {.shape = MeshShape::Surface,
+                                            .tint = Rgb(250, 118, 70),
+                                            .ownColor = true,
+                                            .surface = Drape(1.75f, 0.28f, kSliceLength, top)}};
+    // The pale fat lines across the salmon, on its surface and tipped with its sag.
+    for (float u : {-0.6f, -0.2f, 0.2f, 0.6f}) {
+        const float slope = -3.0f * u * u * u / (kSliceLength * 0.5f);
         parts.push_back({.shape = MeshShape::Box,
-                         .size = {3.42f, 0.82f, 0.14f},
-                         .offset = {0, 3.6f, z},
-                         .rotation = {0.0f, 20.0f, 0.0f},
-                         .tint = Rgb(255, 200, 170)});
+                         .size = {3.1f, 0.06f, 0.2f},
+                         .offset = {0.0f, top(u) + 0.28f, u * kSliceLength * 0.5f},
+                         .rotation = {-std::atan(slope) * 57.2958f, 18.0f, 0.0f},
+                         .tint = Rgb(255, 206, 176),
+                         .ownColor = true});
+    }
+    // The seaweed: a thin band round rice and slice together.
+    std::vector<engine::Vector2> band = engine::mesh::RoundedRect(1.58f, (kRiceTop + 0.6f) * 0.5f, 1.0f, 4);
+    for (auto& v : band)
+        v.y += (kRiceTop + 0.6f) * 0.5f - 0.02f;
+    parts.push_back({.shape = MeshShape::Surface,
+                     .offset = {0.0f, 0.0f, -0.45f},
+                     .tint = Rgb(28, 46, 34),
+                     .ownColor = true,
+                     .surface = engine::mesh::Share(engine::mesh::Sweep(band, {{0, 0, 0}, {0, 0, 0.9f}}))});
     AddLook(*obj, "Sushi", std::move(parts), Rgb(250, 250, 245));
     AddSoleDeformer(*obj, engine::DeformKind::Squash, 0.7f, 4.0f, false);
     return obj;
