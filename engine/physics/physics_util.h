@@ -36,14 +36,6 @@ inline constexpr float kPieceSleepDelay = 0.5f;
 inline constexpr int kUnseenSteps = 10;
 inline constexpr float kViewMargin = 2.0f;
 
-// Appends `item` to `list` unless its `listed` flag says it is there; whoever empties the list clears it.
-template <class T>
-void ListOnce(std::vector<T*>& list, T& item, bool std::type_identity_t<T>::*listed) {
-    if (item.*listed) return;
-    item.*listed = true;
-    list.push_back(&item);
-}
-
 inline btVector3 Bt(const Vector3& v) {
     return {v.x, v.y, v.z};
 }

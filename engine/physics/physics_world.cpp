@@ -2,6 +2,9 @@
 // sync what moved.
 #include "engine/physics/physics_world.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/core/game_object.h"
 #include "engine/physics/physics_util.h"
 #include "engine/physics/rigidbody.h"
@@ -83,7 +86,7 @@ void World::Remove(ColliderEntry* e) {
     // Its pairs end here: the still bodies it held pairs with need not wake to tell.
     ErasePairs(*e);
     Detach(*e);
-    if (e->pending) EraseOne(pendingColliders_, e);
+    pendingColliders_.Remove(*e);
     std::erase_if(colliders_, [e](const std::unique_ptr<ColliderEntry>& p) { return p.get() == e; });
 }
 
@@ -100,8 +103,7 @@ BodyEntry* World::Add(Rigidbody& rb) {
     MarkToSync(*raw);
     Watch(*raw, *rb.transform);
     bodies_.push_back(std::move(e));
-    raw->pending = true;
-    pendingBodies_.push_back(raw);
+    pendingBodies_.Add(*raw);
     // Colliders below it that were bare or part of a body higher up may now be parts of this one.
     for (Collider* c : rb.gameObject->GetComponentsInChildren<Collider>(false))
         if (c->entry_) MarkToPlace(*c->entry_);
@@ -123,10 +125,10 @@ void World::Remove(BodyEntry* b) {
         f->stay.reset();
         MarkToPlace(*f);
     }
-    if (b->pending) EraseOne(pendingBodies_, b);
-    if (b->dirty) EraseOne(dirtyBodies_, b);
-    if (b->queued) EraseOne(queued_, b);
-    if (b->moved) EraseOne(moved_, b);
+    pendingBodies_.Remove(*b);
+    dirtyBodies_.Remove(*b);
+    queued_.Remove(*b);
+    moved_.Remove(*b);
     std::erase_if(bodies_, [b](const std::unique_ptr<BodyEntry>& p) { return p.get() == b; });
 }
 
@@ -136,21 +138,19 @@ void World::LowerBottom(const btCollisionObject& o) {
 }
 
 void TransformWatch::Moved(Transform&) {
-    if (queued) return;
-    queued = true;
     world->Moved(*this);
 }
 
 void World::Moved(TransformWatch& w) {
-    told_.push_back(&w);
+    told_.Add(w);
 }
 
 void World::MarkToSync(BodyEntry& b) {
-    ListOnce(queued_, b, &BodyEntry::queued);
+    queued_.Add(b);
 }
 
 void World::MarkToSync(ColliderEntry& c) {
-    ListOnce(listed_, c, &ColliderEntry::listed);
+    listed_.Add(c);
 }
 
 void World::ListAwake(ColliderEntry& c) {
@@ -165,6 +165,7 @@ void World::Watch(Entry& e, Transform& t) {
         w = std::make_unique<TransformWatch>();
         w->world = this;
         w->transform = &t;
+        w->id = nextWatchId_++;
         t.SetWatcher(w.get());
     }
     w->entries.push_back(&e);
@@ -179,20 +180,16 @@ void World::Unwatch(Entry& e, const Transform& t) {
     EraseOne(w.entries, &e);
     if (!w.entries.empty()) return;
     if (w.transform->watcher() == &w) w.transform->SetWatcher(nullptr);
-    if (w.queued) EraseOne(told_, &w);
+    told_.Remove(w);
     watches_.erase(it);
 }
 
 void World::CollectMoves(const std::function<bool(const Entry&)>& wanted) {
-    size_t kept = 0;
-    for (size_t i = 0; i < told_.size(); ++i) {
-        TransformWatch& w = *told_[i];
+    told_.EraseIf([&](TransformWatch* watch) {
+        TransformWatch& w = *watch;
         if (wanted &&
-            std::none_of(w.entries.begin(), w.entries.end(), [&](const Entry* e) { return wanted(*e); })) {
-            told_[kept++] = &w;
-            continue;
-        }
-        w.queued = false;
+            std::none_of(w.entries.begin(), w.entries.end(), [&](const Entry* e) { return wanted(*e); }))
+            return false;
         // Cached again, so that it tells of the next move.
         w.transform->localToWorldMatrix();
         for (Entry* e : w.entries) {
@@ -206,29 +203,24 @@ void World::CollectMoves(const std::function<bool(const Entry&)>& wanted) {
                 else if (c.object)
                     MarkToSync(c);
             }
-            if (b && !b->moved) {
-                b->moved = true;
-                moved_.push_back(b);
-            }
+            if (b) moved_.Add(*b);
         }
-    }
-    told_.resize(kept);
+        return true;
+    });
 }
 
 void World::GatherBodiesToSync() {
-    candidates_.assign(queued_.begin(), queued_.end());
-    candidates_.insert(candidates_.end(), moved_.begin(), moved_.end());
-    std::sort(candidates_.begin(), candidates_.end(),
-              [](const BodyEntry* x, const BodyEntry* y) { return x->id < y->id; });
-    candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+    candidates_.clear();
+    std::set_union(queued_.begin(), queued_.end(), moved_.begin(), moved_.end(),
+                   std::back_inserter(candidates_), ById);
 }
 
 void World::MarkToPlace(ColliderEntry& c) {
-    ListOnce(pendingColliders_, c, &ColliderEntry::pending);
+    pendingColliders_.Add(c);
 }
 
 void World::MarkToBuild(BodyEntry& b) {
-    ListOnce(dirtyBodies_, b, &BodyEntry::dirty);
+    dirtyBodies_.Add(b);
 }
 
 }  // namespace engine::physics_detail

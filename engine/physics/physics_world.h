@@ -1,6 +1,7 @@
 #pragma once
 // The Bullet side of the physics world. Only this folder's .cpp files include it: the game sees Physics,
 // Collider and Rigidbody and never a Bullet type.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -23,6 +24,47 @@ class Rigidbody;
 namespace physics_detail {
 
 struct BodyEntry;
+
+// Items with ids, in id order, each at most once: adding one that is there already changes nothing. The
+// world's lists of what to place, build and sync are these, so that an item is never met twice.
+template <class T>
+class IdSet {
+  public:
+    void Add(T& item) {
+        if (items_.empty() || items_.back()->id < item.id) {
+            items_.push_back(&item);
+            return;
+        }
+        const auto at = Find(item);
+        if (at == items_.end() || *at != &item) items_.insert(at, &item);
+    }
+    void Remove(const T& item) {
+        const auto at = Find(item);
+        if (at != items_.end() && *at == &item) items_.erase(at);
+    }
+    bool empty() const { return items_.empty(); }
+    size_t size() const { return items_.size(); }
+    typename std::vector<T*>::const_iterator begin() const { return items_.begin(); }
+    typename std::vector<T*>::const_iterator end() const { return items_.end(); }
+    void clear() { items_.clear(); }
+    // Empties the set into `into` (what was in it before is gone), so that what a walk over them adds
+    // comes in again.
+    void TakeInto(std::vector<T*>& into) {
+        into.swap(items_);
+        items_.clear();
+    }
+    template <class Pred>
+    void EraseIf(Pred pred) {
+        std::erase_if(items_, pred);
+    }
+
+  private:
+    typename std::vector<T*>::iterator Find(const T& item) {
+        return std::lower_bound(items_.begin(), items_.end(), item.id,
+                                [](const T* x, std::uint32_t id) { return x->id < id; });
+    }
+    std::vector<T*> items_;
+};
 
 // What the user pointer of every Bullet object leads to.
 class World;
@@ -82,9 +124,6 @@ struct ColliderEntry : Entry {
     // Moving: code moved it since the last step. Like a kinematic body, one that stood still through a
     // step sleeps until it moves again.
     bool movedThisStep = false;
-    // In the world's list of bare colliders to sync (moved or marked), and of colliders to place.
-    bool listed = false;
-    bool pending = false;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;
     // The object's world matrix at the last sync; all zero before the first.
@@ -141,8 +180,6 @@ struct BodyEntry : Entry {
     BodyState state = BodyState::Unbuilt;
     // Its leaf in the world's tree of still bodies while Still, in the tree of unseen ones while Unseen.
     btDbvtNode* leaf = nullptr;
-    bool pending = false;
-    bool dirty = false;
     // Steps asleep since it last woke; steps out of the view in a row.
     int asleepSteps = 0;
     int unseenSteps = 0;
@@ -150,10 +187,6 @@ struct BodyEntry : Entry {
     bool piece = false;
     // How far it moves in a step before it sweeps for what it would pass through (0: never).
     float sweepAbove = 0.0f;
-    // In the world's list of bodies a setter marked (World::MarkToSync), or of bodies whose transform or a
-    // part's told of a move.
-    bool queued = false;
-    bool moved = false;
     // Kinematic: code moved it since the last step. One that stood still through a step sleeps until it
     // moves again, so that Bullet does not test it against everything it overlaps every step.
     bool movedThisStep = false;
@@ -178,9 +211,9 @@ struct BodyEntry : Entry {
 struct TransformWatch final : TransformWatcher {
     World* world = nullptr;
     Transform* transform = nullptr;
+    // Unique for the run, so that the watches that told of a move are kept in one order.
+    std::uint32_t id = 0;
     std::vector<Entry*> entries;
-    // In the world's list of watches that told of a move since the last sync.
-    bool queued = false;
     void Moved(Transform&) override;
 };
 
@@ -364,9 +397,10 @@ class World {
     // at these, never at the parts of bodies.
     std::vector<ColliderEntry*> bare_;
     std::vector<std::unique_ptr<BodyEntry>> bodies_;
-    std::vector<ColliderEntry*> pendingColliders_;
-    std::vector<BodyEntry*> pendingBodies_;
-    std::vector<BodyEntry*> dirtyBodies_;
+    // Colliders to place, bodies just added, bodies to build.
+    IdSet<ColliderEntry> pendingColliders_;
+    IdSet<BodyEntry> pendingBodies_;
+    IdSet<BodyEntry> dirtyBodies_;
     // The overlapping pairs the manifolds gave, in key order; the held ones apart.
     std::vector<Pair> pairs_;
     std::vector<Pair> scratch_;
@@ -383,13 +417,20 @@ class World {
     std::vector<BodyEntry*> unseen_;
     std::vector<const btDbvtNode*> viewWalk_;
     std::vector<BodyEntry*> reached_;
-    std::vector<BodyEntry*> queued_;
-    std::vector<BodyEntry*> moved_;
+    // Bodies a setter marked (MarkToSync), and bodies whose transform or a part's told of a move.
+    IdSet<BodyEntry> queued_;
+    IdSet<BodyEntry> moved_;
     std::vector<BodyEntry*> candidates_;
-    std::vector<ColliderEntry*> listed_;
+    // Bare colliders to sync: moved or marked.
+    IdSet<ColliderEntry> listed_;
     std::vector<ColliderEntry*> syncing_;
     std::vector<ColliderEntry*> awake_;
-    std::vector<TransformWatch*> told_;
+    // Watches that told of a move since the last sync.
+    IdSet<TransformWatch> told_;
+    std::uint32_t nextWatchId_ = 1;
+    // Scratch lists of BuildWhatChanged.
+    std::vector<BodyEntry*> building_;
+    std::vector<ColliderEntry*> placing_;
     std::unordered_map<const Transform*, std::unique_ptr<TransformWatch>> watches_;
     // By collider id: in the world.
     std::vector<bool> present_;

@@ -13,24 +13,15 @@ namespace engine::physics_detail {
 
 void World::BuildWhatChanged() {
     if (pendingBodies_.empty() && pendingColliders_.empty() && dirtyBodies_.empty()) return;
-    auto bodies = std::move(pendingBodies_);
-    pendingBodies_.clear();
-    for (BodyEntry* b : bodies) {
-        b->pending = false;
+    pendingBodies_.TakeInto(building_);
+    for (BodyEntry* b : building_)
         MarkToBuild(*b);
-    }
-    auto colliders = std::move(pendingColliders_);
-    pendingColliders_.clear();
-    for (ColliderEntry* c : colliders) {
-        c->pending = false;
+    pendingColliders_.TakeInto(placing_);
+    for (ColliderEntry* c : placing_)
         Place(*c);
-    }
-    auto dirty = std::move(dirtyBodies_);
-    dirtyBodies_.clear();
-    for (BodyEntry* b : dirty) {
-        b->dirty = false;
+    dirtyBodies_.TakeInto(building_);
+    for (BodyEntry* b : building_)
         BuildBody(*b);
-    }
 }
 
 // Puts a collider where it belongs now: a part of the nearest enabled Rigidbody at or above its object if it
@@ -70,10 +61,10 @@ void World::Detach(ColliderEntry& c) {
     c.body = nullptr;
     c.stay.reset();
     c.shape.reset();
-    if (c.listed) EraseOne(listed_, &c);
+    listed_.Remove(c);
     if (c.state == ColliderState::Moving) EraseOne(awake_, &c);
     c.state = ColliderState::Unbuilt;
-    c.listed = c.movedThisStep = false;
+    c.movedThisStep = false;
 }
 
 void World::BuildBare(ColliderEntry& c) {

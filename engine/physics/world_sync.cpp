@@ -27,11 +27,8 @@ void World::SyncShapes(bool full, int rayMask) {
             return c.part() ? c.body->kinematic && hittable(c) : c.object && hittable(c);
         });
     // Bare colliders that moved or that a setter marked, by id (the order Bullet has always had them in).
-    syncing_.swap(listed_);
-    listed_.clear();
-    std::sort(syncing_.begin(), syncing_.end(), ById);
+    listed_.TakeInto(syncing_);
     for (ColliderEntry* c : syncing_) {
-        c->listed = false;
         if (!c->object || c->part()) continue;
         if (!full && !hittable(*c)) {
             MarkToSync(*c);
@@ -171,12 +168,7 @@ void World::SyncForStep() {
         if (b->state != BodyState::Unbuilt && (b->changed || b->transform->changeStamp() != b->stamp))
             SyncDynamic(*b);
     // A marked body not yet in the world keeps its mark for the next step.
-    std::erase_if(queued_, [](BodyEntry* b) {
-        b->queued = b->changed || b->partChanged;
-        return !b->queued;
-    });
-    for (BodyEntry* b : moved_)
-        b->moved = false;
+    queued_.EraseIf([](const BodyEntry* b) { return !b->changed && !b->partChanged; });
     moved_.clear();
     if (rouseKinematic_) {
         rouseKinematic_ = false;
