@@ -1,4 +1,4 @@
-// Ray casts: Bullet's broadphase and the still bodies' tree give the candidates, cut exactly.
+// Ray casts: Bullet's broadphase and the trees of still and unseen bodies give the candidates, cut exactly.
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <cmath>
