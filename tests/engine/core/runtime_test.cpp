@@ -22,8 +22,8 @@ using Calls = std::vector<std::string>;
 
 // Notes "<object>.<pass>" for every pass; `onFixed` and `onUpdate` run once inside that pass, to change
 // the scene in the middle of it.
-struct Recorder : Component {
-    explicit Recorder(Calls* j) : journal(j) {}
+struct PassRecorder : Component {
+    explicit PassRecorder(Calls* j) : journal(j) {}
     Calls* journal;
     std::function<void()> onFixed, onUpdate;
     void Start() override { journal->push_back(name() + ".Start"); }
@@ -46,11 +46,11 @@ struct Tree {
     Tree() { h.rt().scenes.CreateScene("Test"); }
     GameObject* Make(const std::string& name, GameObject* parent = nullptr, bool active = true) {
         auto o = GameObject::Create(name);
-        o->AddComponent<Recorder>(&journal);
+        o->AddComponent<PassRecorder>(&journal);
         o->SetActive(active);
         return Place(std::move(o), parent ? parent->transform : nullptr);
     }
-    static Recorder* Rec(GameObject* o) { return o->GetComponent<Recorder>(); }
+    static PassRecorder* Rec(GameObject* o) { return o->GetComponent<PassRecorder>(); }
     // The calls of the passes named ("Update", "Late", "Fixed", "Start") in the next frame, in order:
     // "<object>.<pass>", or only "<object>" when one pass is asked for.
     Calls Frame(const std::vector<std::string>& passes, float dt = 1.0f / 30.0f) {
@@ -120,7 +120,7 @@ TEST(LiveLists, OrderFollowsTheTreeAfterEveryChangeBetweenFrames) {
          {"c", "b", "a", "a1"},
          {"c", "b", "a", "a1"}},
         {"a second component on an object with children",
-         [](Tree& t, GameObject* a, GameObject*, GameObject*) { a->AddComponent<Recorder>(&t.journal); },
+         [](Tree& t, GameObject* a, GameObject*, GameObject*) { a->AddComponent<PassRecorder>(&t.journal); },
          {"a", "a", "a1", "b", "c"},
          {"a", "a", "a1", "b", "c"}},
         {"moved to the persistent scene",
@@ -130,7 +130,7 @@ TEST(LiveLists, OrderFollowsTheTreeAfterEveryChangeBetweenFrames) {
         {"a new root placed first",
          [](Tree& t, GameObject*, GameObject*, GameObject*) {
              auto d = GameObject::Create("d");
-             d->AddComponent<Recorder>(&t.journal);
+             d->AddComponent<PassRecorder>(&t.journal);
              t.h.rt().scenes.activeScene()->AddRoot(std::move(d), 0);
          },
          {"d", "a", "a1", "b", "c"},
@@ -153,7 +153,7 @@ TEST(LiveLists, OrderFollowsTheTreeAfterEveryChangeBetweenFrames) {
              GameObject* d = t.Make("d");
              t.Make("d1", d);
              d->transform->SetSiblingIndex(2);
-             a->transform->GetChild(0)->gameObject->AddComponent<Recorder>(&t.journal);
+             a->transform->GetChild(0)->gameObject->AddComponent<PassRecorder>(&t.journal);
          },
          {"a", "a1", "a1", "b", "d", "d1", "c"},
          {"a", "a1", "a1", "b", "d", "d1", "c"}},
