@@ -3,7 +3,8 @@
 // cache without a bound) shows up as growth. One JSON line on standard output:
 //   {"levels":..,"frames":..,"seconds":..,"rssAfterFirstLevelKiB":..,"rssEndKiB":..,"growthKiB":..,
 //    "rssAfterEveryLevelOnceKiB":..,"growthSinceKiB":..,
-//    "heapInUseEndKiB":..,"marks":[[levels, rssKiB, anonymousKiB, heapInUseKiB],...]}
+//    "heapInUseEndKiB":..,"marks":[[levels, rssKiB, anonymousKiB, heapInUseKiB, arenaKiB, freeKiB,
+//    mappedKiB],...]}
 // Usage: soak [LEVELS (2000)] [--data-dir D]
 #include <malloc.h>
 #include <unistd.h>
@@ -25,6 +26,14 @@ namespace {
 
 long HeapInUseKiB() {
     return static_cast<long>(mallinfo2().uordblks / 1024);
+}
+
+// The allocator's own view, beside the heap in use: its main heap's size (arena), what it holds free there
+// (fordblks), and the chunks it mapped on their own (hblkhd), which it gives back whole when freed.
+std::string AllocatorKiB() {
+    const struct mallinfo2 m = mallinfo2();
+    return std::to_string(m.arena / 1024) + "," + std::to_string(m.fordblks / 1024) + "," +
+           std::to_string(m.hblkhd / 1024);
 }
 
 long ResidentKiB() {
@@ -73,9 +82,9 @@ int main(int argc, char** argv) {
     // Once every level file has been played: each later level is one already seen, so resident memory from
     // here on should stay where it is (the first level is the smallest, and memory rises to the largest).
     long allLevels = 0;
-    // [levels won, resident, anonymous resident, heap in use (KiB)] after 1, 2, 4, 8 ... levels and every
-    // thousandth: growth that stops once every level and panel has been seen is warm-up; growth that goes on
-    // is a leak.
+    // [levels won, resident, anonymous resident, heap in use, the allocator's heap, free and mapped (KiB)]
+    // after 1, 2, 4, 8 ... levels and every thousandth: growth that stops once every level and panel has been
+    // seen is warm-up; growth that goes on is a leak.
     std::string marks;
     int nextMark = 1;
     int marked = 0;
@@ -101,7 +110,7 @@ int main(int argc, char** argv) {
             if (wonNow > marked && (wonNow == nextMark || wonNow % 1000 == 0) && bot.betweenLevels()) {
                 marks += std::string(marks.empty() ? "" : ",") + "[" + std::to_string(wonNow) + "," +
                          std::to_string(ResidentKiB()) + "," + std::to_string(AnonymousKiB()) + "," +
-                         std::to_string(HeapInUseKiB()) + "]";
+                         std::to_string(HeapInUseKiB()) + "," + AllocatorKiB() + "]";
                 marked = wonNow;
                 if (wonNow == nextMark) nextMark *= 2;
             }
