@@ -73,15 +73,14 @@ ColliderEntry* World::Add(Collider& c) {
     e->id = nextId_++;
     ColliderEntry* raw = e.get();
     colliders_.push_back(std::move(e));
-    present_.resize(nextId_);
-    present_[raw->id] = true;
+    present_.insert(raw->id);
     Watch(*raw, *c.transform);
     MarkToPlace(*raw);
     return raw;
 }
 
 void World::Remove(ColliderEntry* e) {
-    present_[e->id] = false;
+    present_.erase(e->id);
     Unwatch(*e, *e->transform);
     // Its pairs end here: the still bodies it held pairs with need not wake to tell.
     ErasePairs(*e);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
@@ -304,7 +305,7 @@ class World {
 
     // Whether the collider with this id is still in the world. A collider leaves it before it is freed, so
     // an event's entries are there while their ids are.
-    bool Has(std::uint32_t id) const { return id < present_.size() && present_[id]; }
+    bool Has(std::uint32_t id) const { return present_.contains(id); }
 
     const std::vector<std::unique_ptr<ColliderEntry>>& colliders() const { return colliders_; }
     const std::vector<std::unique_ptr<BodyEntry>>& bodies() const { return bodies_; }
@@ -432,8 +433,9 @@ class World {
     std::vector<BodyEntry*> building_;
     std::vector<ColliderEntry*> placing_;
     std::unordered_map<const Transform*, std::unique_ptr<TransformWatch>> watches_;
-    // By collider id: in the world.
-    std::vector<bool> present_;
+    // The ids of the colliders in the world. Ids are never given twice (a stale event must not find a new
+    // collider under its id), so a table by id would grow with every collider a run ever made.
+    std::unordered_set<std::uint32_t> present_;
     bool foundValid_ = false;
     // The last step was Bullet's own (see Step).
     bool afterBulletStep_ = false;
