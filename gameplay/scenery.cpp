@@ -36,14 +36,9 @@ constexpr float kAfter = 130.0f;
 // The ground's height: the track's slabs stand on it (level scenes give the same in their look).
 constexpr float kGroundY = -1.0f;
 
-// A theme's seed, the same in every build (std::hash is not: the page's standard library has its own).
+// A theme's seed, the same in every build.
 std::uint32_t SeedOf(const std::string& name) {
-    std::uint32_t h = 2166136261u;
-    for (const unsigned char c : name) {
-        h ^= c;
-        h *= 16777619u;
-    }
-    return h & 0xffffffu;
+    return engine::StableHash(name) & 0xffffffu;
 }
 
 // Numbers of their own, from the theme and the place, so that the world never moves the game's random
@@ -209,8 +204,8 @@ void Cactus(Batch& b, const Matrix4& at, Dice& d) {
 
 void Rock(Batch& b, const Matrix4& at, Dice& d) {
     const Vector4 stone = d.Pick<Vector4>({Rgb(196, 130, 96), Rgb(170, 110, 86), Rgb(214, 160, 110)});
-    b.Add(MeshShape::Sphere, {d.Range(1.8f, 3.0f), d.Range(1.0f, 1.8f), d.Range(1.6f, 2.6f)}, at,
-          {0, 0.3f, 0}, stone, {0, d.Range(0, 90), 0});
+    const Vector3 size{d.Range(1.8f, 3.0f), d.Range(1.0f, 1.8f), d.Range(1.6f, 2.6f)};
+    b.Add(MeshShape::Sphere, size, at, {0, 0.3f, 0}, stone, {0, d.Range(0, 90), 0});
     b.Add(MeshShape::Sphere, {1.2f, 0.9f, 1.1f}, at, {1.2f, 0.2f, 0.6f}, stone);
 }
 
@@ -396,10 +391,14 @@ engine::Mesh BuildWorld(const Theme& t, float length, float finish, bool festive
         }
         for (float z = z0 + dice.Range(0, 10); z < z1; z += dice.Range(14.0f, 22.0f)) {
             const float x = side * dice.Range(kTrackHalf + 10.0f, kTrackHalf + 24.0f);
-            t.farProp(b, Place(x, kGroundY, z, dice.Range(0, 2 * kPi), dice.Range(1.0f, 1.5f)), dice);
+            // One draw a statement: a call's arguments are worked out in an order each compiler picks.
+            const float turn = dice.Range(0, 2 * kPi);
+            t.farProp(b, Place(x, kGroundY, z, turn, dice.Range(1.0f, 1.5f)), dice);
         }
-        for (float z = z0 + dice.Range(0, 30); z < z1; z += dice.Range(36.0f, 54.0f))
-            t.backdrop(b, Place(side * dice.Range(55.0f, 85.0f), kGroundY, z, dice.Range(0, 2 * kPi)), dice);
+        for (float z = z0 + dice.Range(0, 30); z < z1; z += dice.Range(36.0f, 54.0f)) {
+            const float x = side * dice.Range(55.0f, 85.0f);
+            t.backdrop(b, Place(x, kGroundY, z, dice.Range(0, 2 * kPi)), dice);
+        }
         if (festive)
             for (float z = z0 + 20.0f; z < z1; z += 22.0f)
                 Balloons(b, Place(side * (kTrackHalf + 2.2f), kGroundY, z), dice);

@@ -115,7 +115,7 @@ void WinShow::StartConfetti() {
     if (!group) return;
     group->SetAsLastSibling();
     confetti_.clear();
-    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    const auto u = [](std::minstd_rand& gen) { return engine::UnitFloat(gen); };
     for (engine::RectTransform* piece :
          group->gameObject->GetComponentsInChildren<engine::RectTransform>(true)) {
         if (piece->transform == group) continue;

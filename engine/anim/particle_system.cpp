@@ -16,8 +16,8 @@ const Vector3 kGravity(0.0f, -9.81f, 0.0f);
 
 void ParticleSystem::Awake() {
     // Seeded from the run and the object, so that the same run throws the same particles.
-    rng_.seed(static_cast<std::uint_fast32_t>(runtime().options.seed * 2654435761u +
-                                              std::hash<std::string>{}(name())));
+    // In 32 bits: the generator's seed type is wider on the desktop than in the page.
+    rng_.seed(static_cast<std::uint32_t>(runtime().options.seed) * 2654435761u + StableHash(name()));
     if (playOnAwake) Play(false);
 }
 
@@ -49,12 +49,13 @@ void ParticleSystem::Clear(bool withChildren) {
 }
 
 float ParticleSystem::Random01() {
-    return std::uniform_real_distribution<float>(0.0f, 1.0f)(rng_);
+    return UnitFloat(rng_);
 }
 
 Vector3 ParticleSystem::RandomInSphere() {
     for (;;) {
-        const Vector3 p(Random01() * 2 - 1, Random01() * 2 - 1, Random01() * 2 - 1);
+        // Braces: the draws go to x, y, z in that order with every compiler.
+        const Vector3 p{Random01() * 2 - 1, Random01() * 2 - 1, Random01() * 2 - 1};
         if (glm::dot(p, p) <= 1.0f) return p;
     }
 }
@@ -96,7 +97,7 @@ void ParticleSystem::Emit(int count) {
                 break;
             }
             case ParticleShape::Box:
-                at = (Vector3(Random01(), Random01(), Random01()) * 2.0f - 1.0f) * b.radius;
+                at = (Vector3{Random01(), Random01(), Random01()} * 2.0f - 1.0f) * b.radius;
                 break;
         }
         if (glm::dot(dir, dir) < 1e-6f) dir = Vector3(0.0f, 1.0f, 0.0f);

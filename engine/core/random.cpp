@@ -35,4 +35,19 @@ Vector3 Random::insideUnitSphere() {
     }
 }
 
+std::uint32_t StableHash(std::string_view text) {
+    std::uint32_t h = 2166136261u;
+    for (const unsigned char c : text) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return h;
+}
+
+float UnitFloat(std::minstd_rand& gen) {
+    // 2^31 (the generator's range, rounded to a float); a draw that rounds up to it stays below 1.
+    const float u = static_cast<float>(gen() - std::minstd_rand::min()) / 2147483648.0f;
+    return u < 1.0f ? u : 0x1.fffffep-1f;
+}
+
 }  // namespace engine

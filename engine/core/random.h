@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <random>
+#include <string_view>
 
 #include "engine/core/math.h"
 
@@ -22,5 +23,13 @@ class Random {
   private:
     std::mt19937_64 gen_;
 };
+
+// An FNV-1a hash of a text, for seeds: the same in every build (std::hash is not: each standard library
+// has its own).
+std::uint32_t StableHash(std::string_view text);
+
+// A float in [0, 1) from a std::minstd_rand (the effects' own generators), the same in every build: what
+// std::uniform_real_distribution makes of a draw is the standard library's own.
+float UnitFloat(std::minstd_rand& gen);
 
 }  // namespace engine

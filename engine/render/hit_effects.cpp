@@ -31,7 +31,8 @@ float HitEffects::Bit::Alpha() const {
 }
 
 HitEffects::HitEffects(Runtime& rt) : rt_(rt), steppedAt_(rt.time.unscaledTime) {
-    rng_.seed(static_cast<std::uint_fast32_t>(rt.options.seed * 2246822519u + 7u));
+    // In 32 bits: the generator's seed type is wider on the desktop than in the page.
+    rng_.seed(static_cast<std::uint32_t>(rt.options.seed) * 2246822519u + 7u);
 }
 
 HitEffects& HitEffects::Instance() {
@@ -39,7 +40,7 @@ HitEffects& HitEffects::Instance() {
 }
 
 float HitEffects::Random(float lo, float hi) {
-    return std::uniform_real_distribution<float>(lo, hi)(rng_);
+    return UnitFloat(rng_) * (hi - lo) + lo;
 }
 
 void HitEffects::Splash(Vector3 at, float floorY, const std::vector<Vector4>& colors, float strength) {

@@ -53,3 +53,22 @@ TEST(Random, APointInTheBallTakesItsDrawsInTheOrderXYZ) {
         EXPECT_EQ(p, q) << "seed " << seed;
     }
 }
+
+TEST(Random, TheEffectsSeedsAndFloatsAreTheSameInEveryBuild) {
+    // FNV-1a, worked out apart from the game.
+    EXPECT_EQ(engine::StableHash(""), 2166136261u);
+    EXPECT_EQ(engine::StableHash("a"), 0xe40c292cu);
+    EXPECT_EQ(engine::StableHash("Confetti"), 474713293u);
+
+    std::minstd_rand gen(7);
+    for (int i = 0; i < 3; ++i) {
+        std::minstd_rand copy = gen;
+        const float want = static_cast<float>(copy() - 1) / 2147483648.0f;
+        EXPECT_EQ(engine::UnitFloat(gen), want);
+    }
+    // The generator's largest draw rounds up to 2^31 as a float: the value stays below 1.
+    std::minstd_rand top(247665088);
+    const float u = engine::UnitFloat(top);
+    EXPECT_LT(u, 1.0f);
+    EXPECT_GT(u, 0.99999f);
+}
