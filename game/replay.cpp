@@ -64,7 +64,15 @@ void ReplayRecorder::BeforeFrame(float dt) {
 
 void ReplayRecorder::AfterFrame() {
     if (fd_ < 0 || rt_.time.frameCount % Replay::kCheckEvery != 0) return;
-    ReplayCheck check = DigestState(rt_);
+    ReplayCheck check = DigestState(rt_, nullptr, false);
+    // Only the records that changed since the last one written.
+    nlohmann::json changed = nlohmann::json::object();
+    for (auto& [name, record] : check.records.items())
+        if (!writtenRecords_.contains(name) || writtenRecords_[name] != record) {
+            writtenRecords_[name] = record;
+            changed[name] = record;
+        }
+    check.records = std::move(changed);
     Add(ReplayCheckLine(check, checked_ ? &lastCheck_ : nullptr));
     lastCheck_ = std::move(check);
     checked_ = true;

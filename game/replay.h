@@ -50,6 +50,7 @@ class ReplayRecorder : public engine::RuntimeService {
     std::uintmax_t written_ = 0;
     float lastDt_ = -1.0f;
     ReplayCheck lastCheck_;
+    nlohmann::json writtenRecords_ = nlohmann::json::object();
     bool checked_ = false;
     std::string failure_;
 };

@@ -63,7 +63,7 @@ std::string Hex64(std::uint64_t v) {
 // size.
 std::string BodiesText(const std::vector<std::uint32_t>& bodies, const std::vector<std::uint32_t>* before) {
     std::string out;
-    char part[12];
+    out.reserve(bodies.size() * 2);
     size_t same = 0;
     auto endRun = [&] {
         if (same == 0) return;
@@ -76,8 +76,9 @@ std::string BodiesText(const std::vector<std::uint32_t>& bodies, const std::vect
             continue;
         }
         endRun();
-        std::snprintf(part, sizeof part, "%08" PRIx32, bodies[i]);
-        out += part;
+        static const char kDigits[] = "0123456789abcdef";
+        for (int shift = 28; shift >= 0; shift -= 4)
+            out += kDigits[(bodies[i] >> shift) & 0xf];
     }
     endRun();
     return out;
@@ -435,11 +436,7 @@ std::string ReplayStepLine(long frame, float dt) {
 std::string ReplayCheckLine(const ReplayCheck& check, const ReplayCheck* previous) {
     json j = json::array({check.frame, "check", Hex64(check.state), check.levelScore,
                           BodiesText(check.bodies, previous ? &previous->bodies : nullptr)});
-    json changed = json::object();
-    for (const auto& [name, record] : check.records.items())
-        if (!previous || !previous->records.contains(name) || previous->records[name] != record)
-            changed[name] = record;
-    if (!changed.empty()) j.push_back(changed);
+    if (check.records.is_object() && !check.records.empty()) j.push_back(check.records);
     return j.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
 }
 

@@ -31,7 +31,7 @@ struct ReplayCheck {
 struct Replay {
     // Bumped whenever a line's meaning changes; another number is refused.
     static constexpr int kFormat = 1;
-    static constexpr long kCheckEvery = 30;
+    static constexpr long kCheckEvery = 60;
     // The last run's file stops growing here; a file read is held to the same.
     static constexpr std::uintmax_t kMaxBytes = std::uintmax_t{16} << 20;
 
@@ -78,7 +78,8 @@ bool LoadReplay(const std::filesystem::path& path, Replay& out, std::string& err
 std::string ReplayHeaderLine(const Replay& header);
 std::string ReplayInputLine(long phase, const engine::Input::Event& e);
 std::string ReplayStepLine(long frame, float dt);
-// `previous` is the check before (null for the first): records equal to its are left out.
+// `previous` is the check before (null for the first), against which unchanged bodies are runs; the check's
+// records are written as they are (the caller leaves out those that did not change).
 std::string ReplayCheckLine(const ReplayCheck& check, const ReplayCheck* previous);
 std::string ReplayEndLine(long frames, const std::string& summary);
 

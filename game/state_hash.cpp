@@ -4,65 +4,30 @@
 
 #include "core/game_manager.h"
 #include "engine/core/game_object.h"
-#include "engine/core/handle.h"
-#include "engine/core/scene.h"
-#include "engine/core/scene_manager.h"
+#include "engine/core/transform.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 
 namespace stompwalk {
 namespace {
 
+// FNV-1a, a byte at a time for text and a 32-bit word at a time for floats: the same on every build.
 struct Fnv {
     std::uint64_t h = 1469598103934665603ull;
+    static constexpr std::uint64_t kPrime = 1099511628211ull;
     void Bytes(const void* data, size_t n) {
         const auto* p = static_cast<const unsigned char*>(data);
         for (size_t i = 0; i < n; ++i)
-            h = (h ^ p[i]) * 1099511628211ull;
+            h = (h ^ p[i]) * kPrime;
     }
+    void Word(std::uint32_t w) { h = (h ^ w) * kPrime; }
     void Float(float f) {
         std::uint32_t bits = 0;
         std::memcpy(&bits, &f, sizeof bits);
-        Bytes(&bits, sizeof bits);
+        Word(bits);
     }
     void Text(const std::string& s) { Bytes(s.data(), s.size() + 1); }
-};
-
-bool IsBody(const engine::GameObject& o) {
-    for (const auto& c : o.components())
-        if (dynamic_cast<const engine::Collider*>(c.get()) || dynamic_cast<const engine::Rigidbody*>(c.get()))
-            return true;
-    return false;
-}
-
-// The objects that are bodies, active or not, in the order of the tree when last looked for: looked for
-// again only once a component has been attached somewhere, so that a check costs a pass over the bodies
-// rather than over the whole tree (a recording must cost next to nothing). A body joins the tree with
-// components attached as it is built (a tree built apart and placed later joins at the next attach); the
-// game attaches the same components at the same frames in a replay, so both runs look at the same checks.
-class BodyList : public engine::RuntimeService {
-  public:
-    explicit BodyList(engine::Runtime& rt) : rt_(rt) {}
-    const std::vector<engine::Handle<engine::GameObject>>& Current() {
-        const std::uint64_t clock = engine::GameObject::AttachClock();
-        if (looked_ && clock == clock_) return bodies_;
-        looked_ = true;
-        clock_ = clock;
-        bodies_.clear();
-        for (engine::Scene* scene : rt_.scenes.loadedScenes())
-            for (const auto& root : scene->roots())
-                root->Walk(true, [&](const engine::GameObject& o) {
-                    if (IsBody(o)) bodies_.emplace_back(const_cast<engine::GameObject*>(&o));
-                    return true;
-                });
-        return bodies_;
-    }
-
-  private:
-    engine::Runtime& rt_;
-    bool looked_ = false;
-    std::uint64_t clock_ = 0;
-    std::vector<engine::Handle<engine::GameObject>> bodies_;
 };
 
 std::string PathOf(const engine::GameObject& o) {
@@ -72,48 +37,100 @@ std::string PathOf(const engine::GameObject& o) {
     return path;
 }
 
-nlohmann::json Records() {
-    nlohmann::json out = nlohmann::json::object();
+// What the last digest of this run saw. Most checks find the records the same, and then their JSON (the
+// costly part) is not made again; most bodies (the track, the props) have not moved, and then their hash
+// is the one before: the same part at the same place of the world's list, whose transform has not changed
+// since (a new transform's stamp is above any note, so a part freed and another made in its place does not
+// pass for it).
+struct DigestMemory : engine::RuntimeService {
+    explicit DigestMemory(engine::Runtime&) {}
+    struct Body {
+        const engine::Component* part = nullptr;
+        std::uint32_t hash = 0;
+    };
+    std::vector<Body> bodies;
+    std::vector<Body> scratch;
+    std::uint64_t note = 0;
+    bool seen = false;
+    PlayerData player;
+    SettingData setting;
+    LotteryDataTable pool;
+    nlohmann::json json = nlohmann::json::object();
+    std::uint64_t digest = 0;
+};
+
+// Whether the records changed since the last digest; `seen` holds them as they are now.
+bool LookAtRecords(DigestMemory& seen) {
     GameManager* gm = GameManager::TryInstance();
-    if (!gm) return out;
-    out[GameManager::kPlayerKey] = gm->Player;
-    SettingData setting = gm->Setting;
-    setting.WindowWidth = setting.WindowHeight = 0;
-    setting.IsFullScreen = false;
-    out[GameManager::kSettingKey] = setting;
-    out[GameManager::kPrizePoolKey] = gm->SpecialPrizePool;
-    return out;
+    PlayerData player;
+    SettingData setting;
+    LotteryDataTable pool;
+    if (gm) {
+        player = gm->Player;
+        setting = gm->Setting;
+        // They follow the desktop's window, not the game.
+        setting.WindowWidth = setting.WindowHeight = 0;
+        setting.IsFullScreen = false;
+        pool = gm->SpecialPrizePool;
+    }
+    if (seen.seen && player == seen.player && setting == seen.setting && pool == seen.pool) return false;
+    seen.seen = true;
+    seen.player = std::move(player);
+    seen.setting = setting;
+    seen.pool = std::move(pool);
+    seen.json = nlohmann::json::object();
+    if (gm) {
+        seen.json[GameManager::kPlayerKey] = seen.player;
+        seen.json[GameManager::kSettingKey] = seen.setting;
+        seen.json[GameManager::kPrizePoolKey] = seen.pool;
+    }
+    Fnv text;
+    text.Text(seen.json.dump());
+    seen.digest = text.h;
+    return true;
 }
 
 }  // namespace
 
-ReplayCheck DigestState(engine::Runtime& rt, std::vector<std::string>* names) {
+ReplayCheck DigestState(engine::Runtime& rt, std::vector<std::string>* names, bool allRecords) {
     ReplayCheck c;
     c.frame = rt.time.frameCount;
     Fnv all;
-    for (const auto& handle : rt.Get<BodyList>().Current()) {
-        const engine::GameObject* live = handle.get();
-        if (!live || !live->activeInHierarchy() || live->isDestroying()) continue;
-        const engine::GameObject& o = *live;
-        Fnv body;
-        body.Text(o.name);
-        const engine::Vector3 p = o.transform->position();
-        const engine::Quaternion q = o.transform->rotation();
-        for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w})
-            body.Float(f);
-        const auto h = static_cast<std::uint32_t>(body.h ^ (body.h >> 32));
+    // The world's colliders and bodies: every active one, in the order it joined the world (the same in
+    // every run of the same input), without a walk over the whole tree.
+    DigestMemory& seen = rt.Get<DigestMemory>();
+    seen.scratch.clear();
+    auto add = [&](const engine::Component& part) {
+        const engine::GameObject& o = *part.gameObject;
+        const size_t i = seen.scratch.size();
+        std::uint32_t h = 0;
+        if (i < seen.bodies.size() && seen.bodies[i].part == &part &&
+            o.transform->changeStamp() <= seen.note) {
+            h = seen.bodies[i].hash;
+        } else {
+            Fnv body;
+            body.Text(o.name);
+            const engine::Matrix4& m = o.transform->localToWorldMatrix();
+            for (int col = 0; col < 4; ++col)
+                for (int row = 0; row < 4; ++row)
+                    body.Float(m[col][row]);
+            h = static_cast<std::uint32_t>(body.h ^ (body.h >> 32));
+        }
+        seen.scratch.push_back({&part, h});
         c.bodies.push_back(h);
-        all.Bytes(&h, sizeof h);
+        all.Word(h);
         if (names) names->push_back(PathOf(o));
-    }
-    c.records = Records();
-    all.Text(c.records.dump());
+    };
+    if (auto* physics = rt.Find<engine::Physics>()) physics->ForEachInWorld(add, add);
+    seen.bodies.swap(seen.scratch);
+    seen.note = engine::Transform::ChangeClock();
+    if (LookAtRecords(seen) || allRecords) c.records = seen.json;
+    all.Bytes(&seen.digest, sizeof seen.digest);
     if (GameManager* gm = GameManager::TryInstance()) c.levelScore = gm->CurScore;
     all.Bytes(&c.levelScore, sizeof c.levelScore);
     c.state = all.h;
     return c;
 }
-
 std::string FirstDifference(const ReplayCheck& recorded, const ReplayCheck& now,
                             const std::vector<std::string>& names) {
     if (recorded.state == now.state) return "";

@@ -7,11 +7,13 @@
 
 namespace stompwalk {
 
-// The simulated state, digested for a recording's checks: every active body (an object with a rigidbody
-// or a collider: its name and world placement, to the bit), the three records (the settings without the
-// window's size and mode, which follow the desktop's window and not the game) and the level's score.
-// `names`, when given, gets each body's path, in the order of `bodies`.
-ReplayCheck DigestState(engine::Runtime& rt, std::vector<std::string>* names = nullptr);
+// The simulated state, digested for a recording's checks: every rigidbody and collider in the physics world
+// (its object's name and world matrix, to the bit), the three records (the settings without the window's
+// size and mode, which follow the desktop's window and not the game) and the level's score. `names`, when
+// given, gets each body's path, in the order of `bodies`. The records are filled in when `allRecords`, else
+// only when they changed since this run's last digest (a recording writes no more).
+ReplayCheck DigestState(engine::Runtime& rt, std::vector<std::string>* names = nullptr,
+                        bool allRecords = true);
 
 // What differs first between a recorded check and the state now: "" when they agree, else e.g.
 // `body "Level/Egg" (4 of 31)`, `record User: Score is 370, recorded 220`, `the level score is 20,

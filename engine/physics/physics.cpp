@@ -138,6 +138,14 @@ std::optional<RaycastHit> Physics::Raycast(const Vector3& origin, const Vector3&
     return hit;
 }
 
+void Physics::ForEachInWorld(const std::function<void(const Rigidbody&)>& body,
+                             const std::function<void(const Collider&)>& collider) const {
+    for (const auto& b : world_->bodies())
+        body(*b->rb);
+    for (const auto& c : world_->colliders())
+        collider(*c->collider);
+}
+
 int Physics::colliderCount() const {
     return static_cast<int>(world_->colliders().size());
 }

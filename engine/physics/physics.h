@@ -87,6 +87,10 @@ class Physics : public RuntimeService {
     // and pieces thrown far off or left far behind cost no step. Unset, or with no view, nothing pauses.
     std::function<std::optional<Matrix4>()> view;
 
+    // The colliders and bodies in the world (those of active objects, enabled), each kind in the order it
+    // joined: the same in every run of the same input, for a digest of the simulated state.
+    void ForEachInWorld(const std::function<void(const Rigidbody&)>& body,
+                        const std::function<void(const Collider&)>& collider) const;
     // For tests and benchmarks: colliders and bodies in the world, trigger pairs overlapping now.
     int colliderCount() const;
     int bodyCount() const;

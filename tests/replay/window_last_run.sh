@@ -21,7 +21,8 @@ sed '0,/"check"/s/"check","[0-9a-f]\{16\}"/"check","0123456789abcdef"/' "$dir/da
     >"$dir/edited.replay"
 out=$("$game" --replay "$dir/edited.replay" --headless)
 [ $? -eq 1 ] || fail "an edited replay did not end with status 1"
-grep -q '^replay: frame 30 differs first: ' <<<"$out" || fail "the edited check was not named: $out"
+first=$(grep -m1 '"check"' "$dir/edited.replay" | sed 's/^\[\([0-9]*\),.*/\1/')
+grep -q "^replay: frame $first differs first: " <<<"$out" || fail "the edited check (frame $first) was not named: $out"
 
 out=$("$game" --replay /dev/null --headless 2>&1)
 [ $? -eq 1 ] || fail "a device read as a replay did not end with status 1"
