@@ -276,23 +276,68 @@ void GlRenderer::Draw() {
     const Vector2 size = drawableSize_ ? drawableSize_() : Vector2(0.0f);
     if (size.x < 1.0f || size.y < 1.0f) return;
     const double now = rt_.time.unscaledTime;
-    const std::uint64_t signature = FrameSignature(rt_, size);
-    if (!alwaysDraw && !invalid_ && signature == signature_ && now - drawnAt_ < kRedrawSeconds) {
+    digest_.Take(rt_, size);
+    const bool due = now - drawnAt_ >= kRedrawSeconds;
+    if (!alwaysDraw && !invalid_ && drewBefore_ && digest_.whole == drawn_.whole && !due) {
         ++framesSkipped_;
         return;
     }
-    signature_ = signature;
-    drawnAt_ = now;
+    const bool hidden = CanvasesHideScene(size);
+    // A view that moves changes every pixel: such frames go straight to the window. One that holds still
+    // is drawn into the kept picture, whole the first time, then only where it changed.
+    ScenePass& pass = gpu_->scene;
+    const bool still = !alwaysDraw && drewBefore_ && digest_.view == drawn_.view;
+    const bool keptBefore = kept_;
+    kept_ = still && pass.kept.Begin(int(size.x), int(size.y));
+    pass.output = kept_ ? pass.kept.framebuffer() : 0;
+    region_.reset();
+    if (kept_ && keptBefore && !invalid_ && !due && hidden == hiddenBefore_) {
+        region_ = ChangedRegion(drawn_, digest_, size);
+        // A little thing moving on a still picture is drawn at a lower rate, which no one can tell; what
+        // it did meanwhile is in the next region, measured from the last frame drawn.
+        if (region_ && now - regionAt_ < 1.0 / kRegionRate - kRateSlack) {
+            region_.reset();
+            pass.output = 0;
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            ++framesSkipped_;
+            return;
+        }
+        if (region_) regionAt_ = now;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, pass.output);
+    if (!region_) drawnAt_ = now;
+    std::swap(drawn_, digest_);
+    drewBefore_ = true;
+    hiddenBefore_ = hidden;
     invalid_ = false;
     drew_ = true;
     ++framesDrawn_;
+    if (region_) ++framesInPart_;
     stats_ = {};
     ++gpu_->frame;
     glViewport(0, 0, GLsizei(size.x), GLsizei(size.y));
-    DrawScene(size, CanvasesHideScene(size));
+    ClipToRegion();
+    DrawScene(size, hidden);
     DrawCanvases(size);
+    glDisable(GL_SCISSOR_TEST);
+    if (kept_) {
+        // The kept picture, all of it, is what the window shows.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, pass.output);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, GLint(size.x), GLint(size.y), 0, 0, GLint(size.x), GLint(size.y),
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        pass.output = 0;
+    }
+    region_.reset();
     // A text unseen for two seconds of frames is dropped: counts and timers make new ones all the time.
     gpu_->text.Evict(gpu_->frame, 120);
+}
+
+void GlRenderer::ClipToRegion() const {
+    if (!region_) return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(region_->x, region_->y, region_->width, region_->height);
 }
 
 bool GlRenderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const {

@@ -2,10 +2,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/runtime.h"
+#include "engine/render/frame_signature.h"
 
 namespace engine {
 
@@ -59,17 +61,30 @@ class GlRenderer : public RuntimeService {
         bool postAntialias = true;
     };
     Options& options() { return options_; }
-    // A frame whose picture would be the same as the last one drawn (FrameSignature) is not drawn again:
-    // drew() reads false and the window keeps what it shows. Invalidate() makes the next frame draw (the
-    // window lost its picture); `alwaysDraw` draws every frame (screenshots, benchmarks). Even an unchanged
-    // picture is drawn again after kRedrawSeconds, so that something the digest does not see cannot stay
-    // stale for long.
+    // A frame whose picture would be the same as the last one drawn (FrameDigest) is not drawn again:
+    // drew() reads false and the window keeps what it shows. While the view holds still (a menu over the
+    // track), the picture is kept off screen and a frame draws again only the region where what changed
+    // was and is, copying the rest. Invalidate() makes the next frame draw whole (the window lost its
+    // picture); `alwaysDraw` draws every frame whole, straight into the window (screenshots, benchmarks).
+    // Even an unchanged picture is drawn whole again after kRedrawSeconds, so that something the digest
+    // does not see cannot stay stale for long.
     static constexpr double kRedrawSeconds = 1.0;
+    // Frames that draw only a region come at most this many a second (the frame's clock may run a
+    // little early: kRateSlack).
+    static constexpr double kRegionRate = 30.0;
+    static constexpr double kRateSlack = 0.004;
     bool alwaysDraw = false;
     void Invalidate() { invalid_ = true; }
     bool drew() const { return drew_; }
     long framesDrawn() const { return framesDrawn_; }
     long framesSkipped() const { return framesSkipped_; }
+    // Of the frames drawn, those that drew only a region.
+    long framesInPart() const { return framesInPart_; }
+
+    // Pixels of the picture, from its bottom left.
+    struct Region {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
 
     // The picture just drawn (call before the window presents it): RGBA, top row first.
     bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
@@ -82,6 +97,12 @@ class GlRenderer : public RuntimeService {
 
   private:
     void Draw();
+    // Where the pictures of `before` and `now`, which share a view, differ; nothing when that cannot be
+    // told (something reaches behind the eye) or is most of the picture. Where something of the scene
+    // moved, the sun's map is due again.
+    std::optional<Region> ChangedRegion(const FrameDigest& before, const FrameDigest& now, Vector2 size);
+    // The clipping of what a frame draws to its region, if it has one.
+    void ClipToRegion() const;
     // `hidden`: a canvas covers the whole picture, so the scene is only kept up, not drawn.
     void DrawScene(Vector2 size, bool hidden);
     bool CanvasesHideScene(Vector2 size) const;
@@ -108,12 +129,22 @@ class GlRenderer : public RuntimeService {
     std::function<Vector2()> drawableSize_;
     Stats stats_;
     Options options_;
-    std::uint64_t signature_ = 0;
+    // This frame's digest and the last drawn one's.
+    FrameDigest digest_, drawn_;
+    bool drewBefore_ = false;
+    // The last drawn frame's scene was hidden under a canvas.
+    bool hiddenBefore_ = false;
+    // When the picture was last drawn whole, and in part.
     double drawnAt_ = 0.0;
+    double regionAt_ = 0.0;
     bool invalid_ = true;
     bool drew_ = false;
+    // The kept picture holds the last frame drawn.
+    bool kept_ = false;
+    std::optional<Region> region_;
     long framesDrawn_ = 0;
     long framesSkipped_ = 0;
+    long framesInPart_ = 0;
 };
 
 }  // namespace engine

@@ -65,6 +65,9 @@ struct MeshDraw {
     bool castsShadow = true;
     // Some of it is inside the camera's view (else it is drawn only into the sun's map).
     bool inView = true;
+    // A sphere round it in the world.
+    Vector3 centre{0.0f};
+    float radius = 0.0f;
     float depth = 0.0f;
 };
 
@@ -123,6 +126,13 @@ struct ScenePass {
     GLuint fxaaProgram = 0;
     GLint fxaaTexel = -1;
     bool fxaaFailed = false;
+    // The whole picture between frames, for a frame that draws only a region of it; `output` is the
+    // framebuffer a frame's picture goes to (0: the window's).
+    gl::PostTarget kept;
+    GLuint output = 0;
+    // The boxes, where they were and are, of what moved in a frame that draws a region: the sun's map is
+    // drawn again round them alone.
+    std::vector<std::pair<Vector3, Vector3>> sunChanges;
     GlRenderer::Options options;
     // The look of the scene it was parsed from (by address and name).
     const void* lookScene = nullptr;

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -12,6 +13,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/input/input.h"
 #include "engine/physics/fracture.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/gpu_state.h"
@@ -37,10 +39,13 @@ struct View {
     Vector4 sky = kDefaultSky;
     // Pixels per world unit at unit distance.
     float focal = 1.0f;
-    // The six sides of the view, normalized, inside positive.
+    // The six sides of the view, normalized, inside positive: round a region of the picture when only
+    // that is drawn.
     Vector4 planes[6];
-    void FindPlanes() {
-        const Matrix4 t = glm::transpose(viewProj);
+    bool region = false;
+    void FindPlanes() { FindPlanes(viewProj); }
+    void FindPlanes(const Matrix4& m) {
+        const Matrix4 t = glm::transpose(m);
         for (int i = 0; i < 3; ++i) {
             planes[2 * i] = t[3] + t[i];
             planes[2 * i + 1] = t[3] - t[i];
@@ -52,6 +57,16 @@ struct View {
         for (const Vector4& p : planes)
             if (glm::dot(Vector3(p), centre) + p.w < -radius) return true;
         return false;
+    }
+    // Culls to the pixels of `r` of a picture of `size`.
+    void CropTo(const GlRenderer::Region& r, Vector2 size) {
+        const Vector2 lo = Vector2(float(r.x), float(r.y)) / size * 2.0f - 1.0f;
+        const Vector2 hi = Vector2(float(r.x + r.width), float(r.y + r.height)) / size * 2.0f - 1.0f;
+        const Vector2 mid = (lo + hi) * 0.5f, half = glm::max((hi - lo) * 0.5f, Vector2(1e-4f));
+        const Matrix4 crop = glm::scale(Matrix4(1.0f), Vector3(1.0f / half, 1.0f)) *
+                             glm::translate(Matrix4(1.0f), Vector3(-mid, 0.0f));
+        FindPlanes(crop * viewProj);
+        region = true;
     }
 };
 
@@ -122,11 +137,6 @@ View ViewOf(Runtime& rt, Vector2 size, Vector3 shake) {
     v.right = Vector3(inv[0]);
     v.up = Vector3(inv[1]);
     return v;
-}
-
-Matrix4 LocalMatrix(const Transform& t) {
-    return glm::translate(Matrix4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
-           glm::scale(Matrix4(1.0f), t.localScale());
 }
 
 // Collects what the scene draws, walking the active hierarchy once with the world matrices.
@@ -250,17 +260,22 @@ class Collector {
         // A unit shape lies within half the sum of its axes round its centre; one wholly outside the view
         // still casts its shadow into it.
         if (unit_) {
-            const float radius = 0.5f * (glm::length(Vector3(model[0])) + glm::length(Vector3(model[1])) +
-                                         glm::length(Vector3(model[2])));
-            d.inView = !view_.SphereOutside(Vector3(model[3]), radius);
-        } else if (shape.radius > 10.0f) {
-            // A large built surface (a stretch of the world beside the track) is drawn only where its
-            // sphere is in sight, and sorted by its middle.
-            const Vector3 centre(model * Vector4(shape.centre, 1.0f));
+            d.centre = Vector3(model[3]);
+            d.radius = 0.5f * (glm::length(Vector3(model[0])) + glm::length(Vector3(model[1])) +
+                               glm::length(Vector3(model[2])));
+            d.inView = !view_.SphereOutside(d.centre, d.radius);
+        } else {
             const float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
                                           glm::length(Vector3(model[2]))});
-            d.inView = !view_.SphereOutside(centre, shape.radius * scale);
-            d.depth = -(view_.view * Vector4(centre, 1.0f)).z;
+            d.centre = Vector3(model * Vector4(shape.centre, 1.0f));
+            d.radius = shape.radius * scale;
+            // A large built surface (a stretch of the world beside the track) is drawn only where its
+            // sphere is in sight, and sorted by its middle; a small one wherever it is, unless only a
+            // region of the picture is drawn.
+            if (shape.radius > 10.0f || view_.region) {
+                d.inView = !view_.SphereOutside(d.centre, d.radius);
+                if (shape.radius > 10.0f) d.depth = -(view_.view * Vector4(d.centre, 1.0f)).z;
+            }
         }
         unit_ = true;
         (color.a < 0.99f ? gpu_.transparent : gpu_.opaque).push_back(d);
@@ -468,6 +483,8 @@ void ScenePass::Release() {
     shadowMap.Destroy();
     multisample.Destroy();
     post.Destroy();
+    kept.Destroy();
+    output = 0;
     if (fxaaProgram) glDeleteProgram(fxaaProgram);
     fxaaProgram = 0;
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
@@ -490,8 +507,9 @@ struct GlRenderer::SceneFrame {
     Vector3 skyLight{0.0f}, groundLight{0.42f, 0.38f, 0.34f};
     float time = 0.0f;
     bool shadows = false;
-    // The sun's map is due this frame.
+    // The sun's map is due this frame; only round what moved (`sunPatch`, texels of the map).
     bool redrawSun = false;
+    std::optional<GlRenderer::Region> sunPatch;
     bool multisampled = false;
     // Drawn into the post target, to be smoothed into the window's picture.
     bool post = false;
@@ -563,6 +581,27 @@ void DrawMeshes(GlRenderer::Gpu& g, const GlRenderer::SceneFrame& f, const std::
 // The sun's map reaches this far round the part of the track the camera looks at.
 constexpr float kSunRadius = 38.0f;
 
+// The texels of the sun's map round the boxes of what moved, with a margin for the map's blended
+// lookups; nothing when none of them reaches the map.
+std::optional<GlRenderer::Region> SunPatch(const ScenePass& pass) {
+    const float size = float(pass.shadowMap.size());
+    Vector2 lo(0.0f), hi(0.0f);
+    bool any = false;
+    for (const auto& [a, b] : pass.sunChanges)
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 p(i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z);
+            const Vector2 t = (Vector2(pass.sunMatrix * Vector4(p, 1.0f)) * 0.5f + 0.5f) * size;
+            lo = any ? glm::min(lo, t) : t;
+            hi = any ? glm::max(hi, t) : t;
+            any = true;
+        }
+    if (!any) return std::nullopt;
+    lo = glm::max(glm::floor(lo) - 2.0f, Vector2(0.0f));
+    hi = glm::min(glm::ceil(hi) + 2.0f, Vector2(size));
+    if (hi.x <= lo.x || hi.y <= lo.y) return std::nullopt;
+    return GlRenderer::Region{int(lo.x), int(lo.y), int(hi.x - lo.x), int(hi.y - lo.y)};
+}
+
 }  // namespace
 
 void GlRenderer::DrawScene(Vector2 size, bool hidden) {
@@ -591,6 +630,7 @@ void GlRenderer::CollectScene(SceneFrame& f) {
     ScenePass& pass = g.scene;
     const HitEffects* fx = rt_.Find<HitEffects>();
     f.view = ViewOf(rt_, f.size, fx ? fx->ShakeOffset() : Vector3(0.0f));
+    if (region_) f.view.CropTo(*region_, f.size);
     f.time = float(rt_.time.unscaledTime);
     Scene* active = rt_.scenes.activeScene();
     if (active != pass.lookScene || (active && active->name != pass.lookSceneName)) {
@@ -631,8 +671,24 @@ void GlRenderer::CollectScene(SceneFrame& f) {
 
     f.shadows = pass.options.shadows && pass.shadowMap.ready();
     // The map is drawn again every `shadowInterval` frames and read with the matrix it was drawn with in
-    // between: things move a frame's step at most, and the depth pass is a good part of the frame.
-    f.redrawSun = f.shadows && (!pass.sunFresh || ++pass.sunAge >= std::max(1, pass.options.shadowInterval));
+    // between: things move a frame's step at most, and the depth pass is a good part of the frame. Under
+    // a view that holds still it is drawn whenever the picture is drawn whole, and for a region round what
+    // moved, so that a shadow is never left behind where its caster was.
+    if (region_)
+        f.redrawSun = f.shadows && (!pass.sunFresh || !pass.sunChanges.empty());
+    else if (pass.output != 0)
+        f.redrawSun = f.shadows;
+    else
+        f.redrawSun =
+            f.shadows && (!pass.sunFresh || ++pass.sunAge >= std::max(1, pass.options.shadowInterval));
+    if (f.redrawSun && region_ && pass.sunFresh && !pass.sunOwed) {
+        // The map is whole and drawn with this view's matrix: only the texels round what moved change.
+        f.sunPatch = SunPatch(pass);
+        f.redrawSun = f.sunPatch.has_value();
+        pass.sunChanges.clear();
+        return;
+    }
+    pass.sunChanges.clear();
     if (f.redrawSun) {
         pass.sunAge = 0;
         pass.sunFresh = true;
@@ -650,6 +706,17 @@ void GlRenderer::DrawShadowMap(const SceneFrame& f) {
     if (!f.redrawSun && !pass.sunOwed) return;
     pass.sunOwed = false;
     const Matrix4& sunMatrix = pass.sunMatrix;
+    // The whole map, whatever region of the picture is drawn, or only the patch round what moved.
+    glDisable(GL_SCISSOR_TEST);
+    Vector2 patchLo(-1.0f), patchHi(1.0f);
+    if (f.sunPatch) {
+        const GlRenderer::Region& r = *f.sunPatch;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(r.x, r.y, r.width, r.height);
+        const float texel = 2.0f / float(pass.shadowMap.size());
+        patchLo = Vector2(float(r.x), float(r.y)) * texel - 1.0f;
+        patchHi = patchLo + Vector2(float(r.width), float(r.height)) * texel;
+    }
     pass.shadowMap.Begin();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -660,6 +727,13 @@ void GlRenderer::DrawShadowMap(const SceneFrame& f) {
     const GpuShape* bound = nullptr;
     for (const MeshDraw& d : g.opaque) {
         if (!d.castsShadow) continue;
+        if (f.sunPatch) {
+            // Seen from the sun the map is orthographic: a sphere covers its radius round its middle.
+            const Vector2 at(sunMatrix * Vector4(d.centre, 1.0f));
+            const float r = d.radius / kSunRadius;
+            if (glm::any(glm::lessThan(at + r, patchLo)) || glm::any(glm::greaterThan(at - r, patchHi)))
+                continue;
+        }
         if (d.shape != bound) {
             glBindVertexArray(d.shape->vao);
             bound = d.shape;
@@ -670,11 +744,13 @@ void GlRenderer::DrawShadowMap(const SceneFrame& f) {
         ++stats_.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_SCISSOR_TEST);
     // Rendered to the end before the picture samples it: a driver that draws in tiles would otherwise
     // finish the map again for every mesh that reads it.
     glFlush();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, pass.output);
     glViewport(0, 0, GLsizei(f.size.x), GLsizei(f.size.y));
+    ClipToRegion();
 }
 
 void GlRenderer::BeginPicture(SceneFrame& f) {
@@ -732,11 +808,18 @@ void GlRenderer::DrawSky(const SceneFrame& f) {
     glUniform3fv(pass.sky.fogColor, 1, glm::value_ptr(f.fog));
     glUniform2fv(pass.sky.fog, 1, glm::value_ptr(f.look ? f.look->fogRange : Vector2(60.0f, 160.0f)));
     glBindVertexArray(pass.emptyVao);
-    if (skyFrom < int(f.size.y)) {
+    Region rows{0, skyFrom, int(f.size.x), int(f.size.y) - skyFrom};
+    if (region_) {
+        const int top = std::min(rows.y + rows.height, region_->y + region_->height);
+        rows = {region_->x, std::max(rows.y, region_->y), region_->width, 0};
+        rows.height = top - rows.y;
+    }
+    if (rows.height > 0) {
         glEnable(GL_SCISSOR_TEST);
-        glScissor(0, skyFrom, GLsizei(f.size.x), GLsizei(f.size.y) - skyFrom);
+        glScissor(rows.x, rows.y, rows.width, rows.height);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glDisable(GL_SCISSOR_TEST);
+        ClipToRegion();
         ++stats_.drawCalls;
     }
 }
@@ -768,12 +851,95 @@ void GlRenderer::DrawSprites(const SceneFrame& f) {
     glDepthMask(GL_TRUE);
 }
 
+namespace {
+
+// A region grows by this many pixels round what changed: the edges' smoothing reads a few pixels away,
+// and a part's box is rounded to whole pixels.
+constexpr int kRegionMargin = 4;
+// A region larger than this share of the picture is drawn whole: a copy of the rest would not pay.
+constexpr float kRegionMostShare = 0.5f;
+// A shadow falls at most this far below the lowest point of what casts it (onto the track under it).
+constexpr float kShadowDrop = 2.0f;
+
+struct Pixels {
+    Vector2 lo{0.0f}, hi{0.0f};
+    bool empty = true;
+    void Add(Vector2 p) {
+        lo = empty ? p : glm::min(lo, p);
+        hi = empty ? p : glm::max(hi, p);
+        empty = false;
+    }
+};
+
+}  // namespace
+
+std::optional<GlRenderer::Region> GlRenderer::ChangedRegion(const FrameDigest& before, const FrameDigest& now,
+                                                            Vector2 size) {
+    const HitEffects* fx = rt_.Find<HitEffects>();
+    const View view = ViewOf(rt_, size, fx ? fx->ShakeOffset() : Vector3(0.0f));
+    Pixels changed;
+    bool bounded = true;
+    const Vector2 origin = Input::ReferenceToWindow(Vector2(0.0f), size);
+    const float scale = Input::ReferenceScale(size);
+    auto add = [&](const FramePart& part) {
+        if (part.canvas) {
+            // Canvas units to the picture's pixels, up from the bottom.
+            for (Vector2 p : {Vector2(part.lo), Vector2(part.hi)})
+                changed.Add({origin.x + p.x * scale, size.y - origin.y + p.y * scale});
+            return;
+        }
+        gpu_->scene.sunChanges.emplace_back(part.lo, part.hi);
+        // The box and its shadow: the box swept along the sun's light down to below its lowest point.
+        const float drop = (part.hi.y - part.lo.y + kShadowDrop) / -kSun.y;
+        for (int i = 0; i < 16; ++i) {
+            Vector3 p(i & 1 ? part.hi.x : part.lo.x, i & 2 ? part.hi.y : part.lo.y,
+                      i & 4 ? part.hi.z : part.lo.z);
+            if (i & 8) p += kSun * drop;
+            const Vector4 clip = view.viewProj * Vector4(p, 1.0f);
+            // Behind the eye a point has no place on the picture.
+            if (clip.w < 1e-3f) {
+                bounded = false;
+                return;
+            }
+            changed.Add({(clip.x / clip.w * 0.5f + 0.5f) * size.x, (clip.y / clip.w * 0.5f + 0.5f) * size.y});
+        }
+    };
+    gpu_->scene.sunChanges.clear();
+    std::unordered_map<const void*, const FramePart*> earlier;
+    earlier.reserve(before.parts.size());
+    for (const FramePart& p : before.parts)
+        earlier.emplace(p.key, &p);
+    for (const FramePart& p : now.parts) {
+        auto it = earlier.find(p.key);
+        if (it != earlier.end()) {
+            const FramePart* was = it->second;
+            earlier.erase(it);
+            if (was->digest == p.digest && was->canvas == p.canvas) continue;
+            add(*was);
+        }
+        add(p);
+        if (!bounded) return std::nullopt;
+    }
+    // What was drawn and is gone.
+    for (const auto& [key, was] : earlier)
+        add(*was);
+    if (!bounded) return std::nullopt;
+    Region r;
+    if (!changed.empty) {
+        const Vector2 lo = glm::max(glm::floor(changed.lo) - float(kRegionMargin), Vector2(0.0f));
+        const Vector2 hi = glm::min(glm::ceil(changed.hi) + float(kRegionMargin), size);
+        if (hi.x > lo.x && hi.y > lo.y) r = {int(lo.x), int(lo.y), int(hi.x - lo.x), int(hi.y - lo.y)};
+    }
+    if (float(r.width) * float(r.height) > kRegionMostShare * size.x * size.y) return std::nullopt;
+    return r;
+}
+
 void GlRenderer::Resolve(const SceneFrame& f) {
     ScenePass& pass = gpu_->scene;
     if (f.multisampled) {
-        pass.multisample.Resolve();
+        pass.multisample.Resolve(pass.output);
     } else if (f.post) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, pass.output);
         glViewport(0, 0, GLsizei(f.size.x), GLsizei(f.size.y));
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);

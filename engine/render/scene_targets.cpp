@@ -106,11 +106,11 @@ bool MultisampleTarget::Begin(int width, int height, int samples) {
     return true;
 }
 
-void MultisampleTarget::Resolve() const {
+void MultisampleTarget::Resolve(GLuint into) const {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, into);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, into);
 }
 
 void MultisampleTarget::Destroy() {

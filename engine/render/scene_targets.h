@@ -28,8 +28,8 @@ class MultisampleTarget {
   public:
     // False (and nothing bound) when the driver has no multisampling or the target cannot be made.
     bool Begin(int width, int height, int samples);
-    // Resolves into the window's picture and binds it again.
-    void Resolve() const;
+    // Resolves into the framebuffer `into` (0: the window's) and binds it.
+    void Resolve(GLuint into) const;
     void Destroy();
     int samples() const { return samples_; }
 
@@ -40,12 +40,13 @@ class MultisampleTarget {
 };
 
 // A single-sampled colour texture and depth, remade when the picture's size changes: the scene drawn
-// into it is smoothed into the window's picture by the post pass.
+// into it is smoothed into the window's picture by the post pass; the whole picture kept between frames.
 class PostTarget {
   public:
     // False (and nothing bound) when the driver cannot make it.
     bool Begin(int width, int height);
     void Destroy();
+    GLuint framebuffer() const { return fbo_; }
     GLuint texture() const { return color_; }
     int width() const { return width_; }
     int height() const { return height_; }

@@ -164,6 +164,14 @@ void GlRenderer::DrawCanvases(Vector2 size) {
         g.batch.Flush();
         ++stats_.drawCalls;
     };
+    // Where only a region is drawn, what lies wholly outside it is left out before it costs a draw.
+    Vector2 regionLo(0.0f), regionHi(0.0f);
+    if (region_) {
+        const Vector2 origin = Input::ReferenceToWindow(Vector2(0.0f), size);
+        const Vector2 below(origin.x, size.y - origin.y);
+        regionLo = (Vector2(float(region_->x), float(region_->y)) - below) / scale;
+        regionHi = regionLo + Vector2(float(region_->width), float(region_->height)) / scale;
+    }
     std::vector<Graphic*> graphics;
     for (Canvas* canvas : canvases) {
         graphics.clear();
@@ -174,6 +182,21 @@ void GlRenderer::DrawCanvases(Vector2 size) {
             const Vector4 color = graphic->DrawColor();
             if (color.a <= 0.0f) continue;
             const std::array<Vector3, 4> corners = rect->GetWorldCorners();
+            if (region_) {
+                Vector2 lo(corners[0]), hi(corners[0]);
+                for (const Vector3& c : corners) {
+                    lo = glm::min(lo, Vector2(c));
+                    hi = glm::max(hi, Vector2(c));
+                }
+                // A text's glyphs may reach past its rectangle, as far as the frame's digest allows.
+                if (auto* text = dynamic_cast<Text*>(graphic)) {
+                    const Vector2 reach = hi - lo + Vector2(text->outlineWidth + 2.0f);
+                    lo -= reach;
+                    hi += reach;
+                }
+                if (glm::any(glm::lessThan(hi, regionLo)) || glm::any(glm::greaterThan(lo, regionHi)))
+                    continue;
+            }
             Vector3 quad[4];
             if (auto* image = dynamic_cast<Image*>(graphic)) {
                 if (assets.HasPicture(image->sprite)) {

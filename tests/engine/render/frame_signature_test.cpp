@@ -2,6 +2,7 @@
 // a picture left stale on screen. Each case changes one thing a pass reads and expects a new digest.
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -157,5 +158,75 @@ TEST(FrameSignature, TimeCountsOnlyWhileSomethingOnScreenAnimates) {
         const std::uint64_t now = s.Digest();
         s.h.rt().time.unscaledTime += 0.01;
         EXPECT_EQ(s.Digest() != now, c.start != nullptr);
+    }
+}
+
+// A frame that keeps the view differs from the one before only in the parts whose digests differ, which
+// the renderer draws again alone; what moves every pixel changes the view.
+TEST(FrameSignature, AChangeTouchesItsOwnPartsOrTheWholeView) {
+    struct Case {
+        const char* what;
+        std::function<void(Stage&)> change;
+        bool view;
+        // The parts whose digests change, by key.
+        std::function<std::vector<const void*>(Stage&)> parts;
+    } cases[] = {
+        {"a parent moved, with what is under it",
+         [](Stage& s) { s.box->transform->SetLocalPosition(Vector3(0.0f, 1.0f, 0.0f)); }, false,
+         [](Stage& s) {
+             return std::vector<const void*>{s.box, s.child};
+         }},
+        {"a child's mesh swapped", [](Stage& s) { s.skinned->sharedMesh = std::make_shared<Mesh>(*s.mesh); },
+         false, [](Stage& s) { return std::vector<const void*>{s.child}; }},
+        {"an image recoloured", [](Stage& s) { s.image->color = Vector4(0.0f, 0.0f, 1.0f, 1.0f); }, false,
+         [](Stage& s) { return std::vector<const void*>{s.image}; }},
+        {"a text changed", [](Stage& s) { s.text->text = "13"; }, false,
+         [](Stage& s) { return std::vector<const void*>{s.text}; }},
+        {"the camera moved",
+         [](Stage& s) { s.camera->transform->SetLocalPosition(Vector3(0.0f, 0.0f, -3.0f)); }, true, nullptr},
+        {"the picture shakes", [](Stage& s) { s.h.rt().Get<HitEffects>().Shake(); }, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stage s;
+        FrameDigest before, after;
+        before.Take(s.h.rt(), kSize);
+        c.change(s);
+        after.Take(s.h.rt(), kSize);
+        EXPECT_NE(after.whole, before.whole);
+        EXPECT_EQ(after.view != before.view, c.view);
+        if (!c.parts) continue;
+        ASSERT_EQ(after.parts.size(), before.parts.size());
+        std::vector<const void*> changed;
+        for (std::size_t i = 0; i < after.parts.size(); ++i) {
+            EXPECT_EQ(after.parts[i].key, before.parts[i].key);
+            if (after.parts[i].digest != before.parts[i].digest) changed.push_back(after.parts[i].key);
+        }
+        EXPECT_EQ(changed, c.parts(s));
+    }
+}
+
+// A part's box holds what it draws: a mesh's parts where its object stands, a graphic's rectangle.
+TEST(FrameSignature, APartsBoxHoldsWhatItDraws) {
+    Stage s;
+    s.box->transform->SetLocalPosition(Vector3(10.0f, 0.0f, 0.0f));
+    FrameDigest d;
+    d.Take(s.h.rt(), kSize);
+    auto find = [&](const void* key) {
+        for (const FramePart& p : d.parts)
+            if (p.key == key) return p;
+        ADD_FAILURE() << "no part";
+        return FramePart{};
+    };
+    const FramePart box = find(s.box);
+    EXPECT_FALSE(box.canvas);
+    EXPECT_LE(box.lo.x, 9.5f);
+    EXPECT_GE(box.hi.x, 10.5f);
+    EXPECT_GT(box.lo.x, 8.0f);
+    const FramePart image = find(s.image);
+    EXPECT_TRUE(image.canvas);
+    for (const Vector3& corner : s.image->rectTransform()->GetWorldCorners()) {
+        EXPECT_LE(image.lo.x, corner.x);
+        EXPECT_GE(image.hi.y, corner.y);
     }
 }

@@ -1,6 +1,7 @@
 // The renderer in a real window: what a frame draws, read back from the picture. Without a display the
 // window opens on SDL's offscreen driver (Mesa's EGL), so these run on a machine with no X server too.
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
 #include "tests/support/headless.h"
@@ -84,6 +86,17 @@ class WindowTest : public ::testing::Test {
         return obj;
     }
 
+    // A wide light grey slab that shadows fall on.
+    void Floor(Vector3 position) {
+        auto& assets = h_.rt().Get<RenderAssets>();
+        auto* floor = GameObject::New("Floor");
+        floor->transform->SetLocalPosition(position);
+        floor->AddComponent<MeshRenderer>(
+            assets.Add(Mesh{.name = "TestFloor",
+                            .parts = {{.shape = MeshShape::Box, .size = {30.0f, 0.2f, 30.0f}}}}),
+            assets.Add(Material{.name = "Floor", .color = {0.8f, 0.8f, 0.8f, 1.0f}}));
+    }
+
     test::Headless h_;
     std::unique_ptr<Window> window_;
     Camera* camera_ = nullptr;
@@ -144,13 +157,7 @@ TEST_F(WindowTest, AMirroredClosedMeshShowsItsOutside) {
 // Something above the picture still casts its shadow into it: the sun's map holds what the camera does
 // not see.
 TEST_F(WindowTest, AnUnseenCasterShadesTheFloor) {
-    auto& assets = h_.rt().Get<RenderAssets>();
-    auto* floor = GameObject::New("Floor");
-    floor->transform->SetLocalPosition(Vector3(0.0f, -2.0f, 10.0f));
-    floor->AddComponent<MeshRenderer>(
-        assets.Add(
-            Mesh{.name = "TestFloor", .parts = {{.shape = MeshShape::Box, .size = {30.0f, 0.2f, 30.0f}}}}),
-        assets.Add(Material{.name = "Floor", .color = {0.8f, 0.8f, 0.8f, 1.0f}}));
+    Floor(Vector3(0.0f, -2.0f, 10.0f));
     auto* caster = Box(Vector3(2.0f, 8.0f, 2.0f), Vector4(1.0f, 0.0f, 0.0f, 1.0f));
     caster->SetActive(false);
     // The sun's map is drawn every other frame drawn; a still picture would not be drawn again.
@@ -170,6 +177,59 @@ TEST_F(WindowTest, AnUnseenCasterShadesTheFloor) {
     }
     EXPECT_GT(darker, 300);
     EXPECT_EQ(lighter, 0);
+}
+
+// Under a still view a frame draws again only the region where something changed, over the picture kept
+// from the frame before: what it shows must be what a whole draw shows, shadows and glyphs included.
+TEST_F(WindowTest, AFrameDrawnOnlyWhereThingsChangedShowsWhatAWholeDrawShows) {
+    Floor(Vector3(0.0f, -2.0f, 6.0f));
+    auto* mover = Box(Vector3(-1.5f, 0.6f, 4.0f), Vector4(1.0f, 0.0f, 0.0f, 1.0f));
+    mover->transform->SetLocalScale(Vector3(0.4f));
+    Box(Vector3(2.0f, 1.5f, 6.0f), Vector4(0.0f, 0.8f, 0.0f, 1.0f));
+    GameObject* canvas = ui::NewCanvas();
+    Text* count =
+        ui::MakeText(canvas, "Count", ui::kTop, Vector2(0.0f, -120.0f), Vector2(300.0f, 90.0f), "1");
+    count->fontSize = 60;
+    count->outlineWidth = 3.0f;
+    Image* dot = ui::MakeImage(canvas, "Dot", ui::kBottom, Vector2(-200.0f, 200.0f), Vector2(80.0f), "circle",
+                               Vector4(1.0f, 1.0f, 0.0f, 1.0f));
+    GlRenderer& renderer = h_.rt().Get<GlRenderer>();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"a mesh moved, and its shadow",
+         [&] { mover->transform->SetLocalPosition(Vector3(-0.6f, 0.7f, 4.5f)); }},
+        {"a mesh turned", [&] { mover->transform->SetLocalEulerAngles(Vector3(0.0f, 35.0f, 0.0f)); }},
+        {"a text changed", [&] { count->text = "208"; }},
+        {"an image moved", [&] { dot->rectTransform()->SetAnchoredPosition(Vector2(150.0f, 260.0f)); }},
+        {"a mesh hidden", [&] { mover->SetActive(false); }},
+    };
+    Draw();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Drawn whole into the kept picture, then only where the change is.
+        renderer.Invalidate();
+        Draw();
+        const std::vector<std::uint8_t> before = pixels_;
+        const long inPart = renderer.framesInPart();
+        c.change();
+        Draw();
+        ASSERT_EQ(renderer.framesInPart(), inPart + 1);
+        const std::vector<std::uint8_t> part = pixels_;
+        // The sun's map is drawn every other whole frame: the second is drawn with it new.
+        renderer.alwaysDraw = true;
+        Draw();
+        Draw();
+        renderer.alwaysDraw = false;
+        int changed = 0, wrong = 0;
+        for (std::size_t i = 0; i < part.size(); ++i) {
+            changed += part[i] != before[i];
+            wrong += std::abs(int(part[i]) - int(pixels_[i])) > 2;
+        }
+        EXPECT_GT(changed, 100);
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST_F(WindowTest, TheSkyFadesToTheGroundColourBelowTheHorizon) {
