@@ -73,7 +73,7 @@ struct PartBox {
 class SceneDigest {
   public:
     SceneDigest(FrameDigest& out, Digest& d, Digest& view, double now)
-        : out_(out), d_(d), view_(view), now_(now) {}
+        : out_(out), d_(d), view_(view), now_(now), boxes_(out.boxes) {}
     bool animated = false;
 
     void Walk(const GameObject& obj, const Matrix4& parent, std::uint64_t parentDigest) {
@@ -88,10 +88,13 @@ class SceneDigest {
         own.Add(t.localRotation());
         own.Add(t.localScale());
         // As the scene pass places them: a point cache scales what its object draws and what is below.
-        Matrix4 world = parent * LocalMatrix(t);
-        for (const auto& c : obj.components())
-            if (auto* pc = dynamic_cast<const PointCache*>(c.get()); pc && pc->enabled())
-                world = world * glm::scale(Matrix4(1.0f), pc->Deformation());
+        Matrix4 world = parent;
+        if (boxes_) {
+            world = parent * LocalMatrix(t);
+            for (const auto& c : obj.components())
+                if (auto* pc = dynamic_cast<const PointCache*>(c.get()); pc && pc->enabled())
+                    world = world * glm::scale(Matrix4(1.0f), pc->Deformation());
+        }
         PartBox box;
         for (const auto& c : obj.components()) {
             if (!c->enabled()) continue;
@@ -110,9 +113,10 @@ class SceneDigest {
                     own.Add(sr->sprite->shape);
                     own.Add(sr->sprite->size);
                     const Vector2 h = sr->sprite->size * 0.5f;
-                    for (Vector2 corner :
-                         {Vector2(-h.x, -h.y), Vector2(-h.x, h.y), Vector2(h.x, h.y), Vector2(h.x, -h.y)})
-                        box.Add(Vector3(world * Vector4(corner, 0.0f, 1.0f)) + sr->drawOffset);
+                    if (boxes_)
+                        for (Vector2 corner :
+                             {Vector2(-h.x, -h.y), Vector2(-h.x, h.y), Vector2(h.x, h.y), Vector2(h.x, -h.y)})
+                            box.Add(Vector3(world * Vector4(corner, 0.0f, 1.0f)) + sr->drawOffset);
                 }
                 own.Add(sr->color);
                 own.Add(sr->flipX);
@@ -129,14 +133,14 @@ class SceneDigest {
                     own.Add(p.age);
                     own.Add(p.lifetime);
                     // Facing the camera, a particle's square lies within its size of its middle.
-                    box.Add(p.position, p.size);
+                    if (boxes_) box.Add(p.position, p.size);
                 }
             } else if (auto* pc = dynamic_cast<PointCache*>(comp)) {
                 own.Add(pc->Deformation());
             } else if (auto* piece = dynamic_cast<FracturePiece*>(comp)) {
                 own.Add(piece->size);
                 own.Add(piece->color);
-                AddUnit(box, world * glm::scale(Matrix4(1.0f), piece->size));
+                if (boxes_) AddUnit(box, world * glm::scale(Matrix4(1.0f), piece->size));
             } else if (auto* hit = dynamic_cast<HitFlash*>(comp)) {
                 // What flashes is this object and everything below it.
                 if (hit->Amount(now_) > 0.0f) {
@@ -182,6 +186,7 @@ class SceneDigest {
             animated = true;
             own.Add(now_);
         }
+        if (!boxes_) return;
         for (const MeshPart& part : mesh->parts) {
             const Matrix4 m = world * glm::translate(Matrix4(1.0f), part.offset) *
                               glm::mat4_cast(Euler(part.rotation)) * glm::scale(Matrix4(1.0f), part.size);
@@ -202,6 +207,7 @@ class SceneDigest {
     Digest& d_;
     Digest& view_;
     double now_;
+    bool boxes_;
 };
 
 void AddCanvases(Runtime& rt, Digest& d, Digest& view, FrameDigest& out) {
@@ -282,8 +288,9 @@ const FrameDigest::Extent& FrameDigest::SurfaceExtent(const std::shared_ptr<cons
     return extents_.emplace(surface.get(), std::move(e)).first->second;
 }
 
-void FrameDigest::Take(Runtime& rt, Vector2 drawableSize) {
+void FrameDigest::Take(Runtime& rt, Vector2 drawableSize, bool withBoxes) {
     parts.clear();
+    boxes = withBoxes;
     Digest d, look;
     look.Add(drawableSize);
     // The active scene's settings give the sky, the fog and the materials it recolours.

@@ -34,10 +34,13 @@ struct FramePart {
 // must be folded in here too, and added to the cases of its test, which change each field the passes read.
 class FrameDigest {
   public:
-    void Take(Runtime& rt, Vector2 drawableSize);
+    // `boxes`: the scene parts' boxes too, which cost a walk of the world matrices; a renderer whose view
+    // moves has no use for them.
+    void Take(Runtime& rt, Vector2 drawableSize, bool boxes = true);
 
     std::uint64_t whole = 0;
     std::uint64_t view = 0;
+    bool boxes = false;
     // Scene objects in walking order, then the graphics in draw order.
     std::vector<FramePart> parts;
 

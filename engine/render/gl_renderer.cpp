@@ -276,7 +276,8 @@ void GlRenderer::Draw() {
     const Vector2 size = drawableSize_ ? drawableSize_() : Vector2(0.0f);
     if (size.x < 1.0f || size.y < 1.0f) return;
     const double now = rt_.time.unscaledTime;
-    digest_.Take(rt_, size);
+    // The parts' boxes serve only a view that holds still, as the last one drawn did.
+    digest_.Take(rt_, size, kept_);
     const bool due = now - drawnAt_ >= kRedrawSeconds;
     if (!alwaysDraw && !invalid_ && drewBefore_ && digest_.whole == drawn_.whole && !due) {
         ++framesSkipped_;

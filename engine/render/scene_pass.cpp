@@ -727,13 +727,11 @@ void GlRenderer::DrawShadowMap(const SceneFrame& f) {
     const GpuShape* bound = nullptr;
     for (const MeshDraw& d : g.opaque) {
         if (!d.castsShadow) continue;
-        if (f.sunPatch) {
-            // Seen from the sun the map is orthographic: a sphere covers its radius round its middle.
-            const Vector2 at(sunMatrix * Vector4(d.centre, 1.0f));
-            const float r = d.radius / kSunRadius;
-            if (glm::any(glm::lessThan(at + r, patchLo)) || glm::any(glm::greaterThan(at - r, patchHi)))
-                continue;
-        }
+        // Seen from the sun the map is orthographic: a sphere covers its radius round its middle. What
+        // lies beyond the map (the far end of the track) or the patch casts nothing into it.
+        const Vector2 at(sunMatrix * Vector4(d.centre, 1.0f));
+        const float r = d.radius / kSunRadius;
+        if (glm::any(glm::lessThan(at + r, patchLo)) || glm::any(glm::greaterThan(at - r, patchHi))) continue;
         if (d.shape != bound) {
             glBindVertexArray(d.shape->vao);
             bound = d.shape;
@@ -875,6 +873,7 @@ struct Pixels {
 
 std::optional<GlRenderer::Region> GlRenderer::ChangedRegion(const FrameDigest& before, const FrameDigest& now,
                                                             Vector2 size) {
+    if (!before.boxes || !now.boxes) return std::nullopt;
     const HitEffects* fx = rt_.Find<HitEffects>();
     const View view = ViewOf(rt_, size, fx ? fx->ShakeOffset() : Vector3(0.0f));
     Pixels changed;

@@ -208,9 +208,12 @@ TEST_F(WindowTest, AFrameDrawnOnlyWhereThingsChangedShowsWhatAWholeDrawShows) {
     Draw();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // Drawn whole into the kept picture, then only where the change is.
-        renderer.Invalidate();
-        Draw();
+        // Drawn whole into the kept picture (twice: the parts' boxes are taken from the second frame of a
+        // still view on), then only where the change is.
+        for (int i = 0; i < 2; ++i) {
+            renderer.Invalidate();
+            Draw();
+        }
         const std::vector<std::uint8_t> before = pixels_;
         const long inPart = renderer.framesInPart();
         c.change();
