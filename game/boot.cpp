@@ -1,5 +1,6 @@
 #include "game/boot.h"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
 
 #include "core/content_fault.h"
@@ -57,11 +58,15 @@ void RegisterGame(engine::Runtime& rt) {
     RegisterServices(rt);
     RegisterItemTemplates(rt);
     RegisterGameplayTemplates(rt);
-    // Loose pieces pause while they are out of what the main camera sees.
+    // Loose pieces pause while they are out of what the main camera shows in any window up to kWidestView
+    // across. Not the camera's own aspect, which follows the window: a run must move its pieces alike in
+    // every window and headless, or its replay would not match.
     rt.Get<engine::Physics>().view = [&rt]() -> std::optional<engine::Matrix4> {
         const engine::Camera* camera = engine::Camera::main(rt);
         if (!camera) return std::nullopt;
-        return camera->projectionMatrix() * camera->worldToCameraMatrix();
+        return glm::perspective(glm::radians(camera->fieldOfView), kWidestView, camera->nearClipPlane,
+                                camera->farClipPlane) *
+               camera->worldToCameraMatrix();
     };
     // The language manager goes with each scene; the run's language is set again on the new one.
     rt.scenes.sceneLoaded = [](engine::Scene&) { ApplyLanguageChoice(); };

@@ -10,6 +10,9 @@ namespace stompwalk {
 // each runtime, before its Boot().
 void RegisterGame(engine::Runtime& rt);
 
+// The widest window (width over height) a loose piece out of view may not show in: wider than a 21:9 screen.
+inline constexpr float kWidestView = 2.4f;
+
 // The toast that says progress is not being saved, shown when the language table lacks its text.
 inline constexpr const char* kSaveFailed = "进度无法保存";
 

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/content_fault.h"
 #include "core/game_manager.h"
 #include "core/language_manager.h"
+#include "engine/anim/camera.h"
+#include "engine/physics/physics.h"
 #include "game/autoplay_bot.h"
 #include "tests/core/game_test_support.h"
 
@@ -137,6 +141,32 @@ TEST(BootTest, AnOverflowingNumberOrALinkLoopInASceneIsAFaultNamingIt) {
     EXPECT_EQ(RunHeadless(rt, 30), 1);
     EXPECT_EQ(ContentFault::Of(rt).message(),
               "Scenes/Level1.json: holds a number too large to read; nothing to load");
+}
+
+// What loose pieces pause out of is the same in every window (a run played back headless must move them
+// alike), and takes in the corners of a picture as wide as 21:9.
+TEST(BootTest, ThePiecesViewIsTheSameInEveryWindowAndTakesInAWideOne) {
+    Folder data("data");
+    engine::Runtime rt({.assetsRoot = engine::test::Headless::AssetsRoot(), .dataDir = data.path()});
+    rt.log.muted = true;
+    RegisterGame(rt);
+    ASSERT_EQ(RunHeadless(rt, 5), 0);
+    auto& physics = rt.Get<engine::Physics>();
+    engine::Camera* camera = engine::Camera::main(rt);
+    ASSERT_TRUE(camera);
+    ASSERT_TRUE(physics.view);
+    const std::optional<engine::Matrix4> headless = physics.view();
+    ASSERT_TRUE(headless);
+    camera->pixelWidth = 2520;
+    camera->pixelHeight = 1080;
+    EXPECT_EQ(physics.view(), headless);
+    for (float x : {0.0f, 2520.0f})
+        for (float y : {0.0f, 1080.0f}) {
+            const engine::Vector4 clip =
+                *headless * engine::Vector4(camera->ScreenToWorldPoint({x, y, 30.0f}), 1.0f);
+            EXPECT_LE(std::fabs(clip.x), clip.w * 1.001f) << x << "," << y;
+            EXPECT_LE(std::fabs(clip.y), clip.w * 1.001f) << x << "," << y;
+        }
 }
 
 }  // namespace
