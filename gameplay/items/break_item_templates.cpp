@@ -13,6 +13,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/fracture.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/mesh_builder.h"
 #include "engine/render/render_assets.h"
 #include "engine/render/renderer.h"
 #include "gameplay/items/item_parts.h"
@@ -93,24 +94,40 @@ std::unique_ptr<GameObject> BuildDiamond(const nlohmann::json& fields) {
     return obj;
 }
 
-// A disposable lighter standing up: a red body, a steel hood with its wheel, and a flame-coloured tip.
+// A disposable lighter standing up: a rounded red body, a steel hood with its wheel, and a teardrop flame
+// over the nozzle.
 std::unique_ptr<GameObject> BuildLighter(const nlohmann::json& fields) {
     auto obj = Splinter("Lighter", ItemID::Lighter, fields, [](GameObject& mesh, SplinterItemController&) {
         AddLook(mesh, "Lighter",
-                {{.shape = MeshShape::Box, .size = {1.2f, 2.4f, 0.7f}, .offset = {0.0f, 1.2f, 0.0f}},
-                 {.shape = MeshShape::Box,
-                  .size = {1.22f, 0.6f, 0.72f},
-                  .offset = {0.0f, 2.7f, 0.0f},
-                  .tint = Rgb(200, 200, 210)},
+                {{.shape = MeshShape::Surface,
+                  .offset = {0.0f, 1.2f, 0.0f},
+                  .surface = engine::mesh::Share(engine::mesh::RoundedBox({1.2f, 2.4f, 0.7f}, 0.3f, 1))},
+                 {.shape = MeshShape::Surface,
+                  .offset = {0.0f, 2.72f, 0.0f},
+                  .tint = Rgb(205, 205, 215),
+                  .ownColor = true,
+                  .surface = engine::mesh::Share(engine::mesh::RoundedBox({1.24f, 0.64f, 0.74f}, 0.1f, 1))},
                  {.shape = MeshShape::Cylinder,
-                  .size = {0.45f, 0.3f, 0.45f},
-                  .offset = {-0.25f, 3.15f, 0.0f},
+                  .size = {0.5f, 0.34f, 0.5f},
+                  .offset = {-0.26f, 3.12f, 0.0f},
                   .rotation = {90.0f, 0.0f, 0.0f},
-                  .tint = Rgb(90, 90, 100)},
+                  .tint = Rgb(80, 80, 92),
+                  .ownColor = true},
+                 {.shape = MeshShape::Cylinder,
+                  .size = {0.16f, 0.2f, 0.16f},
+                  .offset = {0.3f, 3.12f, 0.0f},
+                  .tint = Rgb(150, 150, 160),
+                  .ownColor = true},
+                 {.shape = MeshShape::Sphere,
+                  .size = {0.42f, 0.42f, 0.42f},
+                  .offset = {0.3f, 3.45f, 0.0f},
+                  .tint = Rgb(255, 140, 30),
+                  .ownColor = true},
                  {.shape = MeshShape::Cone,
-                  .size = {0.3f, 0.6f, 0.3f},
-                  .offset = {0.3f, 3.3f, 0.0f},
-                  .tint = Rgb(255, 170, 30)}},
+                  .size = {0.4f, 0.6f, 0.4f},
+                  .offset = {0.3f, 3.8f, 0.0f},
+                  .tint = Rgb(255, 140, 30),
+                  .ownColor = true}},
                 Rgb(220, 30, 40));
         AddShatterBox(mesh, {1.2f, 3.0f, 0.7f}, {0.0f, 1.5f, 0.0f});
     });

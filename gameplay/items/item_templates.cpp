@@ -198,12 +198,27 @@ std::unique_ptr<GameObject> BuildHoney(const nlohmann::json& fields) {
     ApplyFields(*item, fields, kLowOffset);
     AddTrigger(*obj, item->Offset + ItemController::kReach, kTriggerWidth, kTriggerWidth);
 
+    // A squat jar with round shoulders, a label round its belly and a golden lid.
     AddLook(*obj, "Honey",
-            {{.shape = MeshShape::Cylinder, .size = {1.8f, 1.9f, 1.8f}, .offset = {0, 0.95f, 0}},
+            {{.shape = MeshShape::Surface,
+              .surface = engine::mesh::Share(engine::mesh::Lathe({{0.0f, 0.0f},
+                                                                  {0.82f, 0.0f},
+                                                                  {0.92f, 0.12f},
+                                                                  {0.95f, 0.9f},
+                                                                  {0.9f, 1.6f},
+                                                                  {0.7f, 1.82f},
+                                                                  {0.62f, 1.9f},
+                                                                  {0.0f, 1.9f}},
+                                                                 16))},
+             {.shape = MeshShape::Surface,
+              .tint = Rgb(250, 236, 200),
+              .ownColor = true,
+              .surface = engine::mesh::Share(engine::mesh::Lathe({{0.97f, 0.45f}, {0.97f, 1.25f}}, 16))},
              {.shape = MeshShape::Cylinder,
-              .size = {1.9f, 0.3f, 1.9f},
+              .size = {1.4f, 0.3f, 1.4f},
               .offset = {0, 2.05f, 0},
-              .tint = Rgb(120, 70, 30)}},
+              .tint = Rgb(200, 140, 40),
+              .ownColor = true}},
             Rgb(240, 170, 20));
     AddSoleDeformer(*obj, engine::DeformKind::Squash, 0.8f, 2.2f, true);
     AddPuddle(*obj, "spill", "Honey spill", Rgb(235, 160, 10), 3.2f, "OnSpill");
