@@ -29,6 +29,8 @@
 #include "game/autoplay_bot.h"
 #include "game/boot.h"
 #include "game/command_line.h"
+#include "game/editor/level_document.h"
+#include "game/editor/level_editor.h"
 #include "game/replay.h"
 #include "services/sdk.h"
 
@@ -272,6 +274,15 @@ int main(int argc, char** argv) {
     OpenLog(rt, args.verbose);
     stompwalk::RegisterGame(rt);
     rt.Get<stompwalk::LanguageChoice>() = language;
+    if (args.edit) {
+        // A level that cannot be opened is said before anything starts.
+        std::string why;
+        if (*args.edit > 0 && !stompwalk::LevelDocument::Open(rt.files.assetsRoot, *args.edit, &why)) {
+            std::fprintf(stderr, "stompwalk: --edit %d: %s\n", *args.edit, why.c_str());
+            return engine::EndRun(2);
+        }
+        stompwalk::OpenLevelEditorAtStart(rt, *args.edit);
+    }
     if (!args.replay.empty()) {
         if (const std::string why = stompwalk::ReplayRefusal(replay, rt.files.assetsRoot); !why.empty()) {
             std::fprintf(stderr, "stompwalk: the replay %s cannot play here: %s\n", args.replay.c_str(),

@@ -13,6 +13,7 @@
 #include "engine/core/runtime.h"
 #include "engine/physics/physics.h"
 #include "game/autoplay_bot.h"
+#include "game/editor/level_editor.h"
 #include "game/replay.h"
 #include "game/save_notice.h"
 #include "gameplay/gameplay_templates.h"
@@ -20,6 +21,7 @@
 #include "gameplay/keyless_controller.h"
 #include "services/sdk.h"
 #include "services/tavrin_manager.h"
+#include "ui/developer_panels.h"
 #include "ui/ui_templates.h"
 #include "wardrobe/wardrobe_templates.h"
 
@@ -67,6 +69,14 @@ void RegisterGame(engine::Runtime& rt) {
         return glm::perspective(glm::radians(camera->fieldOfView), kWidestView, camera->nearClipPlane,
                                 camera->farClipPlane) *
                camera->worldToCameraMatrix();
+    };
+    rt.Get<LevelEditorEntry>().open = [&rt] {
+        const int number = LevelFileOfID(rt, GameManager::Instance().Player.CurLevelID);
+        std::string error;
+        if (LevelEditor* editor = OpenLevelEditor(rt, number > 0 ? number : 1, &error))
+            editor->quitOnExit = false;
+        else
+            engine::Log::Error(error);
     };
     // The language manager goes with each scene; the run's language is set again on the new one.
     rt.scenes.sceneLoaded = [](engine::Scene&) { ApplyLanguageChoice(); };

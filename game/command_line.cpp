@@ -42,6 +42,8 @@ const char* const kCommandLineUsage =
     "                          every state hash matched (exit 1 when one did not)\n"
     "  --language zh|en        the language of the game's texts for this run (otherwise the one chosen\n"
     "                          in the game, else the locale's)\n"
+    "  --edit [LEVEL]          open the level editor on level LEVEL (its file Data/Level/LevelLEVEL.json),\n"
+    "                          or on a new level after the last\n"
     "  --verbose               print the whole log, not only warnings and errors (the log file in\n"
     "                          the data folder has every line either way)\n"
     "  --version               the game's version\n"
@@ -60,6 +62,15 @@ const char* const kCommandLineUsage =
     "  left stick, d-pad       walk; in a panel the d-pad moves the focus\n"
     "  south button (A)        press the focused button\n"
     "  east button (B)         back\n"
+    "\n"
+    "editor:\n"
+    "  tap, drag               place the palette's entry or pick what is there; drag it, or the view\n"
+    "  wheel, pinch            zoom the view\n"
+    "  Z, Y                    undo, redo\n"
+    "  S                       save (checked first: a level the checker refuses is not written)\n"
+    "  P                       play the level from where the view looks; back to the editor after\n"
+    "  W                       can the bot win it? (the check's own play of the saved level)\n"
+    "  R, C, Backspace         turn, copy, delete the selection\n"
     "\n"
     "files:\n"
     "  ~/.local/share/stompwalk\n"
@@ -275,6 +286,16 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& argv) {
             args.fullscreen = true;
         } else if (a == "--autoplay") {
             args.autoplay = true;
+        } else if (a == "--edit") {
+            args.edit = 0;
+            // The level is optional: a next word that is no option names it.
+            if (i + 1 < argv.size() && argv[i + 1].rfind("-", 0) != 0) {
+                const std::string& v = argv[++i];
+                unsigned long long n = 0;
+                if (!WholeNumber(v, 1, std::numeric_limits<int>::max(), n))
+                    return refuse("--edit wants a level number from 1, not \"" + v + "\"");
+                args.edit = static_cast<int>(n);
+            }
         } else if (a == "--verbose") {
             args.verbose = true;
         } else {
@@ -301,6 +322,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& argv) {
         return refuse(
             "--replay plays the recording's own input, seed and language; leave out --record, --autoplay, "
             "--seed, --language, --tap, --key, --drag and --panel");
+    if (args.edit && args.autoplay)
+        return refuse("--edit and --autoplay: the editor's Bot button lets the bot play");
     if (args.headless && (args.fullscreen || args.windowWidth > 0))
         return refuse("--window and --fullscreen need a window; leave out --headless");
     return out;

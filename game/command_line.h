@@ -54,6 +54,8 @@ struct CommandLine {
     };
     std::vector<PanelOpen> panels;
     std::optional<LanguageID> language;
+    // --edit [LEVEL]: the level editor on level file LEVEL, or on a new level (0).
+    std::optional<int> edit;
 };
 
 // The parse of a command line: go on with `args`, or stop with `exitStatus` after printing `output` (the

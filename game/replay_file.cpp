@@ -33,6 +33,7 @@ constexpr std::pair<EventType, const char*> kEventNames[] = {
     {EventType::Down, "down"},       {EventType::Move, "move"},   {EventType::Up, "up"},
     {EventType::KeyDown, "keydown"}, {EventType::KeyUp, "keyup"}, {EventType::Cancel, "cancel"},
     {EventType::Close, "close"},     {EventType::Text, "text"},   {EventType::Stick, "stick"},
+    {EventType::Zoom, "zoom"},
 };
 
 // A frame or phase number: a whole number from 0 that a long holds on every build.
@@ -202,6 +203,13 @@ Event ReadEvent(const json& line, const std::string& kind) {
             const float x = FloatOf(line[2], "the stick");
             if (x < -1.0f || x > 1.0f) throw LineFault{"the stick is outside -1 to 1"};
             e.position = {x, 0.0f};
+            break;
+        }
+        case EventType::Zoom: {
+            want(3);
+            const float notches = FloatOf(line[2], "the zoom");
+            if (notches < -100.0f || notches > 100.0f) throw LineFault{"the zoom is outside -100 to 100"};
+            e.position = {notches, 0.0f};
             break;
         }
     }
@@ -420,6 +428,7 @@ std::string ReplayInputLine(long phase, const Event& e) {
             j.push_back(e.text);
             break;
         case EventType::Stick:
+        case EventType::Zoom:
             j.push_back(e.position.x);
             break;
         case EventType::Cancel:

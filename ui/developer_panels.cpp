@@ -213,6 +213,9 @@ std::unique_ptr<engine::GameObject> BuildDeveloperPanels(const nlohmann::json&) 
 
     engine::Button* setting = DevButton(tools, "btnSetting", {480, -90}, "设置", 101);
     setting->onClick.AddListener([] { UIManager::Instance().ShowPanel(UIPanelType::Setting); });
+    DevButton(tools, "btnEditor", {20, -160}, "关卡编辑器", 307)->onClick.AddListener([] {
+        if (auto& entry = engine::Runtime::Current().Get<LevelEditorEntry>(); entry.open) entry.open();
+    });
     engine::Button* tips = DevButton(tools, "btnInputTips", {480, -160}, "输入提示", 305);
     tips->onClick.AddListener([] {
         UIManager& panels = UIManager::Instance();

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,12 @@ namespace stompwalk {
 // A tuning field's text as a number: decimal, "." or "," before the fraction, blanks around it; nothing
 // for a text that is not a finite float ("", "-", "NaN", "inf", "1e39").
 std::optional<float> ParseTuning(std::string_view text);
+
+// The developer panel's way into the level editor, which lives above this layer: the composition root
+// sets `open`.
+struct LevelEditorEntry {
+    std::function<void()> open;
+};
 
 // Two fields that send the walker's swipe sensitivity and top speed over the bus while a tester types.
 class GMPanel : public engine::Component {

@@ -219,6 +219,19 @@ bool SceneManager::LoadScene(const std::string& name) {
         rt_.log.Write(LogType::Error, e);
         return false;
     }
+    return LoadParsed(name, std::move(doc));
+}
+
+bool SceneManager::LoadSceneText(const std::string& name, const std::string& text) {
+    json doc;
+    if (auto e = ParseSceneFile(text, doc); !e.empty()) {
+        rt_.log.Write(LogType::Error, "Scenes/" + name + ".json: " + e);
+        return false;
+    }
+    return LoadParsed(name, std::move(doc));
+}
+
+bool SceneManager::LoadParsed(const std::string& name, json doc) {
     if (!rt_.inFrame()) {
         Activate(name, doc);
         return true;

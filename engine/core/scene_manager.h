@@ -46,6 +46,8 @@ class SceneManager {
     Scene* CreateScene(const std::string& name);
     // Loads at once; false (logged) if the file is missing or malformed.
     bool LoadScene(const std::string& name);
+    // Loads the scene `name` from `text` instead of its file (a level being edited), as LoadScene does.
+    bool LoadSceneText(const std::string& name, const std::string& text);
     // Starts an asynchronous load. Never null.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
     // Invoked after a scene has become active.
@@ -64,6 +66,7 @@ class SceneManager {
     void Activate(const std::string& name, const nlohmann::json& doc);
     // Reads and parses <assets>/Scenes/<name>.json into `doc`; an error message or "".
     std::string Read(const std::string& name, nlohmann::json& doc);
+    bool LoadParsed(const std::string& name, nlohmann::json doc);
     void UnloadAllButPersistent();
     // Shutdown: every scene, the persistent one too.
     void UnloadAll();

@@ -95,6 +95,11 @@ void Input::InjectStick(float x) {
     Queue(0, {EventType::Stick, Vector2(std::clamp(x, -1.0f, 1.0f), 0.0f)});
 }
 
+void Input::InjectZoom(float notches) {
+    if (!std::isfinite(notches)) return;
+    Queue(0, {EventType::Zoom, Vector2(std::clamp(notches, -100.0f, 100.0f), 0.0f)});
+}
+
 bool Input::hasPendingInput() const {
     return std::any_of(pending_.begin(), pending_.end(), [](const auto& batch) { return !batch.empty(); });
 }
@@ -163,6 +168,7 @@ void Input::BeginFrame() {
     pressed_ = released_ = closeRequested_ = false;
     if (!held_) claimed_ = false;
     hasGesture_ = false;
+    zoom_ = 0.0f;
     typed_.clear();
     std::fill(std::begin(keyDown_), std::end(keyDown_), false);
     std::fill(std::begin(keyUp_), std::end(keyUp_), false);
@@ -227,6 +233,9 @@ bool Input::Apply(const Event& e) {
             return true;
         case EventType::Stick:
             stickX_ = e.position.x;
+            return true;
+        case EventType::Zoom:
+            zoom_ += e.position.x;
             return true;
     }
     return true;

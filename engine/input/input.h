@@ -79,7 +79,7 @@ class Input : public RuntimeService {
 
     // One raw event as the queue holds it: a pointer event's position (a stick's deflection is
     // position.x), a key, typed text. Cancel is ReleaseAll, expanded when it is taken.
-    enum class EventType { Down, Move, Up, KeyDown, KeyUp, Cancel, Close, Text, Stick };
+    enum class EventType { Down, Move, Up, KeyDown, KeyUp, Cancel, Close, Text, Stick, Zoom };
     struct Event {
         EventType type = EventType::Cancel;
         Vector2 position{0.0f};
@@ -129,6 +129,8 @@ class Input : public RuntimeService {
     float walkAxis() const;
     // The left stick's sideways deflection as the controller reports it, -1 to 1.
     float stickX() const { return stickX_; }
+    // This frame's zoom, in notches of a mouse wheel (a pinch counts as notches too): positive zooms in.
+    float zoom() const { return zoom_; }
     // The walk touch is down, and went down on a widget (then it makes no gesture; the arrows are the
     // interface's).
     bool walkHeld() const { return walkHeld_; }
@@ -152,6 +154,8 @@ class Input : public RuntimeService {
     void InjectCloseRequest();
     // The left stick's sideways deflection, -1 to 1, from the next Input phase on.
     void InjectStick(float x);
+    // Wheel notches or a pinch (positive: in), for the next Input phase.
+    void InjectZoom(float notches);
     // Events still waiting for a later Input phase.
     bool hasPendingInput() const;
 
@@ -171,6 +175,9 @@ class Input : public RuntimeService {
     }
     void WindowStick(float x) {
         if (!windowMuted) InjectStick(x);
+    }
+    void WindowZoom(float notches) {
+        if (!windowMuted) InjectZoom(notches);
     }
     // The window lost focus: whatever is held is let go at the next Input phase.
     void ReleaseAll();
@@ -199,6 +206,7 @@ class Input : public RuntimeService {
     std::deque<std::vector<Event>> pending_;
 
     float stickX_ = 0.0f;
+    float zoom_ = 0.0f;
     bool walkHeld_ = false;
     bool walkClaimed_ = false;
     bool walkRight_ = false;

@@ -186,6 +186,14 @@ struct Window::Impl {
             case SDL_FINGERUP:
                 OnFinger(e.tfinger, input);
                 break;
+            case SDL_MOUSEWHEEL:
+                input.WindowZoom(float(e.wheel.y));
+                break;
+            // Two fingers spreading (dDist > 0) or closing, in parts of the screen's diagonal: a tenth of it
+            // counts as one notch of the wheel.
+            case SDL_MULTIGESTURE:
+                input.WindowZoom(e.mgesture.dDist * 10.0f);
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 const SDL_Keycode code = e.key.keysym.sym;

@@ -345,12 +345,16 @@ LevelDocument::Spot LevelDocument::keyPosition() const {
             state_.record.value("KeyPosZ", 0.0)};
 }
 
-void LevelDocument::PlaceKey(double x, double z) {
+LevelDocument::Spot LevelDocument::SnapKey(double x, double z) const {
     const double sz = Tidy(std::round(z / kGrid) * kGrid);
     const double sx = std::fabs(x - kTrackCentreX) < 0.65 ? kTrackCentreX
                       : x < kTrackCentreX                 ? kLeftFootX
                                                           : kRightFootX;
-    const double sy = Tidy(SurfaceAt(sz) + kKeyHeight);
+    return {sx, Tidy(SurfaceAt(sz) + kKeyHeight), sz};
+}
+
+void LevelDocument::PlaceKey(double x, double z) {
+    const auto [sx, sy, sz] = SnapKey(x, z);
     const Spot now = keyPosition();
     if (hasKey() && now.x == sx && now.y == sy && now.z == sz) return;
     Remember();

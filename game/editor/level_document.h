@@ -70,7 +70,9 @@ class LevelDocument {
     // Sets a field the placement's kind reads; out of bounds is allowed, and refuses the save.
     bool SetField(int i, const std::string& key, const Json& value);
 
-    // The level's one key pickup: its record's HasKey and KeyPos.
+    // The level's one key pickup: its record's HasKey and KeyPos. A key stands over a foot's path or the
+    // centre line, kKeyHeight above the track.
+    Spot SnapKey(double x, double z) const;
     bool hasKey() const;
     Spot keyPosition() const;
     void PlaceKey(double x, double z);

@@ -16,7 +16,12 @@ std::string Figure(double v) {
 // An item is pressed from its Offset down; a shoe planted on the ground under it reaches no higher than
 // this above or below it.
 FieldRule ItemOffset(double fallback) {
-    return {.key = "Offset", .fallback = fallback, .min = -3.0, .max = 3.0, .relativeToHeight = true};
+    return {.key = "Offset",
+            .fallback = fallback,
+            .min = -3.0,
+            .max = 3.0,
+            .relativeToHeight = true,
+            .step = 0.25};
 }
 FieldRule Emoji() {
     return {.key = "IsEmoji", .kind = FieldKind::Flag};

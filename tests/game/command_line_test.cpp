@@ -88,6 +88,9 @@ TEST(CommandLineTest, WhatIsRefusedAndWhy) {
         {"--headless --screenshot x.png", "--screenshot needs a window"},
         {"--screenshot x.png --frames 0", "--screenshot needs at least one frame"},
         {"--headless --window 450x800", "need a window"},
+        {"--edit 0", "--edit wants a level number from 1"},
+        {"--edit three", "--edit wants a level number"},
+        {"--edit 2 --autoplay", "the editor's Bot button"},
         {"--replay ''", "--replay needs a value"},
         {"--record", "--record needs a value"},
         {"--replay r --record s", "--replay plays the recording's own input"},
@@ -158,6 +161,19 @@ TEST(CommandLineTest, WhatIsTakenAndWhatItMeans) {
     const ParsedCommandLine none = ParseCommandLine({});
     EXPECT_FALSE(none.exitStatus);
     EXPECT_EQ(none.args.levels, 1);
+    EXPECT_FALSE(none.args.edit);
+
+    // The editor's level is optional: a new level when the next word is an option or there is none.
+    const struct {
+        const char* line;
+        int level;
+    } edits[] = {{"--edit 7 --headless", 7}, {"--edit --headless --frames 3", 0}, {"--headless --edit", 0}};
+    for (const auto& e : edits) {
+        const ParsedCommandLine parsed = ParseCommandLine(Split(e.line));
+        ASSERT_FALSE(parsed.exitStatus) << e.line << ": " << parsed.error;
+        EXPECT_EQ(parsed.args.edit, e.level) << e.line;
+        EXPECT_TRUE(parsed.args.headless);
+    }
 
     const struct {
         const char* line;
