@@ -32,6 +32,7 @@ class LevelDocument {
     // A new level after the last level file: a short straight track with its markers, nothing on it.
     static LevelDocument NewLevel(const std::filesystem::path& assetsRoot);
 
+    const std::filesystem::path& root() const { return root_; }
     int number() const { return number_; }
     bool isNew() const { return isNew_; }
     const std::string& levelName() const { return levelName_; }

@@ -21,6 +21,7 @@
 #include "engine/ui/text.h"
 #include "game/autoplay_bot.h"
 #include "game/editor/level_rules.h"
+#include "game/play_check.h"
 #include "gameplay/camera_controller.h"
 #include "gameplay/player_controller.h"
 #include "ui/level_loop_looks.h"
@@ -240,6 +241,7 @@ void LevelEditor::HandleKeys() {
     if (in.GetKeyDown(engine::Key::Y)) Redo();
     if (in.GetKeyDown(engine::Key::S)) Save();
     if (in.GetKeyDown(engine::Key::P)) Play(true, false);
+    if (in.GetKeyDown(engine::Key::W)) CheckWinnable();
     if (in.GetKeyDown(engine::Key::R)) RotateSelected();
     if (in.GetKeyDown(engine::Key::C)) DuplicateSelected();
     if (in.GetKeyDown(engine::Key::Backspace)) DeleteSelected();
@@ -334,6 +336,19 @@ bool LevelEditor::Save() {
                                 (result.problems.size() == 1 ? "" : "s");
     RefreshPanel();
     return result.saved;
+}
+
+void LevelEditor::CheckWinnable() {
+    if (doc->isNew()) {
+        status = "Save the new level first: the check plays it as part of the content";
+    } else {
+        // A play of its own, headless, from a fresh start on the level as it stands here.
+        const LevelPlay play = PlayLevelDraft(doc->root(), doc->number(), doc->RecordText(), doc->SceneText(),
+                                              AutoplayFrameBudget(1));
+        status = play.won ? "The bot can win it (" + std::to_string(play.frames) + " frames)"
+                          : "The bot cannot win it: " + play.why;
+    }
+    RefreshPanel();
 }
 
 void LevelEditor::RotateSelected() {

@@ -68,6 +68,9 @@ class LevelEditor : public engine::Component {
     void Play(bool fromHere, bool byBot);
     void Stop();
     void Exit();
+    // Whether the bot wins the level as it stands, played headless on its own (the check of
+    // stompwalk-check --play); the answer goes to the status line.
+    void CheckWinnable();
     void RotateSelected();
     void DuplicateSelected();
     void DeleteSelected();

@@ -183,7 +183,7 @@ engine::GameObject* BuildLevelEditorCanvas(engine::Runtime&, LevelEditor*& out) 
 
     // While a level plays, only the way back.
     engine::Button* stop =
-        Command(root, "btnStop", ui::kTopRight, {-16, -170}, {150, 60}, "Editor", looks::kRed);
+        Command(root, "btnStop", ui::kTopRight, {-16, -330}, {150, 60}, "Editor", looks::kRed);
     stop->onClick.AddListener(call(&LevelEditor::Stop));
     editor->stop_ = stop->gameObject;
     stop->gameObject->SetActive(false);

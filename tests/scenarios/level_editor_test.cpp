@@ -122,6 +122,11 @@ TEST(LevelEditorScenario, PlaceThreeMoveOneUndoRedoSaveAndReadItBack) {
     EXPECT_EQ(Items(*again), moved);
     EXPECT_EQ(again->SceneText(), s.doc().SceneText());
     EXPECT_EQ(LevelManager::LevelFileCount(s.root()), number);
+
+    // Saved, the checker's own play of it can run: W asks whether the bot wins it.
+    s.game().input().InjectKeyPress(engine::Key::W);
+    s.game().Step(3);
+    EXPECT_EQ(s.editor().status.rfind("The bot can win it", 0), 0u) << s.editor().status;
 }
 
 TEST(LevelEditorScenario, WhatTheCheckRefusesShowsRedAndIsNotSaved) {
