@@ -6,6 +6,8 @@
 // engine/core/web/page.js
 extern "C" int sw_in_page();
 extern "C" int sw_page_log(const char* level, const char* text);
+extern "C" int sw_page_download(const char* name, const char* bytes, int size);
+extern "C" int sw_page_drops();
 #endif
 
 namespace engine {
@@ -32,6 +34,28 @@ bool PageLog(LogType type, const std::string& message) {
     (void)message;
     return false;
 #endif
+}
+
+bool OfferDownload(const std::string& fileName, const std::string& bytes) {
+#ifdef __EMSCRIPTEN__
+    return InPage() && sw_page_download(fileName.c_str(), bytes.data(), static_cast<int>(bytes.size())) != 0;
+#else
+    (void)fileName;
+    (void)bytes;
+    return false;
+#endif
+}
+
+int PageDrops() {
+#ifdef __EMSCRIPTEN__
+    return InPage() ? sw_page_drops() : 0;
+#else
+    return 0;
+#endif
+}
+
+std::string DroppedFile(int n) {
+    return "/dropped/" + std::to_string(n) + ".json";
 }
 
 }  // namespace engine

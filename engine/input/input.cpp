@@ -95,6 +95,10 @@ void Input::InjectStick(float x) {
     Queue(0, {EventType::Stick, Vector2(std::clamp(x, -1.0f, 1.0f), 0.0f)});
 }
 
+void Input::InjectDrop(std::string path) {
+    if (!path.empty()) pendingDrops_.push_back(std::move(path));
+}
+
 void Input::InjectZoom(float notches) {
     if (!std::isfinite(notches)) return;
     Queue(0, {EventType::Zoom, Vector2(std::clamp(notches, -100.0f, 100.0f), 0.0f)});
@@ -169,6 +173,8 @@ void Input::BeginFrame() {
     if (!held_) claimed_ = false;
     hasGesture_ = false;
     zoom_ = 0.0f;
+    dropped_ = std::move(pendingDrops_);
+    pendingDrops_.clear();
     typed_.clear();
     std::fill(std::begin(keyDown_), std::end(keyDown_), false);
     std::fill(std::begin(keyUp_), std::end(keyUp_), false);

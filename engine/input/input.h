@@ -131,6 +131,8 @@ class Input : public RuntimeService {
     float stickX() const { return stickX_; }
     // This frame's zoom, in notches of a mouse wheel (a pinch counts as notches too): positive zooms in.
     float zoom() const { return zoom_; }
+    // Files dropped on the window (or the page) this frame, as paths to read.
+    const std::vector<std::string>& droppedFiles() const { return dropped_; }
     // The walk touch is down, and went down on a widget (then it makes no gesture; the arrows are the
     // interface's).
     bool walkHeld() const { return walkHeld_; }
@@ -156,6 +158,8 @@ class Input : public RuntimeService {
     void InjectStick(float x);
     // Wheel notches or a pinch (positive: in), for the next Input phase.
     void InjectZoom(float notches);
+    // A file dropped on the window, for the next Input phase.
+    void InjectDrop(std::string path);
     // Events still waiting for a later Input phase.
     bool hasPendingInput() const;
 
@@ -178,6 +182,9 @@ class Input : public RuntimeService {
     }
     void WindowZoom(float notches) {
         if (!windowMuted) InjectZoom(notches);
+    }
+    void WindowDrop(std::string path) {
+        if (!windowMuted) InjectDrop(std::move(path));
     }
     // The window lost focus: whatever is held is let go at the next Input phase.
     void ReleaseAll();
@@ -207,6 +214,8 @@ class Input : public RuntimeService {
 
     float stickX_ = 0.0f;
     float zoom_ = 0.0f;
+    std::vector<std::string> dropped_;
+    std::vector<std::string> pendingDrops_;
     bool walkHeld_ = false;
     bool walkClaimed_ = false;
     bool walkRight_ = false;

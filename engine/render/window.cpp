@@ -142,6 +142,8 @@ struct Window::Impl {
     Uint32 checkFullscreenAt = 0;
     // The one finger that acts as the pointer, while it is down.
     bool fingerDown = false;
+    // The page's drops taken so far.
+    int pageDrops = 0;
     SDL_FingerID finger = 0;
     // The game controllers plugged in, by joystick instance.
     bool controllersStarted = false;
@@ -185,6 +187,12 @@ struct Window::Impl {
             case SDL_FINGERMOTION:
             case SDL_FINGERUP:
                 OnFinger(e.tfinger, input);
+                break;
+            case SDL_DROPFILE:
+                if (e.drop.file) {
+                    input.WindowDrop(e.drop.file);
+                    SDL_free(e.drop.file);
+                }
                 break;
             case SDL_MOUSEWHEEL:
                 input.WindowZoom(float(e.wheel.y));
@@ -456,6 +464,9 @@ bool Window::PollEvents() {
         }
         impl_->OnEvent(e, input);
     }
+    // A page's drops come through the page (index.html), not as SDL's events.
+    for (const int drops = PageDrops(); impl_->pageDrops < drops;)
+        input.WindowDrop(DroppedFile(++impl_->pageDrops));
     impl_->CheckFullscreen();
     return close;
 }

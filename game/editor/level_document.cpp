@@ -371,6 +371,17 @@ bool LevelDocument::RemoveKey() {
     return true;
 }
 
+bool LevelDocument::ReplaceScene(const std::string& text, std::string* error) {
+    nlohmann::json plain;
+    if (std::string why = engine::SceneManager::ParseSceneFile(text, plain); !why.empty()) {
+        if (error) *error = why;
+        return false;
+    }
+    Remember();
+    state_.scene = Json::parse(text);
+    return true;
+}
+
 bool LevelDocument::Undo() {
     if (undo_.empty()) return false;
     redo_.push_back(std::move(state_));

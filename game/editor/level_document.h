@@ -79,6 +79,10 @@ class LevelDocument {
     void PlaceKey(double x, double z);
     bool RemoveKey();
 
+    // Takes the scene of another file (a level file dropped on the window) in place of this one, as one
+    // step of undo; false, with `error` saying why, when it is no scene file.
+    bool ReplaceScene(const std::string& text, std::string* error);
+
     bool Undo();
     bool Redo();
     bool canUndo() const { return !undo_.empty(); }

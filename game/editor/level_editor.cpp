@@ -11,6 +11,7 @@
 #include "engine/core/application.h"
 #include "engine/core/files.h"
 #include "engine/core/game_object.h"
+#include "engine/core/page.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
@@ -245,8 +246,25 @@ void LevelEditor::HandleKeys() {
     if (in.GetKeyDown(engine::Key::R)) RotateSelected();
     if (in.GetKeyDown(engine::Key::C)) DuplicateSelected();
     if (in.GetKeyDown(engine::Key::Backspace)) DeleteSelected();
+    for (const std::string& path : in.droppedFiles())
+        OpenDropped(path);
     if (const float zoom = in.zoom(); zoom != 0.0f)
         distance = std::clamp(distance * std::pow(0.85f, zoom), kMinDistance, kMaxDistance);
+}
+
+void LevelEditor::OpenDropped(const std::string& path) {
+    std::string error;
+    std::optional<std::string> text = engine::Files::ReadFile(path, &error);
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (text && doc->ReplaceScene(*text, &error)) {
+        status = "Opened " + name;
+        selected = -1;
+        keySelected = false;
+        Rebuild();
+        return;
+    }
+    status = "Not opened: " + name + ": " + error;
+    RefreshPanel();
 }
 
 void LevelEditor::HandlePointer() {
@@ -331,6 +349,16 @@ void LevelEditor::Redo() {
 
 bool LevelEditor::Save() {
     const LevelDocument::SaveResult result = doc->Save();
+    // A page's content folder goes with the tab: the level is kept in the browser's storage as well, and
+    // offered as a download.
+    if (result.saved && engine::InPage()) {
+        const std::string file = doc->levelName() + ".json";
+        std::string error;
+        if (engine::Files::WriteAtomic(runtime().files.PersistentPath(kKeptLevels) / file, doc->SceneText(),
+                                       &error) == engine::Files::WriteResult::Failed)
+            engine::Log::Warning("the level is not kept in this browser: " + error);
+        engine::OfferDownload(file, doc->SceneText());
+    }
     status = result.saved ? "Saved " + doc->levelName()
                           : "Not saved: " + std::to_string(result.problems.size()) + " problem" +
                                 (result.problems.size() == 1 ? "" : "s");
@@ -531,6 +559,14 @@ LevelEditor* OpenLevelEditor(engine::Runtime& rt, int number, std::string* error
     LevelEditor* editor = nullptr;
     BuildLevelEditorCanvas(rt, editor);
     editor->doc = std::move(doc);
+    // A level kept in this browser's storage comes back as it was saved.
+    if (engine::InPage()) {
+        const auto kept =
+            rt.files.PersistentPath(LevelEditor::kKeptLevels) / (editor->doc->levelName() + ".json");
+        if (std::optional<std::string> text = engine::Files::ReadFile(kept);
+            text && *text != editor->doc->SceneText())
+            editor->doc->ReplaceScene(*text, nullptr);
+    }
     editor->status =
         editor->doc->isNew() ? "New level " + editor->doc->levelName() : editor->doc->levelName();
     editor->ShowEditing(false);

@@ -35,6 +35,8 @@ class LevelEditor : public engine::Component {
 
     // The palette entry of the level's key, beside the template paths.
     static constexpr const char* kKeyTool = "Key";
+    // In a browser, the persistent folder's copies of the levels saved there.
+    static constexpr const char* kKeptLevels = "Levels";
     // Frames a result screen shows before the editor comes back.
     static constexpr int kResultFrames = 45;
 
@@ -93,6 +95,8 @@ class LevelEditor : public engine::Component {
     // The item, marker or key under a track point, or the track piece there (`pieces`): sets selected or
     // keySelected; false for none.
     bool Pick(engine::Vector2 at, bool pieces);
+    // Takes a scene file dropped on the window (or the page) for the level's scene.
+    void OpenDropped(const std::string& path);
     void PlaceCamera();
     void Grab(engine::Vector2 at);
     engine::Vector2 DropTarget() const;

@@ -198,6 +198,30 @@ TEST(LevelEditorScenario, PlayFromHereWinsALevelMadeHereAndComesBack) {
     EXPECT_EQ(GameManager::Instance().Player.Score, score);
 }
 
+// A level file dropped on the window (or the page) becomes the level's scene, one step of undo; a file
+// that is no scene is named and changes nothing.
+TEST(LevelEditorScenario, ALevelFileDroppedOnTheWindowIsOpened) {
+    EditorScenario s;
+    const std::string before = s.doc().SceneText();
+    const fs::path dropped = s.root() / "Scenes" / "Level3.json";
+    std::ifstream in(dropped, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    s.game().input().InjectDrop(dropped.string());
+    s.game().Step(3);
+    EXPECT_EQ(s.doc().SceneText(), text);
+    EXPECT_EQ(s.editor().status, "Opened Level3.json");
+    EXPECT_NE(engine::GameObject::Find("Plateau"), nullptr);
+
+    const fs::path junk = s.root() / "junk.json";
+    std::ofstream(junk) << "{\"objects\": 3}";
+    s.game().input().InjectDrop(junk.string());
+    s.game().Step(3);
+    EXPECT_EQ(s.doc().SceneText(), text);
+    EXPECT_EQ(s.editor().status.rfind("Not opened: junk.json: ", 0), 0u) << s.editor().status;
+    s.TapWidget("Editing/Commands/btnUndo");
+    EXPECT_EQ(s.doc().SceneText(), before);
+}
+
 // F1's developer panels open the editor on the player's level; its Exit goes back to the game there.
 TEST(LevelEditorScenario, TheDeveloperPanelsOpenItOnTheLevelBeingPlayed) {
     Scenario game(2);

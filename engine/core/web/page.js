@@ -9,6 +9,23 @@ mergeInto(LibraryManager.library, {
     Module['onLogLine'](UTF8ToString(level), UTF8ToString(text));
     return 1;
   },
+  // A file the game offers its player to keep (the level editor's saved level), as a download.
+  sw_page_download: function(name, bytes, size) {
+    if (typeof document !== 'object' || typeof Blob === 'undefined') return 0;
+    var url = URL.createObjectURL(new Blob([HEAPU8.slice(bytes, bytes + size)], {type: 'application/json'}));
+    var link = document.createElement('a');
+    link.href = url;
+    link.download = UTF8ToString(name);
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function() { URL.revokeObjectURL(url); }, 10000);
+    return 1;
+  },
+  // Files dropped on the page so far: index.html writes the n-th to /dropped/<n>.json.
+  sw_page_drops: function() {
+    return Module['droppedFiles'] | 0;
+  },
   // The renderer behind WebGL, as WEBGL_debug_renderer_info tells it (engine/render/gl_program.cpp).
   sw_webgl_device: function(out, size) {
     var gl = typeof GLctx !== 'undefined' ? GLctx : null;
