@@ -252,6 +252,12 @@ int main(int argc, char** argv) {
         return engine::EndRun(*parsed.exitStatus);
     }
     Args args = parsed.args;
+    // Refused before anything runs; the capture asks again when it opens the file.
+    if (std::string why = engine::Files::RefuseOutputPath(args.captureAudio);
+        !args.captureAudio.empty() && !why.empty()) {
+        std::fprintf(stderr, "stompwalk: %s: %s\n", args.captureAudio.c_str(), why.c_str());
+        return engine::EndRun(1);
+    }
 
     stompwalk::Replay replay;
     ReplayFolder replayFolder;

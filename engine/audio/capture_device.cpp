@@ -1,6 +1,9 @@
 // The capture device: the mix a player would hear, made by the game's clock and written to a WAV file.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +16,7 @@
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/master_bus.h"
+#include "engine/core/files.h"
 
 namespace engine {
 
@@ -181,7 +185,37 @@ class CaptureAudioDevice final : public AudioDevice {
 
 }  // namespace
 
+namespace {
+
+// The capture is written as it is made, so it cannot go through a temporary: the file is opened new or over
+// a regular one, never through a link, and a FIFO or device at the path is refused without blocking on it.
+std::FILE* OpenOutput(const std::string& path, std::string* error) {
+    if (std::string why = Files::RefuseOutputPath(path); !why.empty()) {
+        if (error) *error = path + ": " + why;
+        return nullptr;
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) != 0 ||
+        ::fcntl(fd, F_SETFL, 0) != 0) {
+        if (fd >= 0) ::close(fd);
+        if (error) *error = path + ": cannot be written as a new or a regular file";
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        ::close(fd);
+        if (error) *error = "cannot write " + path;
+    }
+    return file;
+}
+
+}  // namespace
+
 std::unique_ptr<AudioDevice> OpenCaptureAudioDevice(const std::string& path, std::string* error) {
+    // Refused before the mixer opens: nothing is made for a path that cannot take it.
+    std::FILE* file = OpenOutput(path, error);
+    if (!file) return nullptr;
     // The mixer opens on SDL's dummy driver only to decode the clips: it plays nothing, and the game's clock,
     // not a sound card's, paces the capture.
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
@@ -189,6 +223,7 @@ std::unique_ptr<AudioDevice> OpenCaptureAudioDevice(const std::string& path, std
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (!open) {
         if (error) *error = std::string("SDL audio: ") + SDL_GetError();
+        std::fclose(file);
         return nullptr;
     }
     int rate = 0, channels = 0;
@@ -199,13 +234,7 @@ std::unique_ptr<AudioDevice> OpenCaptureAudioDevice(const std::string& path, std
         if (error) *error = std::string("SDL_mixer: ") + Mix_GetError();
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
-    }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        if (error) *error = "cannot write " + path;
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        std::fclose(file);
         return nullptr;
     }
     return std::make_unique<CaptureAudioDevice>(file);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -364,6 +365,33 @@ TEST(AudioDevice, CaptureWritesTheMixHeldUnderTheCeiling) {
     }
     EXPECT_GT(peak, 16000) << "the pile-up is loud";
     EXPECT_LE(peak, static_cast<int>(MasterBus::kCeiling * 32768.0f) + 1);
+}
+
+// A capture is written only to a new name or over a regular file: a folder, a link or a FIFO at the path is
+// refused, and what was there is left as it was (a FIFO would have blocked the run on its open).
+TEST(AudioDevice, CaptureIsWrittenOnlyToANewNameOrARegularFile) {
+    const fs::path dir = fs::temp_directory_path() / ("capture-paths-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder");
+    { std::ofstream(dir / "target") << "keep"; }
+    fs::create_symlink(dir / "target", dir / "link");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    { std::ofstream(dir / "old.wav") << "an older capture"; }
+    const struct {
+        const char* name;
+        bool taken;
+    } cases[] = {{"new.wav", true}, {"old.wav", true}, {"folder", false}, {"link", false}, {"fifo", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::Headless h;
+        h.rt().log.muted = true;
+        EXPECT_EQ(h.rt().Get<Audio>().CaptureTo((dir / c.name).string()), c.taken);
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "link"));
+    EXPECT_EQ(Files::ReadFile(dir / "target").value_or(""), "keep");
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+    EXPECT_GE(fs::file_size(dir / "new.wav"), 44u) << "the header is written";
+    fs::remove_all(dir);
 }
 
 TEST(AudioDevice, RealDeviceFallsBackToSilentWhenItCannotOpen) {
