@@ -312,7 +312,7 @@ std::string ContentDigest(const std::filesystem::path& assetsRoot) {
             h = (h ^ c) * 1099511628211ull;
         // The length ends each part, so that no two lists of names and files run together alike.
         for (int i = 0; i < 8; ++i)
-            h = (h ^ ((bytes.size() >> (8 * i)) & 0xff)) * 1099511628211ull;
+            h = (h ^ ((static_cast<std::uint64_t>(bytes.size()) >> (8 * i)) & 0xff)) * 1099511628211ull;
     };
     for (const std::string& name : names) {
         mix(name);
