@@ -37,7 +37,7 @@ constexpr std::pair<EventType, const char*> kEventNames[] = {
 };
 
 // A frame or phase number: a whole number from 0 that a long holds on every build.
-constexpr long kMaxFrame = (1L << 31) - 1;
+constexpr long kMaxFrame = 2147483647L;
 // Typed text a frame takes is a few characters; more in one event is no player's.
 constexpr size_t kMaxText = 256;
 // A level has a few hundred bodies; the cap only keeps a hostile line from allocating without end.
