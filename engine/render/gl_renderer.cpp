@@ -276,13 +276,15 @@ void GlRenderer::Draw() {
     const Vector2 size = drawableSize_ ? drawableSize_() : Vector2(0.0f);
     if (size.x < 1.0f || size.y < 1.0f) return;
     const double now = rt_.time.unscaledTime;
-    // The parts' boxes serve only a view that holds still, as the last one drawn did.
-    digest_.Take(rt_, size, kept_);
+    digest_.Take(rt_, size, false);
     const bool due = now - drawnAt_ >= kRedrawSeconds;
     if (!alwaysDraw && !invalid_ && drewBefore_ && digest_.whole == drawn_.whole && !due) {
         ++framesSkipped_;
         return;
     }
+    // The parts' boxes serve only a view that holds still, as the last one drawn did, and only a frame
+    // that is drawn: most frames of a still picture are not.
+    if (kept_) digest_.Take(rt_, size, true);
     const bool hidden = CanvasesHideScene(size);
     // A view that moves changes every pixel: such frames go straight to the window. One that holds still
     // is drawn into the kept picture, whole the first time, then only where it changed.
