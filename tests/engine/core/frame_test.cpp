@@ -18,7 +18,7 @@ struct StepCounter : Component {
     }
 };
 
-struct Case {
+struct FrameCase {
     const char* what;
     float frameTime;
     int frames;
@@ -26,10 +26,10 @@ struct Case {
     int steps;
 };
 
-class PhysicsSteps : public ::testing::TestWithParam<Case> {};
+class PhysicsSteps : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(PhysicsSteps, CountMatchesScaledTime) {
-    const Case c = GetParam();
+    const FrameCase c = GetParam();
     test::Headless h;
     h.rt().time.timeScale = c.timeScale;
     auto* counter = GameObject::New("counter")->AddComponent<StepCounter>();
@@ -42,11 +42,11 @@ TEST_P(PhysicsSteps, CountMatchesScaledTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, PhysicsSteps,
-    ::testing::Values(Case{"thirty frames of 1/30 s make one second", 1.0f / 30.0f, 30, 1.0f, 50},
-                      Case{"three frames of 1/30 s", 1.0f / 30.0f, 3, 1.0f, 5},
-                      Case{"one long frame is cut to 1/3 s", 1.0f, 1, 1.0f, 16},
-                      Case{"half time scale halves the steps", 1.0f / 30.0f, 30, 0.5f, 25},
-                      Case{"time scale 0 stops physics", 1.0f / 30.0f, 30, 0.0f, 0}));
+    ::testing::Values(FrameCase{"thirty frames of 1/30 s make one second", 1.0f / 30.0f, 30, 1.0f, 50},
+                      FrameCase{"three frames of 1/30 s", 1.0f / 30.0f, 3, 1.0f, 5},
+                      FrameCase{"one long frame is cut to 1/3 s", 1.0f, 1, 1.0f, 16},
+                      FrameCase{"half time scale halves the steps", 1.0f / 30.0f, 30, 0.5f, 25},
+                      FrameCase{"time scale 0 stops physics", 1.0f / 30.0f, 30, 0.0f, 0}));
 
 TEST(Frame, DeltaTimeIsScaledAndCut) {
     test::Headless h;
