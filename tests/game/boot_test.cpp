@@ -28,6 +28,16 @@ int HeadlessRun(const std::filesystem::path& data, long frames,
     return RunHeadless(rt, frames);
 }
 
+// A runtime with the game registered, in a data folder of its own, to look into after a headless run.
+struct GameRun {
+    Folder data{"data"};
+    engine::Runtime rt{{.assetsRoot = engine::test::Headless::AssetsRoot(), .dataDir = data.path()}};
+    GameRun() {
+        rt.log.muted = true;
+        RegisterGame(rt);
+    }
+};
+
 TEST(BootTest, AHeadlessRunLeavesTheThreeSaveFilesEachUnderItsKey) {
     Folder data("data");
     ASSERT_EQ(HeadlessRun(data.path(), 5), 0);
@@ -74,10 +84,8 @@ TEST(BootTest, AContentFaultEndsTheRunWithStatusOne) {
 }
 
 TEST(BootTest, FramesLastOneOverTheRequestedRate) {
-    Folder data("data");
-    engine::Runtime rt({.assetsRoot = engine::test::Headless::AssetsRoot(), .dataDir = data.path()});
-    rt.log.muted = true;
-    RegisterGame(rt);
+    GameRun run;
+    engine::Runtime& rt = run.rt;
     ASSERT_EQ(RunHeadless(rt, 60), 0);
     EXPECT_EQ(rt.time.targetFrameRate, 60) << "the Boot scene's rate";
     EXPECT_EQ(rt.time.frameCount, 60);
@@ -146,10 +154,8 @@ TEST(BootTest, AnOverflowingNumberOrALinkLoopInASceneIsAFaultNamingIt) {
 // What loose pieces pause out of is the same in every window (a run played back headless must move them
 // alike), and takes in the corners of a picture as wide as 21:9.
 TEST(BootTest, ThePiecesViewIsTheSameInEveryWindowAndTakesInAWideOne) {
-    Folder data("data");
-    engine::Runtime rt({.assetsRoot = engine::test::Headless::AssetsRoot(), .dataDir = data.path()});
-    rt.log.muted = true;
-    RegisterGame(rt);
+    GameRun run;
+    engine::Runtime& rt = run.rt;
     ASSERT_EQ(RunHeadless(rt, 5), 0);
     auto& physics = rt.Get<engine::Physics>();
     engine::Camera* camera = engine::Camera::main(rt);
