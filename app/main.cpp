@@ -302,10 +302,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "stompwalk: cannot record: %s\n", error.c_str());
         return engine::EndRun(1);
     }
-    // A window's game keeps its last run for a bug report; a scripted picture is no player's run.
+    // A window's game keeps its last run for a bug report; a scripted picture is no player's run. A page's
+    // persistent folder goes to the browser's storage at every save: there the run stays in memory, and the
+    // page offers it as a download.
+#ifdef __EMSCRIPTEN__
+    const std::filesystem::path lastRun = std::filesystem::path("/tmp") / stompwalk::kLastRunReplay;
+#else
+    const std::filesystem::path lastRun = rt.files.PersistentPath(stompwalk::kLastRunReplay);
+#endif
     if (args.record.empty() && args.replay.empty() && !args.headless && args.screenshot.empty() &&
-        !rt.Get<stompwalk::ReplayRecorder>().Start(rt.files.PersistentPath(stompwalk::kLastRunReplay),
-                                                   language, error))
+        !rt.Get<stompwalk::ReplayRecorder>().Start(lastRun, language, error))
         engine::Log::Warning("the last run is not kept: " + error);
     if (!args.headless) return engine::EndRun(RunWindow(std::move(owned), args));
     if (!args.replay.empty()) return engine::EndRun(stompwalk::RunReplay(rt));
