@@ -114,6 +114,17 @@ void LevelEditor::LateUpdate() {
                                                   dropAt_.x, dropAt_.y);
         at = Vector3(float(spot.x), float(spot.y), float(spot.z));
         on = true;
+        // What is dragged goes along with the finger; it is built anew where it lands.
+        const engine::Scene* scene = runtime().scenes.activeScene();
+        if (!keySelected && scene && scene->roots().size() == size_t(doc->Count()) &&
+            scene->roots()[size_t(selected)]->name == doc->Object(selected).value("name", ""))
+            scene->roots()[size_t(selected)]->transform->SetPosition(
+                Vector3(at.x,
+                        FindLevelKind(doc->Object(selected)["template"].get<std::string>())->family ==
+                                KindFamily::Track
+                            ? float(At(doc->Object(selected), 1))
+                            : at.y,
+                        at.z));
     } else if (keySelected) {
         const auto k = doc->keyPosition();
         at = Vector3(float(k.x), float(k.y), float(k.z));
