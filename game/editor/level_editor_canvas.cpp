@@ -46,7 +46,7 @@ engine::Button* Command(engine::GameObject* parent, const std::string& name, ui:
     return button;
 }
 
-std::string Number(double v) {
+std::string RowNumber(double v) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", v);
     return text;
@@ -245,7 +245,7 @@ void LevelEditor::RefreshPanel() {
         const bool bad = !FieldProblem(rule, value, plain, y).empty();
         if (row.label) row.label->text = rule.key;
         if (row.value) {
-            row.value->text = value.is_number() ? Number(value.get<double>()) : value.dump();
+            row.value->text = value.is_number() ? RowNumber(value.get<double>()) : value.dump();
             // Out of bounds shows red, and the save refuses it.
             row.value->color = bad ? looks::kRed : ui::kWhite;
         }
