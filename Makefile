@@ -5,8 +5,8 @@
 # make deb: build for release and make the Debian package in build/deb (lintian checks it).
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
-# The libraries build in batches of their files, three times quicker from scratch; UNITY=OFF builds each
-# file on its own, as does scripts/cmake-build when a batch does not compile.
+# The libraries and tests build in batches of their files, over twice as quick from scratch; UNITY=OFF builds
+# each file on its own, as scripts/cmake-build does for a target whose batch does not compile.
 UNITY ?= ON
 
 PREFIX ?= /usr/local
