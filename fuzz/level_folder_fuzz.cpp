@@ -2,7 +2,6 @@
 // second Data/PlayerData.json, and each further line "NAME" or "NAME TEXT" a file of Data/Level/ (at most
 // 64). The listing and the cross-file checks (MaxLevel against the files, CurLevelID and NextLevelID against
 // the records) must stay bounded by the files there are, whatever numbers the files hold.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -14,27 +13,15 @@
 #include <vector>
 
 #include "core/level_manager.h"
+#include "engine/core/files.h"
 #include "game/content_check.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of the fuzzer's own, made new, removed when the fuzzer ends.
-struct Box {
-    Box() {
-        std::string pattern = (fs::temp_directory_path() / "stompwalk-fuzz-levels-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path = pattern;
-    }
-    ~Box() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-    fs::path path;
-};
-
 const fs::path& Root() {
-    static const Box box;
+    static const engine::ScratchFolder box("fuzz-levels");
     if (box.path.empty()) __builtin_trap();  // no folder of its own in the temporary folder
     return box.path;
 }

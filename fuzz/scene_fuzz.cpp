@@ -1,7 +1,6 @@
 // The scene reader and the level checks of stompwalk-check: a scene file's text parsed as a load parses it,
 // then judged as a level scene (markers, track, positions); a text the load takes is then built in a
 // headless world (templates made from their fields, the objects woken) and run for a few frames.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -32,27 +31,18 @@ const std::set<std::string>& Registered() {
 // Made new, and removed (its links, not what they lead to) when the fuzzer ends.
 struct Box {
     Box() {
-        std::string pattern = (fs::temp_directory_path() / "stompwalk-fuzz-scene-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) return;
-        path = pattern;
-        fs::create_directories(path / "Scenes");
+        if (folder.path.empty()) return;
         std::error_code ec;
-        const fs::path real = engine::Files::FindAssetsRoot("", "");
-        for (const auto& entry : fs::directory_iterator(real))
-            if (entry.path().filename() != "Scenes")
-                fs::create_symlink(fs::absolute(entry.path()), path / entry.path().filename(), ec);
+        fs::create_directories(folder.path / "Scenes", ec);
+        engine::Files::LinkEntries(engine::Files::FindAssetsRoot("", ""), folder.path, {"Scenes"});
     }
-    ~Box() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-    fs::path path;
+    engine::ScratchFolder folder{"fuzz-scene"};
 };
 
 const fs::path& Assets() {
     static const Box box;
-    if (box.path.empty()) __builtin_trap();  // no folder of its own in the temporary folder
-    return box.path;
+    if (box.folder.path.empty()) __builtin_trap();  // no folder of its own in the temporary folder
+    return box.folder.path;
 }
 
 }  // namespace

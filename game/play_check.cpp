@@ -1,6 +1,5 @@
 #include "game/play_check.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -22,33 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of the play's own, made new (never one an earlier run or another user left) and gone with it.
-struct ScratchFolder {
-    explicit ScratchFolder(const char* what) {
-        std::error_code ec;
-        std::string pattern = (fs::temp_directory_path(ec) / (std::string("stompwalk-") + what + "-XXXXXX"));
-        if (::mkdtemp(pattern.data())) path = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);  // links are removed, not followed
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    fs::path path;  // empty when it could not be made
-};
-
-// Links every entry of `from` into `to`, but for those named in `own`.
-bool LinkEntries(const fs::path& from, const fs::path& to, const std::vector<std::string>& own) {
-    std::error_code ec;
-    for (const fs::directory_entry& entry : fs::directory_iterator(from, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (std::find(own.begin(), own.end(), name) != own.end()) continue;
-        fs::create_symlink(fs::absolute(entry.path()), to / name, ec);
-        if (ec) return false;
-    }
-    return !ec;
-}
+using engine::ScratchFolder;
 
 LevelPlay Play(const fs::path& root, int number, long frameBound) {
     LevelPlay play;
@@ -131,16 +104,17 @@ LevelPlay PlayLevelDraft(const fs::path& assetsRoot, int number, const std::stri
     ScratchFolder content("draft");
     const fs::path& root = content.path;
     std::error_code ec;
-    const bool made = !root.empty() && fs::create_directories(root / "Data" / "Level", ec) &&
-                      fs::create_directory(root / "Scenes", ec) &&
-                      LinkEntries(assetsRoot, root, {"Data", "Scenes"}) &&
-                      LinkEntries(assetsRoot / "Data", root / "Data", {"Level"}) &&
-                      LinkEntries(assetsRoot / "Data" / "Level", root / "Data" / "Level", {levelFile}) &&
-                      LinkEntries(assetsRoot / "Scenes", root / "Scenes", {sceneFile}) &&
-                      engine::Files::WriteAtomic(root / "Data" / "Level" / levelFile, levelText) !=
-                          engine::Files::WriteResult::Failed &&
-                      engine::Files::WriteAtomic(root / "Scenes" / sceneFile, sceneText) !=
-                          engine::Files::WriteResult::Failed;
+    const bool made =
+        !root.empty() && fs::create_directories(root / "Data" / "Level", ec) &&
+        fs::create_directory(root / "Scenes", ec) &&
+        engine::Files::LinkEntries(assetsRoot, root, {"Data", "Scenes"}) &&
+        engine::Files::LinkEntries(assetsRoot / "Data", root / "Data", {"Level"}) &&
+        engine::Files::LinkEntries(assetsRoot / "Data" / "Level", root / "Data" / "Level", {levelFile}) &&
+        engine::Files::LinkEntries(assetsRoot / "Scenes", root / "Scenes", {sceneFile}) &&
+        engine::Files::WriteAtomic(root / "Data" / "Level" / levelFile, levelText) !=
+            engine::Files::WriteResult::Failed &&
+        engine::Files::WriteAtomic(root / "Scenes" / sceneFile, sceneText) !=
+            engine::Files::WriteResult::Failed;
     if (!made) {
         play.why = "no content folder for the play can be made";
         return play;

@@ -339,4 +339,26 @@ fs::path Files::FindDataDir(const std::string& explicitDir) {
     return fs::path(".stompwalk");
 }
 
+bool Files::LinkEntries(const fs::path& from, const fs::path& to, const std::vector<std::string>& own) {
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(from, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (std::find(own.begin(), own.end(), name) != own.end()) continue;
+        fs::create_symlink(fs::absolute(entry.path()), to / name, ec);
+        if (ec) return false;
+    }
+    return !ec;
+}
+
+ScratchFolder::ScratchFolder(const std::string& what) {
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / ("stompwalk-" + what + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data())) path = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ec;
+    if (!path.empty()) fs::remove_all(path, ec);
+}
+
 }  // namespace engine

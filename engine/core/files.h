@@ -76,6 +76,19 @@ class Files {
     // The persistent folder: `explicitDir`, else $STOMPWALK_DATA, else $XDG_DATA_HOME/stompwalk, else
     // ~/.local/share/stompwalk.
     static std::filesystem::path FindDataDir(const std::string& explicitDir);
+    // Links every entry of `from` into `to` but those named in `own`. False at the first that fails.
+    static bool LinkEntries(const std::filesystem::path& from, const std::filesystem::path& to,
+                            const std::vector<std::string>& own);
+};
+
+// A folder of its owner's own in the temporary folder, made new (never one an earlier run or another user
+// left) and removed with it: the links in it are removed, not followed.
+struct ScratchFolder {
+    explicit ScratchFolder(const std::string& what);
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    std::filesystem::path path;  // empty when it could not be made
 };
 
 }  // namespace engine
